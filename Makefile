@@ -1,0 +1,62 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing first.
+JOBS    ?= $(shell nproc)
+CMAKE   ?= cmake
+GEN     := -G Ninja
+RUN_DIR := build/run
+
+.PHONY: all deps build run test test-asan test-tsan bench fuzz lint clean
+
+all: build
+
+deps:
+	@sh scripts/install-deps
+
+build/release/build.ninja:
+	$(CMAKE) $(GEN) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARV_BUILD_TESTS=OFF
+
+build: deps build/release/build.ninja
+	$(CMAKE) --build build/release -j $(JOBS)
+
+run: build
+	@sh scripts/run-demo build/release $(RUN_DIR)
+
+# The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded tests
+# under ThreadSanitizer.
+test: deps test-asan test-tsan
+
+test-asan:
+	$(CMAKE) $(GEN) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DARV_WERROR=ON \
+	  -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF
+	$(CMAKE) --build build/asan -j $(JOBS)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-tsan:
+	$(CMAKE) $(GEN) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DARV_WERROR=ON \
+	  -DARV_SANITIZE=thread -DARV_BUILD_BENCH=OFF -DARV_BUILD_GUI=OFF
+	$(CMAKE) --build build/tsan -j $(JOBS)
+	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  setarch $$(uname -m) -R ctest --output-on-failure -j $(JOBS) --timeout 300 -L threaded
+
+bench: deps
+	$(CMAKE) $(GEN) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DARV_BUILD_TESTS=OFF -DARV_BUILD_GUI=OFF
+	$(CMAKE) --build build/bench -j $(JOBS)
+	sh scripts/run-bench build/bench
+
+# Each fuzzer runs FUZZ_SECONDS under ASan/UBSan; not part of `make test`.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ $(CMAKE) $(GEN) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug \
+	  -DARV_BUILD_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_BUILD_GUI=OFF \
+	  -DARV_SANITIZE="address;undefined"
+	$(CMAKE) --build build/fuzz -j $(JOBS)
+	sh scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+
+lint:
+	$(CMAKE) $(GEN) -S . -B build/lint -DARV_BUILD_BENCH=OFF -DARV_BUILD_GUI=OFF
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+	run-clang-tidy -quiet -p build/lint $$(git ls-files 'src/*.cpp') || clang-tidy -p build/lint $$(git ls-files 'src/*.cpp')
+
+clean:
+	rm -rf build

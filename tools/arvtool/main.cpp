@@ -1,0 +1,54 @@
+// arvtool: batch work on logs and images, the ECM simulator, headless recording and flashing.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "command.h"
+
+namespace arv::tool {
+
+static std::vector<Command>& registry() {
+  static std::vector<Command> all;
+  return all;
+}
+
+bool registerCommand(const Command& command) {
+  registry().push_back(command);
+  return true;
+}
+
+const std::vector<Command>& commands() { return registry(); }
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "arvtool: %s\n", message.c_str());
+  return 2;
+}
+
+static void printUsage(std::FILE* out) {
+  std::fprintf(out, "usage: arvtool COMMAND [ARGS]\n\ncommands:\n");
+  for (const Command& c : commands()) {
+    std::fprintf(out, "  %-10s %s\n  %-10s   %s\n", c.name, c.usage, "", c.summary);
+  }
+}
+
+}  // namespace arv::tool
+
+int main(int argc, char** argv) {
+  using namespace arv::tool;
+  if (argc < 2) {
+    printUsage(stderr);
+    return 2;
+  }
+  std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    printUsage(stdout);
+    return 0;
+  }
+  for (const Command& c : commands()) {
+    if (name == c.name) {
+      Args args(argv + 2, argv + argc);
+      return c.run(args);
+    }
+  }
+  return fail("unknown command '" + name + "' (see arvtool --help)");
+}
