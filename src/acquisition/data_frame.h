@@ -17,6 +17,11 @@ constexpr uint8_t kSync1 = 0xAA;
 
 using DataFrame = std::array<uint8_t, kPayloadSize>;
 
+// The big-endian 16-bit field at payload bytes offset and offset + 1.
+inline int payloadWord(const uint8_t* payload, int offset) {
+  return payload[offset] * 256 + payload[offset + 1];
+}
+
 // 255 plus the sum of the payload bytes, modulo 65536.
 uint16_t frameChecksum(const uint8_t* payload);
 

@@ -1,0 +1,234 @@
+// Conversions from payload bytes to engine values.
+#include "decoding/engine_values.h"
+
+#include <cmath>
+
+#include "acquisition/data_frame.h"
+#include "decoding/status_bits.h"
+
+namespace arv {
+namespace {
+
+constexpr double kPsiPerKpa = 0.145037738;
+constexpr double kMsPerCount = 0.0152587890625;  // 1 / 65.536
+constexpr double kPercentPerCount = 0.390625;    // 100 / 256
+
+// RPM = K / reference period, by cylinder code; results not above the floor are noise.
+struct RpmConstant {
+  int cylinders;
+  int k;
+  int floor;
+};
+constexpr RpmConstant kRpmConstants[] = {
+    {4, 0x1E0000, 30}, {5, 0x180000, 24}, {6, 0x140000, 20}, {7, 0x112492, 17}, {8, 0xF0000, 15},
+};
+constexpr int kRpmLimit = 9999;
+
+int rpmFromPeriod(int period, int cylinderCode) {
+  if (period == 0) return 0;
+  for (const RpmConstant& c : kRpmConstants) {
+    if (c.cylinders != cylinderCode) continue;
+    int rpm = c.k / period;
+    if (rpm <= c.floor || rpm >= kRpmLimit) return 0;
+    return rpm;
+  }
+  return 0;
+}
+
+int rpmFromBytes(const uint8_t* p, const EcmConfig& ecm) {
+  const int a = p[27], b = p[28], c = p[31];
+  if (a == 0) return static_cast<int>(c * 12.5);
+  if (a != 255) return static_cast<int>(a * 12.5 + 400);
+  if (b == 255 && ecm.ecmCodeLevel >= 2) return static_cast<int>(p[243] * 31.25);
+  return b * 25;
+}
+
+double temperatureC(int code) { return code * 0.75 - 40; }
+double temperatureF(int code) { return code * 1.35 - 40; }
+
+}  // namespace
+
+int engineRpm(const uint8_t* payload, const EcmConfig& ecm) {
+  if (payload[31] == 0) return rpmFromPeriod(payloadWord(payload, 24), ecm.cylinderCode);
+  return rpmFromBytes(payload, ecm);
+}
+
+double vehicleSpeed(const uint8_t* payload, const DecodeUnits& units) {
+  const int x = payload[52];
+  return units.kphOrMph == 1 ? x * 1.609344 : x;
+}
+
+double mapKpa(const uint8_t* payload, const EcmConfig& ecm) {
+  const int x = payload[45];
+  switch (ecm.mapSensorBars) {
+    case 2:
+      return x * 0.7705 + 8;
+    case 3:
+      return x * 1.2335 + 1.1;
+    default:
+      return x * 0.369 + 10.415;
+  }
+}
+
+double mapDisplayKpa(const uint8_t* payload) { return payload[38] * 0.3125 + 20; }
+
+double boostPsi(const uint8_t* payload, const EcmConfig& ecm) {
+  const int x = payload[44];
+  switch (ecm.mapSensorBars) {
+    case 2:
+      return x * 0.625 * kPsiPerKpa;
+    case 3:
+      return x * 1.2335 * kPsiPerKpa;
+    default:
+      return 0;
+  }
+}
+
+double baroKpa(const uint8_t* payload) { return payload[254] * 0.369 + 10.415; }
+double vacuum(const uint8_t* payload) { return 80 - payload[49] * 0.3125; }
+double dMapKpa(const uint8_t* payload) { return payload[50] * 0.3125; }
+double vePercent(const uint8_t* payload) { return payload[169] * kPercentPerCount; }
+double tpsPercent(const uint8_t* payload) { return payload[73] * kPercentPerCount; }
+
+double dTpsPercent(const uint8_t* payload) {
+  const int t = payload[73], r = payload[75];
+  return r < t ? (t - r) * kPercentPerCount : 0;
+}
+
+double temperatureFromCode(int code, const DecodeUnits& units) {
+  return units.temperScale == 1 ? temperatureC(code) : temperatureF(code);
+}
+double coolantTemp(const uint8_t* payload, const DecodeUnits& units) {
+  return temperatureFromCode(payload[227], units);
+}
+double intakeAirTemp(const uint8_t* payload, const DecodeUnits& units) {
+  return temperatureFromCode(payload[126], units);
+}
+double intercoolerTemp(const uint8_t* payload, const DecodeUnits& units) {
+  return temperatureFromCode(payload[125], units);
+}
+double celsiusToFahrenheit(double c) { return c * 1.8 + 32; }
+double fahrenheitToCelsius(double f) { return (f - 32) / 1.8; }
+
+double o2Millivolts(const uint8_t* payload) { return payload[62] * 4.42; }
+double sparkAdvanceDeg(const uint8_t* payload) { return payload[10] * 0.3515625; }
+double retardDeg(const uint8_t* payload) { return payload[119] * 0.17578125; }
+int knockCount(const uint8_t* payload) { return payloadWord(payload, 115); }
+
+double pulseWidthMs(int raw) { return raw * kMsPerCount; }
+double scheduledPwMs(const uint8_t* payload) { return pulseWidthMs(payloadWord(payload, 167)); }
+double actualPwMs(const uint8_t* payload) { return pulseWidthMs(payloadWord(payload, 138)); }
+double accelPwMs(const uint8_t* payload) { return pulseWidthMs(payloadWord(payload, 250)); }
+double tpsAeMs(const uint8_t* payload) { return pulseWidthMs(payload[154]); }
+double mapAeMs(const uint8_t* payload) { return pulseWidthMs(payload[153]); }
+double enrichmentShown(double ms) { return ms > 99.9 ? 99.9 : ms; }
+
+double dutyCycle(const uint8_t* payload, const EcmConfig& ecm) {
+  double pulseMs;
+  double periodMs;
+  if (payload[14] & 0x10) {
+    // Asynchronous injection fires on a fixed 12.5 ms clock.
+    pulseMs = actualPwMs(payload);
+    periodMs = 12.5;
+  } else {
+    pulseMs = scheduledPwMs(payload);
+    const int rpm = engineRpm(payload, ecm);
+    if (rpm == 0) return 0;  // the period is unbounded
+    const double revolutionS = 60.0 / rpm;
+    if (payload[204] & 0x10) {
+      periodMs = revolutionS * 1000;
+      if (payload[54] & 0x80) periodMs *= 2;
+    } else {
+      if (ecm.cylinderCode <= 0) return 0;
+      periodMs = revolutionS / (ecm.cylinderCode / 4.0) * 1000;
+    }
+  }
+  const double dc = pulseMs / periodMs * 100;
+  return dc >= 255 ? 255 : dc;
+}
+
+double commandedAfr(const uint8_t* payload) { return payload[165] / 10.0; }
+int integrator(const uint8_t* payload) { return payload[164]; }
+int blockLearn(const uint8_t* payload) { return payload[163]; }
+int basePulseConstant(const uint8_t* payload) {
+  return payload[106] + ((payload[107] & 0x80) ? 1 : 0);
+}
+int iacSteps(const uint8_t* payload) { return payload[253]; }
+int airflowCount(const uint8_t* payload) { return payload[240]; }
+double ignitionVolts(const uint8_t* payload) { return payload[69] / 10.0; }
+double pumpVolts(const uint8_t* payload) { return payload[70] / 10.0; }
+int closedLoopState(const uint8_t* payload) { return payload[162]; }
+int closedLoopShown(int state) { return state > 2 ? 2 : state; }
+
+int runtimeSeconds(const uint8_t* payload) { return payloadWord(payload, 235); }
+
+RunTime splitRuntime(int seconds) { return {seconds / 3600, (seconds % 3600) / 60, seconds % 60}; }
+
+int gearNumber(const uint8_t* payload) { return payload[187]; }
+int gearNumberShown(int gear) { return gear > 8 ? 9 : gear; }
+
+const char* gearText(const uint8_t* payload, const DecodeUnits& units) {
+  if (units.transType == 1) {
+    if (payload[15] & 0x10) return "P/N";
+    return (payload[5] & 0x20) ? "D" : "OD";
+  }
+  static constexpr const char* kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  return kDigits[gearNumberShown(gearNumber(payload))];
+}
+
+int pulsesPerMile(const uint8_t* payload, const EcmConfig& ecm) {
+  const int word = payloadWord(payload, 127);
+  // A zero constant would divide by zero; such a frame gets the fixed rate of older ECMs.
+  if (ecm.ecmCodeLevel <= 1 || word == 0) return 2002;
+  return static_cast<int>(std::lround(920920.0 / word));
+}
+
+EngineValues decodeEngineValues(const uint8_t* p, const DecodeUnits& units) {
+  static_assert(kStatusBitCount <= 32, "status bits must fit EngineValues::statusBits");
+  EngineValues v;
+  v.ecm = ecmConfigFrom(p);
+  v.rpm = engineRpm(p, v.ecm);
+  v.vehicleSpeed = vehicleSpeed(p, units);
+  v.map = mapKpa(p, v.ecm);
+  v.mapDisplay = mapDisplayKpa(p);
+  v.psi = boostPsi(p, v.ecm);
+  v.bro = baroKpa(p);
+  v.vac = vacuum(p);
+  v.dMap = dMapKpa(p);
+  v.ve = vePercent(p);
+  v.tps = tpsPercent(p);
+  v.dTps = dTpsPercent(p);
+  v.cts = coolantTemp(p, units);
+  v.iat = intakeAirTemp(p, units);
+  v.ic = intercoolerTemp(p, units);
+  v.o2 = o2Millivolts(p);
+  v.sa = sparkAdvanceDeg(p);
+  v.rt = retardDeg(p);
+  v.knkCt = knockCount(p);
+  v.sPw = scheduledPwMs(p);
+  v.aPw = actualPwMs(p);
+  v.aePw = accelPwMs(p);
+  v.tpsAe = tpsAeMs(p);
+  v.mapAe = mapAeMs(p);
+  v.dc = dutyCycle(p, v.ecm);
+  v.afr = commandedAfr(p);
+  v.integrator = integrator(p);
+  v.blm = blockLearn(p);
+  v.bpc = basePulseConstant(p);
+  v.iac = iacSteps(p);
+  v.gs = airflowCount(p);
+  v.ign = ignitionVolts(p);
+  v.pmp = pumpVolts(p);
+  v.closedLoop = closedLoopState(p);
+  v.runtime = runtimeSeconds(p);
+  v.runtimeClock = splitRuntime(v.runtime);
+  v.gearNumber = gearNumber(p);
+  v.gear = gearText(p, units);
+  v.pulsesPerMile = pulsesPerMile(p, v.ecm);
+  for (int n = 0; n < kStatusBitCount; ++n) {
+    if (statusBitSet(p, kStatusBits[n])) v.statusBits |= uint32_t{1} << n;
+  }
+  return v;
+}
+
+}  // namespace arv
