@@ -47,13 +47,20 @@ function(arv_test_program name)
   if(NOT _srcs)
     return()
   endif()
-  add_executable(test_${name} ${_srcs})
+  # The build's paths reach the tests as environment variables set by test_environment.cpp, since
+  # CTest's ENVIRONMENT property cannot carry a list through gtest_discover_tests.
+  add_executable(test_${name} ${_srcs} ${PROJECT_SOURCE_DIR}/tests/support/env/test_environment.cpp)
+  target_compile_definitions(test_${name} PRIVATE
+    ARV_TEST_ARVTOOL="$<TARGET_FILE:arvtool>"
+    ARV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ARV_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} arv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   arv_warnings(test_${name})
+  add_dependencies(test_${name} arvtool)
   set(_labels ${name} ${ARG_LABELS})
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${_labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ARV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ARV_BINARY_DIR=${PROJECT_BINARY_DIR};ARVTOOL=$<TARGET_FILE:arvtool>"
+    PROPERTIES LABELS "${_labels}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -9,16 +9,18 @@
 namespace arv {
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class MessageIcon { Information, Warning, Error, Question };
+enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageResult { Ok, Cancel, Yes, No, Retry };
 
 struct FileDialogRequest {
   std::string title;
-  std::vector<std::pair<std::string, std::string>> filters;  // (description, pattern such as "*.dat")
+  std::vector<std::pair<std::string, std::string>>
+      filters;  // (description, pattern such as "*.dat")
   std::string startFolder;
   std::string proposedName;
   bool mustExist = false;
   bool promptOverwrite = false;
+  std::string defaultExtension;  // added to a typed name without one, e.g. "dat"
 };
 
 class Dialogs {

@@ -39,7 +39,7 @@ constexpr std::array<double, kColumns> kMap = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
 
 int storeSmoothedVe(std::span<const double> values, int rows, VeGridCells& learnedVe) {
   for (int k = 0; k < rows * kColumns; ++k) {
-    if (!std::isfinite(values[k])) return kSmoothNotFinite;
+    if (!std::isfinite(values[k])) return kSmoothUnusable;
   }
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < kColumns; ++j) {
@@ -50,6 +50,11 @@ int storeSmoothedVe(std::span<const double> values, int rows, VeGridCells& learn
     }
   }
   return 0;
+}
+
+bool smoothingResidualAcceptable(double residual, double s) {
+  if (!std::isfinite(residual)) return false;
+  return residual <= s + kSmoothTolerance * std::fmax(s, 1.0);
 }
 
 int SmoothLearnedVe(VeGridCells& learnedVe, bool extendedRpmTable, int smoothFactor) {
@@ -100,6 +105,15 @@ int SmoothLearnedVe(VeGridCells& learnedVe, bool extendedRpmTable, int smoothFac
       std::span<double>(wrk).first(fitpack::bispevRealWork(rows, kColumns, kDegree, kDegree)),
       std::span<int>(iwrk).first(fitpack::bispevIntWork(rows, kColumns)));
   if (ier >= 1) return ier;
+
+  // The routine's own residual cannot be trusted when the fit went singular (it forces it to 0
+  // for an interpolating fit), so it is recomputed from the values themselves.
+  double residual = 0.0;
+  for (int k = 0; k < points; ++k) {
+    double d = out[k] - z[k];
+    residual += d * d;
+  }
+  if (!smoothingResidualAcceptable(residual, request.s)) return kSmoothUnusable;
   return storeSmoothedVe(out, rows, learnedVe);
 }
 

@@ -192,6 +192,47 @@ TEST(SmoothingKnownTables, failedFitReturnsItsErrorAndLeavesTheTableUnchanged) {
   EXPECT_EQ(grid, before);
 }
 
+// A rising 35-row table with uniform noise of +-8 counts, as learning leaves it.
+VeGridCells noisyExtendedTable(std::uint64_t seed) {
+  std::uint64_t state = seed * 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<std::uint32_t>(state);
+  };
+  VeGridCells grid{};
+  for (int i = 1; i <= 35; ++i) {
+    for (int j = 1; j <= 14; ++j) {
+      grid[i][j] = static_cast<std::uint32_t>(60 + 3 * i + 5 * j + static_cast<int>(next() % 17) - 8);
+    }
+  }
+  return grid;
+}
+
+TEST(SmoothingKnownTables, singularFitReportedAsSuccessIsRejectedAndLeavesTheTable) {
+  // For these tables the knot set grows to the interpolating count and goes singular: the
+  // routines report success while the values miss the data by a residual far above s = 12.
+  for (const std::uint64_t seed : {4u, 9u, 24u}) {
+    const VeGridCells before = noisyExtendedTable(seed);
+    VeGridCells grid = before;
+    EXPECT_EQ(SmoothLearnedVe(grid, true, 12), kSmoothUnusable) << "seed " << seed;
+    EXPECT_EQ(grid, before) << "seed " << seed;
+  }
+  // Tables of the same kind that fit well are still smoothed.
+  for (const std::uint64_t seed : {1u, 2u, 3u}) {
+    VeGridCells grid = noisyExtendedTable(seed);
+    EXPECT_EQ(SmoothLearnedVe(grid, true, 12), 0) << "seed " << seed;
+  }
+}
+
+TEST(SmoothingResidual, acceptsUpToTheToleranceAboveTheFactor) {
+  EXPECT_TRUE(smoothingResidualAcceptable(12.0 * (1 + kSmoothTolerance), 12.0));
+  EXPECT_FALSE(smoothingResidualAcceptable(12.0 * (1 + 2 * kSmoothTolerance), 12.0));
+  EXPECT_TRUE(smoothingResidualAcceptable(1e-20, 0.0));  // interpolation with rounding noise
+  EXPECT_FALSE(smoothingResidualAcceptable(std::nan(""), 12.0));
+}
+
 TEST(SmoothingKnownTables, tableOfEqualCellsComesBackUnchanged) {
   for (const std::uint32_t value : {0u, 143u, 255u}) {
     for (const bool extended : {false, true}) {
@@ -234,7 +275,7 @@ TEST(SmoothingStore, valueThatIsNotANumberStoresNothingAndIsReported) {
     VeGridCells grid = before;
     std::vector<double> values(35 * 14, 12.0);
     values.back() = b;  // the last cell, after every other one could have been stored
-    EXPECT_EQ(storeSmoothedVe(values, 35, grid), kSmoothNotFinite) << b;
+    EXPECT_EQ(storeSmoothedVe(values, 35, grid), kSmoothUnusable) << b;
     EXPECT_EQ(grid, before) << b;
   }
 }

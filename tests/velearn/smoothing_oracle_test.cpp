@@ -190,6 +190,7 @@ TEST(SmoothingOracle, everyFactorGivesScipysErrorNumberKnotsAndStoredCells) {
   ASSERT_EQ(expected.size(), tables.size() * (kMaxFactor + 1)) << "oracle output unreadable";
 
   size_t at = 0;
+  int rejected = 0;
   for (const NamedTable& t : tables) {
     for (int s = 0; s <= kMaxFactor; ++s) {
       const OracleResult& want = expected[at++];
@@ -205,6 +206,22 @@ TEST(SmoothingOracle, everyFactorGivesScipysErrorNumberKnotsAndStoredCells) {
       if (want.regridIer >= 1 || want.bispevIer >= 1) {
         EXPECT_EQ(result, want.regridIer >= 1 ? want.regridIer : want.bispevIer);
         EXPECT_EQ(smoothed, t.cells) << "a failed fit must leave the table alone";
+        continue;
+      }
+      if (result == kSmoothUnusable) {
+        // Reported as success, yet the values miss the data by far more than s: the oracle's
+        // stored cells (rounded, so up to 0.05 off per cell) must show the same miss.
+        double miss = 0.0;
+        for (int i = 1; i <= t.rows; ++i) {
+          for (int j = 1; j <= 14; ++j) {
+            const double d =
+                (static_cast<double>(want.cells[(i - 1) * 14 + (j - 1)]) - t.cells[i][j]) / 10.0;
+            miss += d * d;
+          }
+        }
+        EXPECT_GT(miss, s + 0.0025 * t.rows * 14) << "a usable fit was rejected";
+        EXPECT_EQ(smoothed, t.cells) << "an unusable fit must leave the table alone";
+        ++rejected;
         continue;
       }
       ASSERT_EQ(result, 0);

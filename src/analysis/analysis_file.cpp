@@ -1,0 +1,64 @@
+// Creation and access of the temporary analysis file.
+#include "analysis/analysis_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace arv {
+
+std::string analysisTempFileName(std::time_t now) {
+  char name[32];
+  std::snprintf(name, sizeof name, "$$_arv$$_%05d.tmp", static_cast<int>(now & 0xFFFF));
+  return name;
+}
+
+std::unique_ptr<AnalysisFile> AnalysisFile::create(const std::string& folder, std::time_t now) {
+  std::string path = folder.empty() ? std::string(".") : folder;
+  if (path.back() != '/') path += '/';
+  path += analysisTempFileName(now);
+  // O_EXCL refuses any existing name, symbolic links included; 0600 keeps other users out.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  // Unlinked while open: the data lives as long as the descriptor, even if the program dies.
+  if (::unlink(path.c_str()) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(fd, "w+b");
+  if (stream == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<AnalysisFile>(new AnalysisFile(stream, path));
+}
+
+AnalysisFile::~AnalysisFile() { std::fclose(stream_); }
+
+size_t AnalysisFile::read(long offset, char* data, size_t n) {
+  if (offset < 0 || std::fseek(stream_, offset, SEEK_SET) != 0) return 0;
+  return std::fread(data, 1, n, stream_);
+}
+
+bool AnalysisFile::write(long offset, const char* data, size_t n) {
+  if (offset < 0 || std::fseek(stream_, offset, SEEK_SET) != 0) return false;
+  if (std::fwrite(data, 1, n, stream_) != n) return false;
+  return std::fflush(stream_) == 0;
+}
+
+long AnalysisFile::size() {
+  std::fflush(stream_);
+  struct stat st {};
+  if (::fstat(::fileno(stream_), &st) != 0) return 0;
+  return static_cast<long>(st.st_size);
+}
+
+std::FILE* AnalysisFile::restart() {
+  std::fflush(stream_);
+  std::clearerr(stream_);
+  if (::ftruncate(::fileno(stream_), 0) != 0) return nullptr;
+  std::rewind(stream_);
+  return stream_;
+}
+
+}  // namespace arv

@@ -1,0 +1,347 @@
+// The analysis display's rules on its file of lines.
+#include "analysis/analysis_view.h"
+
+#include <cstdlib>
+
+#include "analysis/log_dump.h"
+
+namespace arv {
+
+namespace {
+
+constexpr const char* kNoLogText = "Please open a data log...";
+constexpr const char* kNoLogCaption = "No Data Log Opened";
+constexpr const char* kEndOfFileText = "Hit the Home key to start over at the beginning";
+constexpr const char* kEndOfFileCaption = "End of File Reached";
+constexpr const char* kTempFileErrorText =
+    "Error Opening a Temporary File\n\nIs the Disk Full?\n\nIf running from the ARV CD please "
+    "copy contents onto the hard drive.";
+constexpr int kTitleNameLength = 30;
+
+FileDialogRequest logDialog(const char* title, const Settings& settings) {
+  FileDialogRequest request;
+  request.title = title;
+  request.filters = {{"DataLogs (*.dat)", "*.dat"}, {"All (*.*)", "*.*"}};
+  request.startFolder = settings.analysisPath;
+  request.proposedName = settings.analysisName;
+  request.mustExist = true;
+  return request;
+}
+
+bool readable(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+long AnalysisScrollBar::clamp(long wanted) const {
+  const long highest = maximum - page + 1;
+  if (wanted > highest) wanted = highest;
+  if (wanted < minimum) wanted = minimum;
+  return wanted;
+}
+
+std::optional<ScrollCode> scrollCodeForKey(AnalysisKey key) {
+  switch (key) {
+    case AnalysisKey::PageUp:
+      return ScrollCode::PageUp;
+    case AnalysisKey::PageDown:
+      return ScrollCode::PageDown;
+    case AnalysisKey::End:
+      return ScrollCode::Bottom;
+    case AnalysisKey::Home:
+      return ScrollCode::Top;
+    case AnalysisKey::Up:
+      return ScrollCode::LineUp;
+    case AnalysisKey::Down:
+      return ScrollCode::LineDown;
+    default:
+      return std::nullopt;
+  }
+}
+
+ScrollCode scrollCodeForWheel(int delta) {
+  return delta < 0 ? ScrollCode::LineDown : ScrollCode::LineUp;
+}
+
+AnalysisView::AnalysisView(AnalysisContext& context, std::string dataFolder, WallClock wallClock)
+    : context_(context), dataFolder_(std::move(dataFolder)), wallClock_(std::move(wallClock)) {}
+
+AnalysisView::~AnalysisView() = default;
+
+void AnalysisView::showMessage(const char* text, const char* caption) {
+  informUser(context_.dialogs, text, caption);
+}
+
+void AnalysisView::openAnalysisView() {
+  if (!opened_) previousMode_ = context_.source.setMode(SourceMode::Analysis);
+  opened_ = true;
+  focus_ = AnalysisFocus::ViewLog;
+}
+
+void AnalysisView::closeAnalysisView() {
+  graphOpen_ = false;
+  file_.reset();
+  lines_ = 0;
+  top_ = -1;
+  selection_ = -1;
+  highlightPos_ = -1;
+  if (opened_) context_.source.setMode(previousMode_);
+  opened_ = false;
+}
+
+void AnalysisView::setDefaultAnalysisLog(const std::string& fileName, const std::string& folder) {
+  Settings& s = context_.settings;
+  s.analysisPath = folder;
+  s.analysisName = fileName;
+  s.analysis = folder + fileName;
+}
+
+void AnalysisView::viewLog() {
+  Settings& s = context_.settings;
+  std::optional<std::string> chosen =
+      context_.dialogs.openFile(logDialog("Select Data Log File to Analyze", s));
+  if (!chosen) return;
+  if (!readable(*chosen)) {
+    showMessage(kLogOpenErrorText, kFileOpenErrorCaption);
+    return;
+  }
+  file_.reset();
+  lines_ = 0;
+  const size_t slash = chosen->find_last_of('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  setDefaultAnalysisLog(chosen->substr(nameStart), chosen->substr(0, nameStart));
+
+  file_ = AnalysisFile::create(dataFolder_, wallClock_());
+  // The new file has no highlighted line, and a graph of the old one would be stale.
+  highlightPos_ = -1;
+  graphOpen_ = false;
+  if (file_ == nullptr) {
+    selection_ = -1;
+    showMessage(kTempFileErrorText, kFileOpenErrorCaption);
+    return;
+  }
+  if (std::FILE* out = file_->restart()) buildAnalysisFile(s.analysis, out, context_);
+  lines_ = file_->size() / kAnalysisLineSize;
+  scroll_ = AnalysisScrollBar{0, lines_ - 1, kAnalysisRows, 0};
+  top_ = 0;
+  selection_ = -1;
+  focus_ = AnalysisFocus::ScrollBar;
+}
+
+void AnalysisView::dumpLog() {
+  std::optional<std::string> chosen = context_.dialogs.openFile(
+      logDialog("Select Data Log File to Create Dump From", context_.settings));
+  if (chosen) {
+    if (!readable(*chosen)) {
+      showMessage(kLogOpenErrorText, kFileOpenErrorCaption);
+    } else {
+      dumpLogPath_ = *chosen;
+      const DumpForm form = dumpUnitsOf(context_.settings).form;
+      writeLogDump(*chosen, dumpOutputPath(*chosen, form), context_);
+    }
+  }
+  focus_ = AnalysisFocus::DumpLog;
+}
+
+void AnalysisView::prepareForPaint(bool& settingsChanged) {
+  if (!settingsChanged) return;
+  rebuildAnalysisFile();
+  settingsChanged = false;
+}
+
+void AnalysisView::rebuildAnalysisFile() {
+  if (file_ == nullptr) return;
+  const bool graphWasOpen = graphOpen_;
+  graphOpen_ = false;
+  // The rebuilt file holds every line's own flag again; the old bookkeeping is void.
+  highlightPos_ = -1;
+  if (std::FILE* out = file_->restart())
+    buildAnalysisFile(context_.settings.analysis, out, context_);
+  lines_ = file_->size() / kAnalysisLineSize;
+  scroll_.maximum = lines_ - 1;
+  scroll_.position = scroll_.clamp(scroll_.position);
+  if (selection_ >= lines_) selection_ = -1;
+  if (selection_ >= 0) highlightLine(selection_);
+  if (graphWasOpen) {
+    if (selection_ >= 0) top_ = selection_;
+    quarterMileButton();
+  }
+}
+
+void AnalysisView::moveTo(long wantedPosition) {
+  const long old = scroll_.position;
+  scroll_.position = scroll_.clamp(wantedPosition);
+  top_ += scroll_.position - old;
+  if (graphOpen_) {
+    graphScrollPosition_ = scroll_.position;
+    runQuarterMile();
+  }
+}
+
+void AnalysisView::scrollAnalysisView(ScrollCode code, long trackPosition,
+                                      long graphTrackPosition) {
+  if (file_ == nullptr) return;
+  const long old = scroll_.position;
+  long wanted = old;
+  switch (code) {
+    case ScrollCode::LineUp:
+      wanted = old - 1;
+      break;
+    case ScrollCode::LineDown:
+      wanted = old + 1;
+      break;
+    case ScrollCode::PageUp:
+      wanted = old - scroll_.page;
+      break;
+    case ScrollCode::PageDown:
+      wanted = old + scroll_.page;
+      break;
+    case ScrollCode::ThumbTrack:
+      wanted = trackPosition;
+      if (wanted == old && graphOpen_) wanted = graphTrackPosition;
+      break;
+    case ScrollCode::Top:
+      wanted = scroll_.minimum;
+      break;
+    case ScrollCode::Bottom:
+      wanted = scroll_.maximum;
+      break;
+    default:
+      break;
+  }
+  moveTo(wanted);
+}
+
+void AnalysisView::analysisButtonDown(int x, int y) {
+  if (file_ == nullptr) return;
+  pressX_ = x;
+  pressY_ = y;
+}
+
+ReleaseOutcome AnalysisView::analysisButtonUp(int x, int y) {
+  if (file_ == nullptr) return ReleaseOutcome::NoFile;
+  if (ignoreNextRelease_) {
+    ignoreNextRelease_ = false;
+    return ReleaseOutcome::Ignored;
+  }
+  return applyReleaseRule(x, y);
+}
+
+ReleaseOutcome AnalysisView::applyReleaseRule(int x, int y) {
+  if (std::abs(x - pressX_) >= kClickTolerance || std::abs(y - pressY_) >= kClickTolerance) {
+    return ReleaseOutcome::TooFar;
+  }
+  if (pressX_ < kAnalysisAreaLeft || pressX_ > kAnalysisAreaRight || pressY_ < kAnalysisAreaTop ||
+      pressY_ > kAnalysisAreaBottom) {
+    return ReleaseOutcome::OutsideRows;
+  }
+  const long row = (pressY_ - kAnalysisRowsTop) / kAnalysisRowHeight;
+  if (row >= kAnalysisRows) return ReleaseOutcome::OutsideRows;
+  const long line = top_ + row;
+  if (line >= lines_) {
+    selection_ = -1;
+    clearHighlight();
+    return ReleaseOutcome::BeyondEnd;
+  }
+  selection_ = line;
+  highlightLine(line);
+  if (graphOpen_) runQuarterMile();
+  return ReleaseOutcome::Selected;
+}
+
+void AnalysisView::analysisDoubleClick(int x, int y) {
+  if (file_ == nullptr) return;
+  pressX_ = x;
+  pressY_ = y;
+  const ReleaseOutcome outcome = applyReleaseRule(x, y);
+  if (outcome != ReleaseOutcome::TooFar && outcome != ReleaseOutcome::BeyondEnd) {
+    quarterMileButton();
+  }
+  // The release that ends the double click must not act again.
+  ignoreNextRelease_ = true;
+}
+
+void AnalysisView::clearHighlight() {
+  if (highlightPos_ >= 0) file_->write(highlightPos_, &replacedFlag_, 1);
+  highlightPos_ = -1;
+}
+
+void AnalysisView::highlightLine(long line) {
+  clearHighlight();
+  const long position = line * kAnalysisLineSize;
+  char flag = 0;
+  if (file_->read(position, &flag, 1) != 1) return;
+  replacedFlag_ = flag;
+  highlightPos_ = position;
+  const char highlight = static_cast<char>(LineFlag::Highlight);
+  file_->write(position, &highlight, 1);
+}
+
+void AnalysisView::findMark() {
+  if (file_ == nullptr) {
+    showMessage(kNoLogText, kNoLogCaption);
+    return;
+  }
+  if (top_ + kAnalysisRows < lines_ - 1) {
+    for (long n = top_ + 1; n < lines_; ++n) {
+      char flag = 0;
+      if (file_->read(n * kAnalysisLineSize, &flag, 1) != 1) break;
+      if (flag != static_cast<char>(LineFlag::Plain)) {
+        moveTo(n);
+        return;
+      }
+    }
+  }
+  showMessage(kEndOfFileText, kEndOfFileCaption);
+}
+
+void AnalysisView::quarterMileButton() {
+  if (file_ == nullptr) {
+    showMessage(kNoLogText, kNoLogCaption);
+    return;
+  }
+  if (selection_ < 0) {
+    if (top_ >= 0 && top_ < lines_) {
+      selection_ = top_;
+      highlightLine(top_);
+    }
+  } else {
+    top_ = selection_;
+  }
+  scroll_.position = scroll_.clamp(top_);
+  graphScrollPosition_ = scroll_.position;
+  runQuarterMile();
+}
+
+void AnalysisView::runQuarterMile() {
+  graphOpen_ = true;
+  quarterMile_ = computeQuarterMile(*file_, top_, context_.settings.kphOrMph == 1);
+  ++quarterMileRuns_;
+}
+
+std::vector<AnalysisRow> AnalysisView::visibleRows() {
+  std::vector<AnalysisRow> rows;
+  if (file_ == nullptr || top_ < 0) return rows;
+  RowColour background = kAnalysisBackground;
+  AnalysisLine line{};
+  for (long i = 0; i < kAnalysisRows; ++i) {
+    if (file_->read((top_ + i) * kAnalysisLineSize, line.data(), line.size()) != line.size()) break;
+    background = analysisRowBackground(line.data(), background);
+    rows.push_back({analysisRowText(line.data()), background});
+  }
+  return rows;
+}
+
+std::string AnalysisView::header2() const {
+  return analysisHeader2(context_.settings.kphOrMph == 1, context_.settings.temperScale == 1);
+}
+
+std::string AnalysisView::titleName() const {
+  return context_.settings.analysisName.substr(0, kTitleNameLength);
+}
+
+}  // namespace arv

@@ -1,0 +1,170 @@
+// The analysis display's state and rules, free of any window system: the file of lines, the top
+// line and selection, the highlight written into the file, scrolling, mouse selection, "Find Mark",
+// "1/4 Mile", the dump button and the rebuild after a settings change. The desktop program draws
+// from this model and forwards its controls' notifications to it.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "acquisition/byte_source.h"
+#include "analysis/analysis_build.h"
+#include "analysis/analysis_file.h"
+#include "analysis/analysis_line.h"
+#include "analysis/analysis_view_text.h"
+#include "analysis/quarter_mile.h"
+
+namespace arv {
+
+// The text area whose rows a click selects, in main-window client pixels.
+constexpr int kAnalysisAreaLeft = 1;
+constexpr int kAnalysisAreaRight = 773;
+constexpr int kAnalysisAreaTop = 104;
+constexpr int kAnalysisAreaBottom = 546;
+// A release this far from its press (on either axis) is a drag, not a click.
+constexpr int kClickTolerance = 5;
+
+// The vertical scroll bar as the view sets it: range minimum … maximum, page, position.
+struct AnalysisScrollBar {
+  long minimum = 0;
+  long maximum = 0;
+  long page = kAnalysisRows;
+  long position = 0;
+  // Positions are clamped to minimum … maximum − page + 1 (never below minimum).
+  long clamp(long wanted) const;
+};
+
+// The main window's vertical-scroll codes, and the keys and wheel mapped onto them.
+enum class ScrollCode {
+  LineUp,
+  LineDown,
+  PageUp,
+  PageDown,
+  ThumbPosition,
+  ThumbTrack,
+  Top,
+  Bottom,
+  EndScroll
+};
+enum class AnalysisKey { PageUp, PageDown, End, Home, Up, Down, Other };
+std::optional<ScrollCode> scrollCodeForKey(AnalysisKey key);
+ScrollCode scrollCodeForWheel(int delta);  // towards the user (negative) is line down
+
+// What a left-button release did.
+enum class ReleaseOutcome { NoFile, Ignored, TooFar, OutsideRows, BeyondEnd, Selected };
+
+// Which control the display wants the keyboard focus on after an action.
+enum class AnalysisFocus { None, ViewLog, DumpLog, ScrollBar };
+
+struct AnalysisRow {
+  std::string text;  // 96 characters
+  RowColour background;
+};
+
+class AnalysisView {
+ public:
+  using WallClock = std::function<std::time_t()>;
+
+  // dataFolder: where the temporary file is created (the program folder or its per-user fallback).
+  AnalysisView(
+      AnalysisContext& context, std::string dataFolder,
+      WallClock wallClock = [] { return std::time(nullptr); });
+  ~AnalysisView();
+  AnalysisView(const AnalysisView&) = delete;
+  AnalysisView& operator=(const AnalysisView&) = delete;
+
+  // The display becomes active: the frame reader switches to the analysis file (the previous mode
+  // is kept) and the focus goes to "View Log".
+  void openAnalysisView();
+  // Another display is chosen: the file is closed (and so deleted), the graph and the selection
+  // forgotten and the frame reader's previous mode restored.
+  void closeAnalysisView();
+
+  // The buttons and check boxes.
+  void viewLog();
+  void dumpLog();
+  void quarterMileButton();
+  void findMark();
+  void setSingleHeader(bool ticked) { context_.settings.anaSHeader = ticked ? 1 : 0; }
+  void setCreateCsv(bool ticked) { context_.settings.anaCsv = ticked ? 1 : 0; }
+
+  // Called by data-log recording when a new log is started; folder ends with '/'.
+  void setDefaultAnalysisLog(const std::string& fileName, const std::string& folder);
+
+  // Before each paint: a settings change (units, devices) rebuilds the file and clears the flag.
+  void prepareForPaint(bool& settingsChanged);
+  void rebuildAnalysisFile();
+
+  // trackPosition: the scroll bar's track position for ThumbTrack; graphTrackPosition: the graph
+  // window's, used when the main one did not move so that dragging either thumb works.
+  void scrollAnalysisView(ScrollCode code, long trackPosition = 0, long graphTrackPosition = 0);
+
+  void analysisButtonDown(int x, int y);
+  ReleaseOutcome analysisButtonUp(int x, int y);
+  void analysisDoubleClick(int x, int y);
+  void setShiftHeld(bool held) { shiftHeld_ = held; }
+
+  // The user closed the quarter-mile graph window.
+  void closeQuarterMileGraph() { graphOpen_ = false; }
+
+  // State the desktop program draws.
+  bool hasFile() const { return file_ != nullptr; }
+  long lineCount() const { return lines_; }
+  long topLine() const { return top_; }
+  long selection() const { return selection_; }
+  long highlightPosition() const { return highlightPos_; }
+  char replacedFlag() const { return replacedFlag_; }
+  bool ignoreNextRelease() const { return ignoreNextRelease_; }
+  bool shiftHeld() const { return shiftHeld_; }
+  const AnalysisScrollBar& scrollBar() const { return scroll_; }
+  bool graphOpen() const { return graphOpen_; }
+  long graphScrollPosition() const { return graphScrollPosition_; }
+  const QuarterMileResult& quarterMile() const { return quarterMile_; }
+  int quarterMileRuns() const { return quarterMileRuns_; }  // computations so far
+  AnalysisFocus focus() const { return focus_; }
+  AnalysisFile* file() { return file_.get(); }
+  // The dump's own record of the last log it was given (not stored in the configuration).
+  const std::string& dumpLogPath() const { return dumpLogPath_; }
+
+  // Up to 26 rows from the top line; rows past the end are not returned.
+  std::vector<AnalysisRow> visibleRows();
+  std::string header2() const;
+  // The first 30 characters of [ANALYSISNAME], shown while a file is open.
+  std::string titleName() const;
+
+ private:
+  ReleaseOutcome applyReleaseRule(int x, int y);
+  void highlightLine(long line);
+  void clearHighlight();
+  void moveTo(long wantedPosition);
+  void runQuarterMile();
+  void showMessage(const char* text, const char* caption);
+
+  AnalysisContext& context_;
+  std::string dataFolder_;
+  WallClock wallClock_;
+  std::unique_ptr<AnalysisFile> file_;
+  long lines_ = 0;
+  long top_ = -1;
+  long selection_ = -1;
+  long highlightPos_ = -1;
+  char replacedFlag_ = '0';
+  int pressX_ = 0, pressY_ = 0;
+  bool ignoreNextRelease_ = false;
+  bool shiftHeld_ = false;
+  AnalysisScrollBar scroll_;
+  bool graphOpen_ = false;
+  long graphScrollPosition_ = 0;
+  QuarterMileResult quarterMile_;
+  int quarterMileRuns_ = 0;
+  AnalysisFocus focus_ = AnalysisFocus::None;
+  bool opened_ = false;
+  SourceMode previousMode_ = SourceMode::Live;
+  std::string dumpLogPath_;
+};
+
+}  // namespace arv

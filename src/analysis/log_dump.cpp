@@ -1,0 +1,134 @@
+// One pass over a log writing the dump rows.
+#include "analysis/log_dump.h"
+
+#include <sys/stat.h>
+
+#include "acquisition/frame_reader.h"
+#include "analysis/analysis_build.h"
+#include "analysis/analysis_line.h"
+
+namespace arv {
+
+namespace {
+
+long fileSize(std::FILE* file) {
+  struct stat st {};
+  if (::fstat(::fileno(file), &st) != 0) return 0;
+  return static_cast<long>(st.st_size);
+}
+
+bool writeText(std::FILE* out, const std::string& text) {
+  const std::string stored = toCrLf(text);
+  return std::fwrite(stored.data(), 1, stored.size(), out) == stored.size();
+}
+
+// Everything between opening and closing the two files.
+void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context) {
+  const Settings& settings = context.settings;
+  const DumpUnits units = dumpUnitsOf(settings);
+  const bool singleHeader = settings.anaSHeader == 1;
+  ProgressSink* progress = context.progress;
+  if (progress != nullptr) progress->begin(fileSize(log) / kLogBytesPerProgressStep);
+
+  FrameSource& source = context.source;
+  const SourceMode previousMode = source.setMode(SourceMode::Analysis);
+  source.attachAnalysis(true, log);
+
+  // An all-zero frame sets the channel column widths of the header and starts the filters.
+  const DataFrame zero{};
+  convertChannels(context.channels, zero.data(), settings.userDevices, true);
+
+  std::string text;
+  text.reserve(2048);
+  if (singleHeader) {
+    formatDumpHeader(text, settings, context.channels);
+    if (!writeText(out, text)) informUser(context.dialogs, kDumpWriteErrorText, kWriteErrorCaption);
+  }
+
+  const DecodeUnits decodeUnits = decodeUnitsOf(settings);
+  DataFrame payload{};
+  char timeText[kTimeTextBufferSize];
+  char markText[kMarkTextBufferSize];
+  int previousSeconds = -1;
+  long rows = 0;
+  for (;;) {
+    FrameStatus status = readFrame(source, payload.data(), timeText, markText);
+    if (status == FrameStatus::NoMoreBytes) break;
+    if (status != FrameStatus::Good) continue;
+    text.clear();
+    if (!singleHeader) {
+      formatDumpMarkerLine(text, markText, timeText);
+      const int seconds = runtimeSeconds(payload.data()) % 60;
+      // The header still shows the widths of the previous frame's channel values.
+      if (seconds != previousSeconds) {
+        formatDumpHeader(text, settings, context.channels);
+        previousSeconds = seconds;
+      }
+    }
+    convertChannels(context.channels, payload.data(), settings.userDevices, true);
+    const EngineValues values = decodeEngineValues(payload.data(), decodeUnits);
+    formatDumpRow(text, payload.data(), values, context.channels.preferredWideband, units,
+                  dumpChannelColumns(context.channels));
+    if (!writeText(out, text)) {
+      informUser(context.dialogs, kDumpWriteErrorText, kWriteErrorCaption);
+      break;
+    }
+    ++rows;
+    if (rows % kFramesPerProgressStep == 0 && progress != nullptr) progress->step();
+  }
+
+  source.attachAnalysis(false, nullptr);
+  source.setMode(previousMode);
+}
+
+}  // namespace
+
+DumpUnits dumpUnitsOf(const Settings& settings) {
+  return {settings.anaCsv == 1 ? DumpForm::Csv : DumpForm::Text, settings.kphOrMph == 1,
+          settings.transType};
+}
+
+std::vector<DumpChannelColumn> dumpChannelColumns(const ChannelState& channels) {
+  std::vector<DumpChannelColumn> columns;
+  for (const AdcChannel& ch : channels.channels) {
+    if (ch.active) columns.push_back({ch.displayWidth, ch.shortName, ch.valueText});
+  }
+  return columns;
+}
+
+void formatDumpHeader(std::string& line, const Settings& settings, const ChannelState& channels) {
+  formatDumpHeader(line, dumpUnitsOf(settings), dumpChannelColumns(channels));
+}
+
+int writeLogDump(const std::string& logPath, const std::string& outputPath,
+                 AnalysisContext& context) {
+  std::FILE* log = std::fopen(logPath.c_str(), "rb");
+  if (log == nullptr) return -1;
+  std::FILE* out = std::fopen(outputPath.c_str(), "wb");
+  if (out == nullptr) {
+    informUser(context.dialogs, kOutputOpenErrorText, kFileOpenErrorCaption);
+    std::fclose(log);
+    return -1;
+  }
+  dumpFrames(log, out, context);
+  std::fclose(log);
+  if (std::fclose(out) != 0) {
+    informUser(context.dialogs, kDumpCloseErrorText, kWriteErrorCaption);
+  }
+  if (context.progress != nullptr) context.progress->end();
+  return 0;
+}
+
+int writeLogDumpTo(const std::string& logPath, std::FILE* out, AnalysisContext& context) {
+  std::FILE* log = std::fopen(logPath.c_str(), "rb");
+  if (log == nullptr) return -1;
+  dumpFrames(log, out, context);
+  std::fclose(log);
+  if (std::fflush(out) != 0) {
+    informUser(context.dialogs, kDumpCloseErrorText, kWriteErrorCaption);
+  }
+  if (context.progress != nullptr) context.progress->end();
+  return 0;
+}
+
+}  // namespace arv

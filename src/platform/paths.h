@@ -1,0 +1,27 @@
+// Where the program keeps its files: the folder of its executable, or a per-user folder when
+// that one is not writable (an installed program).
+#pragma once
+
+#include <string>
+
+namespace arv {
+
+constexpr const char* kConfigFileName = "ARV_Vantix.cfg";
+
+// The folder of the running executable (/proc/self/exe) with a trailing '/'; empty when it
+// cannot be determined.
+std::string programFolder();
+
+// PROGRAM_FOLDER when it is a writable folder; otherwise XDG_CONFIG_HOME + "/vantix/" (an empty
+// or relative XDG_CONFIG_HOME counts as unset), else HOME + "/.config/vantix/", created when
+// missing. With neither variable usable, PROGRAM_FOLDER. Always ends with '/' unless empty.
+std::string dataFolderFor(const std::string& programFolder, const std::string& xdgConfigHome,
+                          const std::string& home);
+
+// dataFolderFor with the running program's folder and environment.
+std::string dataFolder();
+
+// dataFolder() + "ARV_Vantix.cfg".
+std::string configFilePath();
+
+}  // namespace arv

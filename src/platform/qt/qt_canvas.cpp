@@ -1,0 +1,259 @@
+// Drawing primitives on a QPainter with device-context pixel rules.
+#include "platform/qt/qt_canvas.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <utility>
+
+#include "platform/code_pages.h"
+#include "platform/qt/qt_text.h"
+
+namespace arv {
+namespace {
+
+QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+// Empty (or inverted) rectangles draw nothing, as with device rectangles.
+std::optional<QRect> toQRect(const Rect& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return std::nullopt;
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The box of an inscribed ellipse as Qt strokes it: its outline runs through the outermost
+// pixels of the device rectangle.
+QRectF outlineBox(const Rect& box) {
+  return QRectF(box.left, box.top, box.right - box.left - 1, box.bottom - box.top - 1);
+}
+
+// The block elements of code page 437 as parts of an OEM cell (x, y, width, height).
+std::optional<QRect> blockPart(char16_t ch) {
+  constexpr int w = kOemCellWidth, h = kOemCellHeight;
+  switch (ch) {
+    case 0x2588:
+      return QRect(0, 0, w, h);
+    case 0x2584:
+      return QRect(0, h / 2, w, h - h / 2);
+    case 0x2580:
+      return QRect(0, 0, w, h / 2);
+    case 0x258C:
+      return QRect(0, 0, w / 2, h);
+    case 0x2590:
+      return QRect(w / 2, 0, w - w / 2, h);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+QtCanvas::QtCanvas(QImage& image, const QtFontSet& fonts, std::optional<Rect> clip)
+    : image_(image), fonts_(fonts), painter_(&image) {
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  if (clip) {
+    auto rect = toQRect(*clip);
+    painter_.setClipRect(rect ? *rect : QRect(0, 0, 0, 0));
+  }
+}
+
+QtCanvas::~QtCanvas() { painter_.end(); }
+
+Pen QtCanvas::setPen(const Pen& pen) {
+  Pen old = pen_;
+  pen_ = pen;
+  if (pen_.width < 1) pen_.width = 1;
+  return old;
+}
+
+Brush QtCanvas::setBrush(const Brush& brush) { return std::exchange(brush_, brush); }
+FontId QtCanvas::setFont(FontId font) { return std::exchange(font_, font); }
+Rgb QtCanvas::setTextColour(Rgb colour) { return std::exchange(textColour_, colour); }
+Rgb QtCanvas::setBackgroundColour(Rgb colour) { return std::exchange(backgroundColour_, colour); }
+BackgroundMode QtCanvas::setBackgroundMode(BackgroundMode mode) {
+  return std::exchange(backgroundMode_, mode);
+}
+TextAlign QtCanvas::setTextAlign(TextAlign align) { return std::exchange(align_, align); }
+
+void QtCanvas::plotLine(Point a, Point b, std::vector<QPoint>& out) {
+  const int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
+  const int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
+  int err = dx + dy;
+  const bool dotted = pen_.style == PenStyle::Dotted;
+  for (int x = a.x, y = a.y; x != b.x || y != b.y;) {
+    if (!dotted || dotPhase_ % 2 == 0) out.emplace_back(x, y);
+    ++dotPhase_;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void QtCanvas::drawPoints(const std::vector<QPoint>& points) {
+  if (points.empty()) return;
+  painter_.setPen(QPen(toQColor(pen_.colour), 1));
+  painter_.drawPoints(points.data(), static_cast<int>(points.size()));
+}
+
+// The pen for outlines Qt strokes itself (wide lines, ellipses, arcs).
+QPen QtCanvas::outlinePen() const {
+  QPen pen(toQColor(pen_.colour), pen_.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  if (pen_.style == PenStyle::Dotted && pen_.width == 1) pen.setDashPattern({1.0, 1.0});
+  return pen;
+}
+
+void QtCanvas::moveTo(int x, int y) {
+  position_ = {x, y};
+  dotPhase_ = 0;
+}
+
+void QtCanvas::lineTo(int x, int y) {
+  const Point to{x, y};
+  if (pen_.width == 1) {
+    std::vector<QPoint> points;
+    plotLine(position_, to, points);
+    drawPoints(points);
+  } else {
+    painter_.setPen(outlinePen());
+    painter_.drawLine(position_.x, position_.y, x, y);
+  }
+  position_ = to;
+}
+
+void QtCanvas::polyline(std::span<const Point> points) {
+  if (points.size() < 2) return;
+  if (pen_.width == 1) {
+    std::vector<QPoint> pixels;
+    dotPhase_ = 0;
+    for (size_t i = 1; i < points.size(); ++i) plotLine(points[i - 1], points[i], pixels);
+    drawPoints(pixels);
+    return;
+  }
+  QPolygon polygon;
+  for (Point p : points) polygon << QPoint(p.x, p.y);
+  painter_.setPen(outlinePen());
+  painter_.drawPolyline(polygon);
+}
+
+void QtCanvas::fillRect(const Rect& rect, Rgb colour) {
+  if (auto r = toQRect(rect)) painter_.fillRect(*r, toQColor(colour));
+}
+
+void QtCanvas::frameRect(const Rect& rect) {
+  if (!toQRect(rect)) return;
+  const Point corners[] = {{rect.left, rect.top},
+                           {rect.right - 1, rect.top},
+                           {rect.right - 1, rect.bottom - 1},
+                           {rect.left, rect.bottom - 1},
+                           {rect.left, rect.top}};
+  if (pen_.width == 1) {
+    polyline(corners);
+    return;
+  }
+  QPen pen = outlinePen();
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter_.setPen(pen);
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(outlineBox(rect));
+}
+
+void QtCanvas::ellipse(const Rect& box) {
+  if (!toQRect(box)) return;
+  painter_.setPen(outlinePen());
+  painter_.setBrush(brush_.hollow ? QBrush(Qt::NoBrush) : QBrush(toQColor(brush_.colour)));
+  painter_.drawEllipse(outlineBox(box));
+  painter_.setBrush(Qt::NoBrush);
+}
+
+void QtCanvas::arc(const Rect& box, Point start, Point end) {
+  if (!toQRect(box)) return;
+  const QRectF outline = outlineBox(box);
+  const QPointF centre = outline.center();
+  const double a = std::max(outline.width() / 2, 0.5), b = std::max(outline.height() / 2, 0.5);
+  // Qt measures angles on the ellipse's own parameter; a ray's angle is converted to it.
+  auto angleOf = [&](Point p) {
+    return std::atan2((centre.y() - p.y) / b, (p.x - centre.x()) / a) * 180 / std::numbers::pi;
+  };
+  const double from = angleOf(start);
+  double span = angleOf(end) - from;
+  while (span <= 0) span += 360;
+  painter_.setPen(outlinePen());
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawArc(outline, static_cast<int>(std::lround(from * 16)),
+                   static_cast<int>(std::lround(span * 16)));
+}
+
+Size QtCanvas::textExtent(std::string_view text) {
+  const QtFont& font = fonts_.get(font_);
+  if (font.fixedAdvance > 0) {
+    return {font.fixedAdvance * static_cast<int>(text.size()), font.cellHeight};
+  }
+  return {QFontMetrics(font.font, &image_).horizontalAdvance(ansiToQString(text)), font.cellHeight};
+}
+
+void QtCanvas::textOut(int x, int y, std::string_view text) {
+  const QtFont& font = fonts_.get(font_);
+  const Size extent = textExtent(text);
+  int left = x;
+  if (align_.horizontal == HorizontalAlign::Right) left = x - extent.width;
+  if (align_.horizontal == HorizontalAlign::Centre) left = x - extent.width / 2;
+  const int top = align_.vertical == VerticalAlign::Baseline ? y - font.ascent : y;
+  if (backgroundMode_ == BackgroundMode::Opaque && extent.width > 0) {
+    painter_.fillRect(QRect(left, top, extent.width, extent.height), toQColor(backgroundColour_));
+  }
+  if (font.fixedAdvance > 0) {
+    drawOemText(left, top, text, font);
+    return;
+  }
+  painter_.setFont(font.font);
+  painter_.setPen(toQColor(textColour_));
+  painter_.drawText(QPoint(left, top + font.ascent), ansiToQString(text));
+}
+
+void QtCanvas::drawOemText(int left, int top, std::string_view text, const QtFont& font) {
+  painter_.setFont(font.font);
+  painter_.setPen(toQColor(textColour_));
+  const QFontMetrics metrics(font.font, &image_);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int cellLeft = left + font.fixedAdvance * static_cast<int>(i);
+    const char16_t ch = oemToUnicode(static_cast<uint8_t>(text[i]));
+    if (auto part = blockPart(ch)) {
+      painter_.fillRect(part->translated(cellLeft, top), toQColor(textColour_));
+    } else if (ch != u' ') {
+      const QChar glyph(ch);
+      const int inset = (font.fixedAdvance - metrics.horizontalAdvance(glyph)) / 2;
+      painter_.drawText(QPoint(cellLeft + inset, top + font.ascent), QString(glyph));
+    }
+  }
+}
+
+void QtCanvas::invertRect(const Rect& rect) {
+  auto r = toQRect(rect);
+  if (!r) return;
+  painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter_.fillRect(*r, Qt::white);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void QtCanvas::scroll(const Rect& area, int dx, int dy, const Rect& clip) {
+  auto source = toQRect(area);
+  auto target = toQRect(clip);
+  if (!source || !target) return;
+  *source &= image_.rect();  // pixels from outside the image would come in black
+  if (source->isEmpty()) return;
+  const QImage moved = image_.copy(*source);
+  painter_.save();
+  painter_.setClipRect(*target, Qt::IntersectClip);
+  painter_.drawImage(source->topLeft() + QPoint(dx, dy), moved);
+  painter_.restore();
+}
+
+}  // namespace arv

@@ -1,0 +1,68 @@
+// Canvas on a QImage through a QPainter. One-pixel lines are plotted point by point so that they
+// end one pixel short, as device-context lines do; the OEM font's block characters are drawn as
+// exact parts of their cells so that the digit pictures join without gaps.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <optional>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/qt/qt_fonts.h"
+
+namespace arv {
+
+class QtCanvas : public Canvas {
+ public:
+  // Paints on the image until destroyed; the image and fonts must outlive the canvas. With a
+  // clip, nothing outside it changes.
+  QtCanvas(QImage& image, const QtFontSet& fonts, std::optional<Rect> clip = std::nullopt);
+  ~QtCanvas() override;
+  QtCanvas(const QtCanvas&) = delete;
+  QtCanvas& operator=(const QtCanvas&) = delete;
+
+  Pen setPen(const Pen& pen) override;
+  Brush setBrush(const Brush& brush) override;
+  FontId setFont(FontId font) override;
+  Rgb setTextColour(Rgb colour) override;
+  Rgb setBackgroundColour(Rgb colour) override;
+  BackgroundMode setBackgroundMode(BackgroundMode mode) override;
+  TextAlign setTextAlign(TextAlign align) override;
+
+  void moveTo(int x, int y) override;
+  void lineTo(int x, int y) override;
+  void polyline(std::span<const Point> points) override;
+  void fillRect(const Rect& rect, Rgb colour) override;
+  void frameRect(const Rect& rect) override;
+  void ellipse(const Rect& box) override;
+  void arc(const Rect& box, Point start, Point end) override;
+  void textOut(int x, int y, std::string_view text) override;
+  Size textExtent(std::string_view text) override;
+  void invertRect(const Rect& rect) override;
+  void scroll(const Rect& area, int dx, int dy, const Rect& clip) override;
+  using Canvas::scroll;
+
+ private:
+  // Appends the pixels of a one-pixel line from a to b, without b, honouring the dot pattern.
+  void plotLine(Point a, Point b, std::vector<QPoint>& out);
+  void drawPoints(const std::vector<QPoint>& points);
+  QPen outlinePen() const;
+  void drawOemText(int left, int top, std::string_view text, const QtFont& font);
+
+  QImage& image_;
+  const QtFontSet& fonts_;
+  QPainter painter_;
+  Pen pen_ = kDefaultPen;
+  Brush brush_ = kDefaultBrush;
+  FontId font_ = FontId::System;
+  Rgb textColour_ = kDefaultTextColour;
+  Rgb backgroundColour_ = kDefaultBackgroundColour;
+  BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
+  TextAlign align_;
+  Point position_;
+  int dotPhase_ = 0;  // the dot pattern runs on across connected segments
+};
+
+}  // namespace arv

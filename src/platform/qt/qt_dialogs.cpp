@@ -1,0 +1,138 @@
+// QMessageBox and QFileDialog behind the Dialogs interface.
+#include "platform/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+
+#include "platform/qt/qt_text.h"
+
+namespace arv {
+namespace {
+
+template <class Fn>
+auto onGuiThread(Fn fn) -> decltype(fn()) {
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) return fn();
+  decltype(fn()) result{};
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+  return result;
+}
+
+QMessageBox::StandardButtons qtButtons(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::Ok:
+      return QMessageBox::Ok;
+    case MessageButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::RetryCancel:
+      return QMessageBox::Retry | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// A box closed without a button answers as its Cancel, else its No, else its OK.
+MessageResult resultFor(int button, MessageButtons buttons) {
+  switch (button) {
+    case QMessageBox::Ok:
+      return MessageResult::Ok;
+    case QMessageBox::Cancel:
+      return MessageResult::Cancel;
+    case QMessageBox::Yes:
+      return MessageResult::Yes;
+    case QMessageBox::No:
+      return MessageResult::No;
+    case QMessageBox::Retry:
+      return MessageResult::Retry;
+    default:
+      break;
+  }
+  switch (buttons) {
+    case MessageButtons::Ok:
+      return MessageResult::Ok;
+    case MessageButtons::YesNo:
+      return MessageResult::No;
+    default:
+      return MessageResult::Cancel;
+  }
+}
+
+std::optional<std::string> runFileDialog(QWidget* owner, const FileDialogRequest& request,
+                                         bool save) {
+  QFileDialog dialog(owner, ansiToQString(request.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.promptOverwrite);
+  QStringList filters;
+  for (const auto& [description, pattern] : request.filters) {
+    filters << qtFileFilter(description, pattern);
+  }
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  const QString start = pathToQString(request.startFolder);
+  dialog.setDirectory(!start.isEmpty() && QDir(start).exists() ? start : QDir::homePath());
+  if (!request.proposedName.empty()) dialog.selectFile(pathToQString(request.proposedName));
+  if (!request.defaultExtension.empty())
+    dialog.setDefaultSuffix(pathToQString(request.defaultExtension));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return qStringToPath(dialog.selectedFiles().front());
+}
+
+}  // namespace
+
+QString qtFileFilter(const std::string& description, const std::string& pattern) {
+  QString text = ansiToQString(description);
+  const QString windowsPattern = ansiToQString(pattern);
+  // "DataLogs (*.dat)" already names its pattern; Qt reads the pattern from the parentheses.
+  const QString named = " (" + windowsPattern + ")";
+  if (text.endsWith(named)) text.chop(named.size());
+  QStringList patterns = windowsPattern.split(';', Qt::SkipEmptyParts);
+  for (QString& p : patterns) {
+    p = p.trimmed();
+    if (p == "*.*") p = "*";
+  }
+  return text + " (" + patterns.join(' ') + ")";
+}
+
+MessageResult QtDialogs::messageBox(const std::string& text, const std::string& caption,
+                                    MessageButtons buttons, MessageIcon icon) {
+  return onGuiThread([&] {
+    QMessageBox box(qtIcon(icon), ansiToQString(caption), ansiToQString(text), qtButtons(buttons),
+                    owner_.data());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return resultFor(box.exec(), buttons);
+  });
+}
+
+std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& request) {
+  return onGuiThread([&] { return runFileDialog(owner_.data(), request, false); });
+}
+
+std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request) {
+  return onGuiThread([&] { return runFileDialog(owner_.data(), request, true); });
+}
+
+}  // namespace arv

@@ -1,0 +1,38 @@
+// The program's fonts on Qt: Courier New becomes Liberation Mono and the sans faces Liberation Sans
+// (both metric-compatible with the Windows faces), each at the pixel size whose cell matches the
+// font's Windows cell height; the OEM fixed font is an 8 x 12 cell grid.
+#pragma once
+
+#include <QFont>
+#include <array>
+
+#include "platform/canvas.h"
+
+namespace arv {
+
+struct QtFont {
+  QFont font;
+  int cellHeight = 0;
+  int ascent = 0;        // from the cell's top to the baseline
+  int fixedAdvance = 0;  // non-zero for the OEM font: each character takes this many pixels
+};
+
+// The OEM font's character cell.
+constexpr int kOemCellWidth = 8;
+constexpr int kOemCellHeight = 12;
+
+// A fresh QFont for the font; widgets and each font set get their own objects, so that no two
+// threads share one. Needs the QGuiApplication.
+QtFont makeQtFont(FontId id);
+
+// All the fonts a canvas may select, built once per surface on the user-interface thread.
+class QtFontSet {
+ public:
+  QtFontSet();
+  const QtFont& get(FontId id) const { return fonts_[static_cast<size_t>(id)]; }
+
+ private:
+  std::array<QtFont, 6> fonts_;
+};
+
+}  // namespace arv

@@ -1,0 +1,82 @@
+// The temporary analysis file: its name, exclusive owner-only creation, and that it never stays
+// behind on disk.
+#include "analysis/analysis_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/analysis_log_fixture.h"
+
+namespace arv {
+namespace {
+
+using analysis_test::readFileBytes;
+using analysis_test::ScratchFolder;
+
+bool folderIsEmpty(const std::string& path) {
+  return std::filesystem::directory_iterator(path) == std::filesystem::directory_iterator();
+}
+
+TEST(AnalysisFile, nameCarriesTheLow16BitsOfTheTime) {
+  EXPECT_EQ(analysisTempFileName(0x12345), "$$_arv$$_09029.tmp");
+  EXPECT_EQ(analysisTempFileName(7), "$$_arv$$_00007.tmp");
+  EXPECT_EQ(analysisTempFileName(0x1FFFF), "$$_arv$$_65535.tmp");
+}
+
+TEST(AnalysisFile, isOwnerOnlyAndLeavesNoNameBehind) {
+  ScratchFolder folder;
+  auto file = AnalysisFile::create(folder.path(), 1234);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->createdPath(), folder.file("$$_arv$$_01234.tmp"));
+  // Unlinked at once: nothing to find while it is open, nothing to clean up if the program dies.
+  EXPECT_TRUE(folderIsEmpty(folder.path()));
+  struct stat st {};
+  ASSERT_EQ(::fstat(::fileno(file->restart()), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_nlink, 0u);
+  file.reset();
+  EXPECT_TRUE(folderIsEmpty(folder.path()));
+}
+
+TEST(AnalysisFile, refusesAnExistingNameAndNeverFollowsALink) {
+  ScratchFolder folder;
+  const std::string name = folder.file(analysisTempFileName(42));
+  const std::string target = folder.file("victim");
+  {
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    std::fputs("keep", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
+  EXPECT_EQ(AnalysisFile::create(folder.path(), 42), nullptr);
+  EXPECT_EQ(readFileBytes(target), "keep");
+  std::filesystem::remove(name);
+  std::filesystem::copy_file(target, name);
+  EXPECT_EQ(AnalysisFile::create(folder.path(), 42), nullptr);
+  EXPECT_EQ(readFileBytes(name), "keep");
+}
+
+TEST(AnalysisFile, aFolderThatDoesNotExistGivesNoFile) {
+  ScratchFolder folder;
+  EXPECT_EQ(AnalysisFile::create(folder.file("missing/"), 1), nullptr);
+}
+
+TEST(AnalysisFile, restartEmptiesItAndBytesCanBeReadAndOverwritten) {
+  ScratchFolder folder;
+  auto file = AnalysisFile::create(folder.path(), 5);
+  ASSERT_NE(file, nullptr);
+  std::fputs("0123456789", file->restart());
+  EXPECT_EQ(file->size(), 10);
+  ASSERT_TRUE(file->write(3, "x", 1));
+  char back[16] = {};
+  EXPECT_EQ(file->read(2, back, sizeof back), 8u);
+  EXPECT_STREQ(back, "2x456789");
+  std::fputs("ab", file->restart());
+  EXPECT_EQ(file->size(), 2);
+}
+
+}  // namespace
+}  // namespace arv

@@ -1,0 +1,446 @@
+// The analysis display's model: viewing a log, mouse selection and the highlight written into the
+// file, scrolling with its clamps, "Find Mark", "1/4 Mile", the rebuild after a settings change and
+// what the rows show.
+#include "analysis/analysis_view.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "support/analysis_log_fixture.h"
+
+namespace arv {
+namespace {
+
+using analysis_test::AnalysisRig;
+using analysis_test::idlePayload;
+using analysis_test::LogBytes;
+using analysis_test::ScratchFolder;
+
+constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
+
+// A log of `frames` frames, 17 to a second of run time, with a mark record before each line in
+// marks and a time record before each line in times.
+LogBytes logOf(int frames, std::set<int> marks = {}, std::set<int> times = {}) {
+  LogBytes log;
+  for (int n = 0; n < frames; ++n) {
+    if (marks.count(n)) log.markRecord(n, kWhen);
+    if (times.count(n)) log.timeRecord(kWhen);
+    DataFrame p = idlePayload(n / 17);
+    p[52] = 40;
+    log.frame(p);
+  }
+  return log;
+}
+
+// y of the middle of row i.
+int rowY(int i) { return kAnalysisRowsTop + kAnalysisRowHeight * i + 8; }
+
+class AnalysisViewTest : public ::testing::Test {
+ protected:
+  AnalysisViewTest() : view(rig.context, folder.path(), [] { return std::time_t{4242}; }) {}
+
+  std::string writeLog(const LogBytes& log, const std::string& name = "run.dat") {
+    std::string path = folder.file(name);
+    EXPECT_TRUE(log.writeTo(path));
+    return path;
+  }
+  void viewLog(const LogBytes& log, const std::string& name = "run.dat") {
+    rig.dialogs.fileAnswers.push_back(writeLog(log, name));
+    view.viewLog();
+    ASSERT_TRUE(view.hasFile());
+  }
+  char flagOf(long line) {
+    char c = 0;
+    view.file()->read(line * kAnalysisLineSize, &c, 1);
+    return c;
+  }
+  std::string flags(long first, long count) {
+    std::string s;
+    for (long n = first; n < first + count; ++n) s += flagOf(n);
+    return s;
+  }
+  ReleaseOutcome click(int x, int y, int dx = 0, int dy = 0) {
+    view.analysisButtonDown(x, y);
+    return view.analysisButtonUp(x + dx, y + dy);
+  }
+  ReleaseOutcome clickRow(int row) { return click(100, rowY(row)); }
+  std::vector<std::string> messages() {
+    std::vector<std::string> texts;
+    for (auto& m : rig.dialogs.messages) texts.push_back(m.caption + ": " + m.text);
+    return texts;
+  }
+
+  AnalysisRig rig;
+  ScratchFolder folder;
+  AnalysisView view;
+};
+
+TEST_F(AnalysisViewTest, viewingALogBuildsItsLinesAndResetsTheView) {
+  rig.settings.analysisPath = "/start/";
+  rig.settings.analysisName = "last.dat";
+  view.openAnalysisView();
+  EXPECT_EQ(view.topLine(), -1);
+  viewLog(logOf(60));
+  const FileDialogRequest& asked = rig.dialogs.fileRequests.at(0);
+  EXPECT_EQ(asked.title, "Select Data Log File to Analyze");
+  EXPECT_EQ(asked.filters, (std::vector<std::pair<std::string, std::string>>{
+                               {"DataLogs (*.dat)", "*.dat"}, {"All (*.*)", "*.*"}}));
+  EXPECT_EQ(asked.startFolder, "/start/");
+  EXPECT_EQ(asked.proposedName, "last.dat");
+  EXPECT_TRUE(asked.mustExist);
+
+  EXPECT_EQ(view.lineCount(), 60);
+  EXPECT_EQ(view.scrollBar().minimum, 0);
+  EXPECT_EQ(view.scrollBar().maximum, 59);
+  EXPECT_EQ(view.scrollBar().page, 26);
+  EXPECT_EQ(view.scrollBar().position, 0);
+  EXPECT_EQ(view.topLine(), 0);
+  EXPECT_EQ(view.selection(), -1);
+  EXPECT_EQ(view.focus(), AnalysisFocus::ScrollBar);
+  EXPECT_EQ(rig.settings.analysis, folder.file("run.dat"));
+  EXPECT_EQ(rig.settings.analysisName, "run.dat");
+  EXPECT_EQ(rig.settings.analysisPath, folder.path());
+  EXPECT_EQ(view.titleName(), "run.dat");
+  EXPECT_EQ(view.file()->createdPath(), folder.file("$$_arv$$_04242.tmp"));
+  // Only the log is left in the folder: the temporary file has no name.
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(folder.path())) entries += e.exists();
+  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(rig.source.mode(), SourceMode::Analysis);
+}
+
+TEST_F(AnalysisViewTest, aCancelledOrUnreadableChoiceKeepsThePreviousFile) {
+  view.viewLog();  // cancelled
+  EXPECT_FALSE(view.hasFile());
+  EXPECT_TRUE(rig.dialogs.messages.empty());
+  viewLog(logOf(30));
+  rig.dialogs.fileAnswers.push_back(folder.file("absent.dat"));
+  view.viewLog();
+  EXPECT_EQ(messages(), std::vector<std::string>{"File Open Error: Can not open Data Log File"});
+  EXPECT_TRUE(view.hasFile());
+  EXPECT_EQ(view.lineCount(), 30);
+  EXPECT_EQ(rig.settings.analysis, folder.file("run.dat"));
+}
+
+TEST_F(AnalysisViewTest, aTemporaryFileThatCannotBeCreatedLeavesNoFile) {
+  AnalysisView nowhere(rig.context, folder.file("missing/"));
+  rig.dialogs.fileAnswers.push_back(writeLog(logOf(5)));
+  nowhere.viewLog();
+  EXPECT_FALSE(nowhere.hasFile());
+  EXPECT_EQ(messages(), std::vector<std::string>{
+                            "File Open Error: Error Opening a Temporary File\n\nIs the Disk "
+                            "Full?\n\nIf running from the ARV CD please copy contents onto the "
+                            "hard drive."});
+}
+
+TEST_F(AnalysisViewTest, aClickHighlightsItsLineAndTheNextOneRestoresTheFlag) {
+  viewLog(logOf(40, {2}, {5}));
+  EXPECT_EQ(flags(0, 7), "0010020");
+  EXPECT_EQ(clickRow(2), ReleaseOutcome::Selected);
+  EXPECT_EQ(view.selection(), 2);
+  EXPECT_EQ(flags(0, 7), "0090020");
+  EXPECT_EQ(view.replacedFlag(), '1');
+  EXPECT_EQ(view.highlightPosition(), 2 * kAnalysisLineSize);
+  clickRow(5);
+  EXPECT_EQ(flags(0, 7), "0010090");
+  clickRow(5);  // the same line again keeps its own flag underneath
+  EXPECT_EQ(view.replacedFlag(), '2');
+  EXPECT_EQ(flags(0, 7), "0010090");
+}
+
+TEST_F(AnalysisViewTest, releaseRulesDecideWhatCountsAsAClick) {
+  viewLog(logOf(40));
+  struct Case {
+    int x, y, dx, dy;
+    ReleaseOutcome outcome;
+  };
+  const Case cases[] = {
+      {100, rowY(3), 4, -4, ReleaseOutcome::Selected},
+      {100, rowY(3), 5, 0, ReleaseOutcome::TooFar},
+      {100, rowY(3), 0, -5, ReleaseOutcome::TooFar},
+      {0, rowY(3), 0, 0, ReleaseOutcome::OutsideRows},
+      {774, rowY(3), 0, 0, ReleaseOutcome::OutsideRows},
+      {100, 103, 0, 0, ReleaseOutcome::OutsideRows},
+      {100, 546, 0, 0, ReleaseOutcome::OutsideRows},  // row 26
+      {773, 545, 0, 0, ReleaseOutcome::Selected},     // row 25
+      {1, 104, 0, 0, ReleaseOutcome::Selected},       // row 0
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(click(c.x, c.y, c.dx, c.dy), c.outcome)
+        << c.x << "," << c.y << " +" << c.dx << "," << c.dy;
+  }
+  EXPECT_EQ(view.selection(), 0);
+}
+
+TEST_F(AnalysisViewTest, aClickPastTheLastLineSelectsNothing) {
+  viewLog(logOf(10));
+  clickRow(4);
+  EXPECT_EQ(clickRow(12), ReleaseOutcome::BeyondEnd);
+  EXPECT_EQ(view.selection(), -1);
+  EXPECT_EQ(view.highlightPosition(), -1);
+  EXPECT_EQ(flags(0, 10), "0000000000");
+  EXPECT_EQ(view.visibleRows().size(), 10u);
+}
+
+TEST_F(AnalysisViewTest, aDoubleClickRunsTheQuarterMileAndItsReleaseIsIgnored) {
+  viewLog(logOf(40));
+  view.analysisButtonDown(100, rowY(6));
+  view.analysisButtonUp(100, rowY(6));
+  view.analysisDoubleClick(100, rowY(6));
+  EXPECT_EQ(view.selection(), 6);
+  EXPECT_EQ(view.topLine(), 6);
+  EXPECT_TRUE(view.graphOpen());
+  EXPECT_EQ(view.quarterMileRuns(), 1);
+  EXPECT_TRUE(view.ignoreNextRelease());
+  EXPECT_EQ(view.analysisButtonUp(100, rowY(9)), ReleaseOutcome::Ignored);
+  EXPECT_EQ(view.selection(), 6);
+
+  // Past the last line nothing opens, and the release is still swallowed.
+  view.closeQuarterMileGraph();
+  viewLog(logOf(10), "short.dat");
+  view.analysisDoubleClick(100, rowY(20));
+  EXPECT_FALSE(view.graphOpen());
+  EXPECT_EQ(view.analysisButtonUp(100, rowY(20)), ReleaseOutcome::Ignored);
+}
+
+TEST_F(AnalysisViewTest, scrollingMovesTheTopLineWithinTheClampedRange) {
+  viewLog(logOf(100));
+  struct Step {
+    ScrollCode code;
+    long track;
+    long position;
+  };
+  const Step steps[] = {
+      {ScrollCode::LineUp, 0, 0},          {ScrollCode::LineDown, 0, 1},
+      {ScrollCode::PageDown, 0, 27},       {ScrollCode::PageUp, 0, 1},
+      {ScrollCode::PageUp, 0, 0},          {ScrollCode::Bottom, 0, 74},
+      {ScrollCode::PageDown, 0, 74},       {ScrollCode::ThumbTrack, 40, 40},
+      {ScrollCode::ThumbPosition, 60, 40}, {ScrollCode::EndScroll, 0, 40},
+      {ScrollCode::ThumbTrack, 90, 74},    {ScrollCode::Top, 0, 0},
+  };
+  for (const Step& s : steps) {
+    view.scrollAnalysisView(s.code, s.track);
+    EXPECT_EQ(view.scrollBar().position, s.position) << static_cast<int>(s.code);
+    EXPECT_EQ(view.topLine(), s.position);
+  }
+}
+
+TEST_F(AnalysisViewTest, aLogShorterThanAPageDoesNotScroll) {
+  viewLog(logOf(10));
+  EXPECT_EQ(view.scrollBar().maximum, 9);
+  view.scrollAnalysisView(ScrollCode::Bottom);
+  view.scrollAnalysisView(ScrollCode::LineDown);
+  EXPECT_EQ(view.topLine(), 0);
+}
+
+TEST_F(AnalysisViewTest, keysAndWheelMapOntoScrollCodes) {
+  EXPECT_EQ(scrollCodeForKey(AnalysisKey::PageUp), ScrollCode::PageUp);
+  EXPECT_EQ(scrollCodeForKey(AnalysisKey::PageDown), ScrollCode::PageDown);
+  EXPECT_EQ(scrollCodeForKey(AnalysisKey::End), ScrollCode::Bottom);
+  EXPECT_EQ(scrollCodeForKey(AnalysisKey::Home), ScrollCode::Top);
+  EXPECT_EQ(scrollCodeForKey(AnalysisKey::Up), ScrollCode::LineUp);
+  EXPECT_EQ(scrollCodeForKey(AnalysisKey::Down), ScrollCode::LineDown);
+  EXPECT_EQ(scrollCodeForKey(AnalysisKey::Other), std::nullopt);
+  EXPECT_EQ(scrollCodeForWheel(-120), ScrollCode::LineDown);
+  EXPECT_EQ(scrollCodeForWheel(120), ScrollCode::LineUp);
+}
+
+TEST_F(AnalysisViewTest, theOpenGraphFollowsEveryMoveOfTheStart) {
+  viewLog(logOf(100));
+  view.quarterMileButton();
+  EXPECT_EQ(view.quarterMileRuns(), 1);
+  view.scrollAnalysisView(ScrollCode::LineDown);
+  EXPECT_EQ(view.quarterMileRuns(), 2);
+  EXPECT_EQ(view.graphScrollPosition(), 1);
+  // Dragging the graph's thumb: the main bar's track position has not moved.
+  view.scrollAnalysisView(ScrollCode::ThumbTrack, 1, 30);
+  EXPECT_EQ(view.topLine(), 30);
+  EXPECT_EQ(view.graphScrollPosition(), 30);
+  clickRow(2);
+  EXPECT_EQ(view.quarterMileRuns(), 4);
+  view.closeQuarterMileGraph();
+  view.scrollAnalysisView(ScrollCode::LineDown);
+  view.scrollAnalysisView(ScrollCode::ThumbTrack, 31, 50);  // without the graph: no fallback
+  EXPECT_EQ(view.topLine(), 31);
+  EXPECT_EQ(view.quarterMileRuns(), 4);
+}
+
+TEST_F(AnalysisViewTest, findMarkStopsOnMarkTimeAndHighlightedLines) {
+  view.findMark();
+  viewLog(logOf(100, {30}, {50}));
+  view.findMark();
+  EXPECT_EQ(view.topLine(), 30);
+  view.findMark();
+  EXPECT_EQ(view.topLine(), 50);
+  clickRow(10);  // line 60 carries the highlight
+  view.findMark();
+  EXPECT_EQ(view.topLine(), 60);
+  view.findMark();  // nothing after 60
+  EXPECT_EQ(view.topLine(), 60);
+  view.scrollAnalysisView(ScrollCode::Bottom);
+  view.findMark();  // 74 + 26 is not below 99
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{
+                "No Data Log Opened: Please open a data log...",
+                "End of File Reached: Hit the Home key to start over at the beginning",
+                "End of File Reached: Hit the Home key to start over at the beginning"}));
+}
+
+TEST_F(AnalysisViewTest, findMarkNearTheEndMovesOnlyAsFarAsTheScrollBarAllows) {
+  viewLog(logOf(100, {90}));
+  view.findMark();
+  EXPECT_EQ(view.scrollBar().position, 74);
+  EXPECT_EQ(view.topLine(), 74);
+}
+
+TEST_F(AnalysisViewTest, quarterMileStartsFromTheSelectionOrSelectsTheTopLine) {
+  view.quarterMileButton();
+  EXPECT_EQ(messages(), std::vector<std::string>{"No Data Log Opened: Please open a data log..."});
+  viewLog(logOf(100));
+  view.scrollAnalysisView(ScrollCode::ThumbTrack, 12);
+  view.quarterMileButton();
+  EXPECT_EQ(view.selection(), 12);
+  EXPECT_EQ(flagOf(12), '9');
+  EXPECT_TRUE(view.graphOpen());
+  EXPECT_EQ(view.quarterMile().runTime, "0:00:00");
+
+  clickRow(4);  // line 16
+  view.scrollAnalysisView(ScrollCode::PageDown);
+  view.quarterMileButton();
+  EXPECT_EQ(view.topLine(), 16);
+  EXPECT_EQ(view.scrollBar().position, 16);
+  EXPECT_EQ(view.graphScrollPosition(), 16);
+
+  view.scrollAnalysisView(ScrollCode::Bottom);
+  clickRow(21);  // line 95: the start may lie beyond the last scroll position
+  view.quarterMileButton();
+  EXPECT_EQ(view.topLine(), 95);
+  EXPECT_EQ(view.scrollBar().position, 74);
+  EXPECT_EQ(view.quarterMile().runTime, "0:00:05");
+}
+
+TEST_F(AnalysisViewTest, aSettingsChangeRebuildsTheLinesAndKeepsTheHighlight) {
+  viewLog(logOf(40, {3}));
+  clickRow(3);
+  bool changed = false;
+  view.prepareForPaint(changed);
+  EXPECT_EQ(view.file()->size(), 40 * kAnalysisLineSize);
+  rig.settings.kphOrMph = 1;
+  changed = true;
+  view.prepareForPaint(changed);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(view.lineCount(), 40);
+  EXPECT_EQ(flags(2, 3), "090");
+  EXPECT_EQ(view.replacedFlag(), '1');
+  EXPECT_EQ(view.visibleRows()[0].text.substr(13, 4), "  64");  // 40 mph in km/h
+  clickRow(4);
+  EXPECT_EQ(flags(2, 3), "019");
+}
+
+TEST_F(AnalysisViewTest, aRebuildReopensTheGraphFromTheSelection) {
+  viewLog(logOf(100));
+  clickRow(8);
+  view.quarterMileButton();
+  view.scrollAnalysisView(ScrollCode::PageDown);
+  EXPECT_EQ(view.topLine(), 34);
+  view.rebuildAnalysisFile();
+  EXPECT_TRUE(view.graphOpen());
+  EXPECT_EQ(view.topLine(), 8);
+  EXPECT_EQ(flagOf(8), '9');
+}
+
+TEST_F(AnalysisViewTest, anotherLogStartsWithoutTheOldHighlight) {
+  viewLog(logOf(40, {2}));
+  clickRow(2);
+  viewLog(logOf(40, {}, {4}), "other.dat");
+  EXPECT_EQ(view.highlightPosition(), -1);
+  EXPECT_EQ(view.selection(), -1);
+  clickRow(6);
+  EXPECT_EQ(flags(0, 8), "00002090");
+}
+
+TEST_F(AnalysisViewTest, rowsShadeBySecondAndFlag) {
+  viewLog(logOf(40, {20}, {21}));
+  clickRow(22);
+  std::vector<AnalysisRow> rows = view.visibleRows();
+  ASSERT_EQ(rows.size(), 26u);
+  EXPECT_EQ(rows[0].background, kAnalysisEvenSecond);  // second 0
+  EXPECT_EQ(rows[16].background, kAnalysisEvenSecond);
+  EXPECT_EQ(rows[17].background, kAnalysisOddSecond);  // second 1
+  EXPECT_EQ(rows[20].background, kAnalysisMarkRow);
+  EXPECT_EQ(rows[21].background, kAnalysisTimeRow);
+  EXPECT_EQ(rows[22].background, kAnalysisHighlightRow);
+  EXPECT_EQ(rows[23].background, kAnalysisOddSecond);
+  EXPECT_EQ(rows[0].text.size(), 96u);
+  EXPECT_EQ(rows[17].text.substr(0, 9), " 0:00:01 ");
+
+  std::string odd(kAnalysisLineSize, ' ');
+  odd[0] = 'x';
+  EXPECT_EQ(analysisRowBackground(odd.data(), kAnalysisMarkRow), kAnalysisMarkRow);
+}
+
+TEST_F(AnalysisViewTest, headerLinesCarryTheUnits) {
+  EXPECT_EQ(view.header2(),
+            " h:mm:ss  RPM MPH KPa   %  \xB0"
+            "C  \xB0"
+            "C   mV Sec  \xB0   mS   mS   %   DE  DC  LN "
+            "INT BLM IAC  AFR    mS");
+  rig.settings.kphOrMph = 1;
+  rig.settings.temperScale = 0;
+  EXPECT_EQ(view.header2(),
+            " h:mm:ss  RPM KPH KPa   %  \xB0"
+            "F  \xB0"
+            "F   mV Sec  \xB0   mS   mS   %   DE  DC  LN "
+            "INT BLM IAC  AFR    mS");
+}
+
+TEST_F(AnalysisViewTest, closingDeletesTheFileAndGivesTheReaderBack) {
+  rig.source.setMode(SourceMode::Playback);
+  view.openAnalysisView();
+  EXPECT_EQ(view.focus(), AnalysisFocus::ViewLog);
+  EXPECT_EQ(rig.source.mode(), SourceMode::Analysis);
+  viewLog(logOf(20));
+  clickRow(1);
+  view.quarterMileButton();
+  view.closeAnalysisView();
+  EXPECT_FALSE(view.hasFile());
+  EXPECT_FALSE(view.graphOpen());
+  EXPECT_EQ(view.selection(), -1);
+  EXPECT_EQ(rig.source.mode(), SourceMode::Playback);
+  view.scrollAnalysisView(ScrollCode::LineDown);  // no file: nothing happens
+  EXPECT_EQ(view.analysisButtonUp(1, 1), ReleaseOutcome::NoFile);
+}
+
+TEST_F(AnalysisViewTest, dumpButtonWritesBesideTheChosenLogInTheChosenForm) {
+  const std::string log = writeLog(logOf(20), "trip.dat");
+  rig.settings.analysis = "/kept/analysis.dat";
+  rig.dialogs.fileAnswers = {log, log, folder.file("absent.dat")};
+  view.dumpLog();
+  rig.settings.anaCsv = 1;
+  view.setCreateCsv(true);
+  view.dumpLog();
+  EXPECT_TRUE(std::filesystem::exists(folder.file("trip.ARV")));
+  EXPECT_TRUE(std::filesystem::exists(folder.file("trip.csv")));
+  EXPECT_EQ(rig.dialogs.fileRequests[0].title, "Select Data Log File to Create Dump From");
+  EXPECT_EQ(view.dumpLogPath(), log);
+  EXPECT_EQ(rig.settings.analysis, "/kept/analysis.dat");
+  EXPECT_EQ(view.focus(), AnalysisFocus::DumpLog);
+  view.dumpLog();
+  EXPECT_EQ(messages(), std::vector<std::string>{"File Open Error: Can not open Data Log File"});
+  view.setSingleHeader(true);
+  EXPECT_EQ(rig.settings.anaSHeader, 1);
+  view.setCreateCsv(false);
+  EXPECT_EQ(rig.settings.anaCsv, 0);
+}
+
+TEST_F(AnalysisViewTest, recordingANewLogMakesItTheDefault) {
+  view.setDefaultAnalysisLog("new.dat", "/logs/");
+  EXPECT_EQ(rig.settings.analysis, "/logs/new.dat");
+  EXPECT_EQ(rig.settings.analysisName, "new.dat");
+  EXPECT_EQ(rig.settings.analysisPath, "/logs/");
+}
+
+}  // namespace
+}  // namespace arv

@@ -1,0 +1,61 @@
+// The program folder and the per-user fallback when it is not writable.
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "config_test_files.h"
+
+namespace arv {
+namespace {
+
+TEST(PathsTest, programFolderHoldsTheRunningExecutable) {
+  const std::string folder = programFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(std::filesystem::exists(folder + "test_config"));
+}
+
+TEST(PathsTest, writableProgramFolderIsTheDataFolder) {
+  test::ConfigFolder files;
+  const std::string bare = files.folder().substr(0, files.folder().size() - 1);
+  EXPECT_EQ(dataFolderFor(bare, files.folder() + "xdg", files.folder() + "home"), files.folder());
+  EXPECT_FALSE(std::filesystem::exists(files.folder() + "xdg"));
+}
+
+TEST(PathsTest, unusableProgramFolderFallsBackToXdgConfigHome) {
+  test::ConfigFolder files;
+  const std::string missing = files.folder() + "not-there/";
+  const std::string xdg = files.folder() + "config";
+  const std::string folder = dataFolderFor(missing, xdg, files.folder() + "home");
+  EXPECT_EQ(folder, xdg + "/vantix/");
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST(PathsTest, withoutAbsoluteXdgConfigHomeTheHomeConfigFolderIsUsed) {
+  test::ConfigFolder files;
+  const std::string home = files.folder() + "home";
+  std::filesystem::create_directory(home);
+  for (const std::string& xdg : {std::string(), std::string("relative/config")}) {
+    const std::string folder = dataFolderFor(files.folder() + "not-there", xdg, home);
+    EXPECT_EQ(folder, home + "/.config/vantix/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+  }
+}
+
+TEST(PathsTest, aFileIsNotAProgramFolder) {
+  test::ConfigFolder files;
+  files.write("x", "plain");
+  EXPECT_EQ(dataFolderFor(files.path("plain"), files.folder() + "c", ""),
+            files.folder() + "c/vantix/");
+}
+
+TEST(PathsTest, configFileLivesInTheDataFolder) {
+  const std::string path = configFilePath();
+  EXPECT_EQ(path, dataFolder() + "ARV_Vantix.cfg");
+}
+
+}  // namespace
+}  // namespace arv

@@ -1,0 +1,194 @@
+// QtDialogs answered by a scripted user: the message box's contents and result, file dialogs'
+// start folder, filters, proposed name and modes, and a call from another thread.
+#include "platform/qt/qt_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <thread>
+
+namespace arv {
+namespace {
+
+// Runs `answer` on the dialog that opens next, once it is up.
+template <class DialogType>
+void whenShown(std::function<void(DialogType&)> answer) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [answer, poll] {
+    if (auto* dialog = qobject_cast<DialogType*>(QApplication::activeModalWidget())) {
+      answer(*dialog);
+      *poll = nullptr;  // breaks the cycle
+      return;
+    }
+    QTimer::singleShot(5, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  QWidget owner_;
+  QtDialogs dialogs_{&owner_};
+};
+
+TEST_F(DialogsTest, messageBoxShowsItsCaptionTextAndIconAndReturnsTheButtonPressed) {
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  whenShown<QMessageBox>([&](QMessageBox& box) {
+    title = box.windowTitle();
+    text = box.text();
+    icon = box.icon();
+    box.button(QMessageBox::No)->click();
+  });
+  const MessageResult result =
+      dialogs_.messageBox("BIN File Exists, Overwrite?", "File Exists", MessageButtons::YesNoCancel,
+                          MessageIcon::Question);
+  EXPECT_EQ(result, MessageResult::No);
+  EXPECT_EQ(title, "File Exists");
+  EXPECT_EQ(text, "BIN File Exists, Overwrite?");
+  EXPECT_EQ(icon, QMessageBox::Question);
+}
+
+TEST_F(DialogsTest, messageBoxTextIsPlainWindowsAnsi) {
+  QString text;
+  whenShown<QMessageBox>([&](QMessageBox& box) {
+    text = box.text();
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    box.button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(dialogs_.messageBox("<b>90 \xB0"
+                                "C</b>\nDisk Full?",
+                                "File Write Error", MessageButtons::Ok, MessageIcon::Information),
+            MessageResult::Ok);
+  EXPECT_EQ(text, QString::fromUtf8("<b>90 \u00B0C</b>\nDisk Full?"));
+}
+
+TEST_F(DialogsTest, messageBoxClosedWithoutAButtonAnswersCancelOrItsOnlyButton) {
+  struct Case {
+    MessageButtons buttons;
+    MessageResult expected;
+  };
+  for (Case c : {Case{MessageButtons::YesNoCancel, MessageResult::Cancel},
+                 Case{MessageButtons::RetryCancel, MessageResult::Cancel},
+                 Case{MessageButtons::Ok, MessageResult::Ok}}) {
+    whenShown<QMessageBox>([](QMessageBox& box) { box.close(); });
+    EXPECT_EQ(dialogs_.messageBox("text", "caption", c.buttons, MessageIcon::Information),
+              c.expected);
+  }
+}
+
+TEST_F(DialogsTest, messageBoxAskedFromAnotherThreadIsShownByTheUserInterfaceThread) {
+  whenShown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Retry)->click(); });
+  MessageResult result = MessageResult::Ok;
+  bool done = false;
+  std::thread worker([&] {
+    result =
+        dialogs_.messageBox("Port lost", "comm", MessageButtons::RetryCancel, MessageIcon::Warning);
+    QMetaObject::invokeMethod(
+        qApp, [&] { done = true; }, Qt::QueuedConnection);
+  });
+  while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  worker.join();
+  EXPECT_EQ(result, MessageResult::Retry);
+}
+
+TEST_F(DialogsTest, fileDialogStartsInTheHomeFolderWhenTheStartFolderIsMissing) {
+  QString directory, title;
+  QStringList selected, filters;
+  whenShown<QFileDialog>([&](QFileDialog& dialog) {
+    directory = dialog.directory().absolutePath();
+    title = dialog.windowTitle();
+    selected = dialog.selectedFiles();
+    filters = dialog.nameFilters();
+    dialog.reject();
+  });
+  FileDialogRequest request{"Select Data Log File to Analyze",
+                            {{"DataLogs (*.dat)", "*.dat"}, {"All (*.*)", "*.*"}},
+                            "C:\\",
+                            "run1.dat",
+                            true,
+                            false,
+                            ""};
+  EXPECT_EQ(dialogs_.openFile(request), std::nullopt);
+  EXPECT_EQ(directory, QDir::homePath());
+  EXPECT_EQ(title, "Select Data Log File to Analyze");
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_TRUE(selected.front().endsWith("/run1.dat"));
+  EXPECT_EQ(filters, (QStringList{"DataLogs (*.dat)", "All (*)"}));
+}
+
+TEST_F(DialogsTest, openDialogReturnsTheChosenFileAndKeepsAnExistingStartFolder) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString log = folder.filePath("trip.dat");
+  {
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QString directory;
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  whenShown<QFileDialog>([&](QFileDialog& dialog) {
+    directory = dialog.directory().absolutePath();
+    mode = dialog.fileMode();
+    dialog.selectFile(log);
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  const auto chosen = dialogs_.openFile({"Select File to Playback",
+                                         {{"DataLogs (*.dat)", "*.dat"}},
+                                         folder.path().toStdString(),
+                                         "",
+                                         true,
+                                         false,
+                                         "dat"});
+  EXPECT_EQ(chosen, log.toStdString());
+  EXPECT_EQ(directory, QDir(folder.path()).absolutePath());
+  EXPECT_EQ(mode, QFileDialog::ExistingFile);
+}
+
+TEST_F(DialogsTest, saveDialogConfirmsOverwritingOnlyWhenAsked) {
+  for (bool prompt : {true, false}) {
+    bool confirms = !prompt;
+    QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
+    whenShown<QFileDialog>([&](QFileDialog& dialog) {
+      confirms = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+      accept = dialog.acceptMode();
+      dialog.reject();
+    });
+    dialogs_.saveFile({"Select/Create File to Save ARV BIN to",
+                       {{"BIN (*.bin)", "*.bin"}},
+                       "",
+                       "",
+                       false,
+                       prompt,
+                       "bin"});
+    EXPECT_EQ(confirms, prompt);
+    EXPECT_EQ(accept, QFileDialog::AcceptSave);
+  }
+}
+
+TEST(QtFileFilterTest, windowsFiltersBecomeQtNameFilters) {
+  struct Case {
+    const char* description;
+    const char* pattern;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"DataLogs (*.dat)", "*.dat", "DataLogs (*.dat)"},
+      {"All (*.*)", "*.*", "All (*)"},
+      {"BIN", "*.bin", "BIN (*.bin)"},
+      {"Dumps", "*.ARV;*.csv", "Dumps (*.ARV *.csv)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qtFileFilter(c.description, c.pattern), QString(c.expected)) << c.description;
+  }
+}
+
+}  // namespace
+}  // namespace arv

@@ -1,0 +1,74 @@
+// Log builders and scratch folders for the log-analysis tests.
+#include "analysis_log_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace arv::analysis_test {
+
+DataFrame idlePayload(int runtimeSeconds) {
+  DataFrame p{};
+  p[204] = 0x08;         // 8 cylinders, 1-bar MAP, throttle-body injection
+  p[54] = 0x02;          // code level 2: pulse-rate word in use
+  setWord(p, 127, 460);  // 2002 pulses per mile
+  setWord(p, 235, runtimeSeconds);
+  return p;
+}
+
+LogBytes& LogBytes::frame(const DataFrame& payload) {
+  auto wire = encodeFrame(payload.data());
+  bytes_.append(reinterpret_cast<const char*>(wire.data()), wire.size());
+  return *this;
+}
+
+LogBytes& LogBytes::badFrame(const DataFrame& payload) {
+  auto wire = encodeFrame(payload.data());
+  wire[kFrameSize - 1] = static_cast<uint8_t>(wire[kFrameSize - 1] + 1);
+  bytes_.append(reinterpret_cast<const char*>(wire.data()), wire.size());
+  return *this;
+}
+
+LogBytes& LogBytes::timeRecord(const LocalTime& t) {
+  bytes_ += formatTimeMarker(t);
+  return *this;
+}
+
+LogBytes& LogBytes::markRecord(int number, const LocalTime& t) {
+  bytes_ += formatMarkRecord(number, t);
+  return *this;
+}
+
+LogBytes& LogBytes::text(const std::string& bytes) {
+  bytes_ += bytes;
+  return *this;
+}
+
+bool LogBytes::writeTo(const std::string& path) const {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "arv-analysis-XXXXXX").string();
+  char* made = ::mkdtemp(pattern.data());
+  path_ = made != nullptr ? std::string(made) + "/" : std::string();
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+void AnalysisRig::setUpChannels() { arv::setUpChannels(channels, settings); }
+
+std::string readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace arv::analysis_test

@@ -1,0 +1,203 @@
+// "arvtool analyze", "dump" and "quarter" run as programs: their outputs, the default dump name,
+// the settings of --config, the results of a constructed run and the failures they report.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "analysis/analysis_line.h"
+#include "platform/paths.h"
+#include "support/analysis_log_fixture.h"
+
+namespace arv {
+namespace {
+
+using analysis_test::idlePayload;
+using analysis_test::LogBytes;
+using analysis_test::readFileBytes;
+using analysis_test::ScratchFolder;
+
+constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
+
+class AnalysisCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tool = std::getenv("ARVTOOL");
+    tool_ = tool != nullptr ? tool : programFolder() + "../../tools/arvtool/arvtool";
+    ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
+  }
+
+  int run(const std::string& args) {
+    const std::string command =
+        "'" + tool_ + "' " + args + " >'" + folder.file("out") + "' 2>'" + folder.file("err") + "'";
+    const int status = std::system(command.c_str());
+    out = readFileBytes(folder.file("out"));
+    err = readFileBytes(folder.file("err"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string quoted(const std::string& name) { return "'" + folder.file(name) + "'"; }
+  std::string writeLog(const LogBytes& log, const std::string& name = "run.dat") {
+    EXPECT_TRUE(log.writeTo(folder.file(name)));
+    return quoted(name);
+  }
+  std::string synthLog(int seconds, const std::string& name = "synth.dat") {
+    EXPECT_EQ(
+        run("synth -o " + quoted(name) + " --seconds " + std::to_string(seconds) + " --seed 7"), 0)
+        << err;
+    return quoted(name);
+  }
+
+  ScratchFolder folder;
+  std::string tool_;
+  std::string out;
+  std::string err;
+};
+
+// Frames whose speed-sensor count climbs 5 pulses a frame (wrapping after 254) at 2002 pulses per
+// mile, with the speed column counting the frames.
+LogBytes launchLog(int frames) {
+  LogBytes log;
+  int count = 0;
+  for (int n = 0; n <= frames; ++n) {
+    DataFrame p = idlePayload(n / 17);
+    p[166] = static_cast<uint8_t>(count);
+    p[52] = static_cast<uint8_t>(n);
+    log.frame(p);
+    count += 5;
+    if (count > 255) count -= 255;
+  }
+  return log;
+}
+
+std::map<std::string, std::string> namedValues(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::istringstream in(text);
+  for (std::string name, value; in >> name >> value;) values[name] = value;
+  return values;
+}
+
+TEST_F(AnalysisCommandTest, analyzeWritesOneLinePerGoodFrame) {
+  const std::string log = writeLog(LogBytes()
+                                       .timeRecord(kWhen)
+                                       .frame(idlePayload(1))
+                                       .badFrame(idlePayload(2))
+                                       .markRecord(3, kWhen)
+                                       .frame(idlePayload(3))
+                                       .frame(idlePayload(4)));
+  ASSERT_EQ(run("analyze " + log), 0) << err;
+  EXPECT_EQ(err, "");
+  ASSERT_EQ(out.size(), 3u * kAnalysisLineSize);
+  EXPECT_EQ(std::string() + out[0] + out[109] + out[218], "210");
+  EXPECT_EQ(out.substr(107, 2), "\r\n");
+  const std::string stdoutBytes = out;
+  ASSERT_EQ(run("analyze " + log + " -o " + quoted("lines.bin")), 0) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(readFileBytes(folder.file("lines.bin")), stdoutBytes);
+}
+
+TEST_F(AnalysisCommandTest, analyzeOfASynthesizedLogKeepsEveryLineAligned) {
+  const std::string log = synthLog(20);
+  ASSERT_EQ(run("analyze " + log), 0) << err;
+  ASSERT_GT(out.size(), 0u);
+  ASSERT_EQ(out.size() % kAnalysisLineSize, 0u);
+  for (size_t at = 0; at < out.size(); at += kAnalysisLineSize) {
+    ASSERT_EQ(out.substr(at + 107, 2), "\r\n") << at;
+    ASSERT_NE(std::string("012").find(out[at]), std::string::npos) << at;
+  }
+}
+
+TEST_F(AnalysisCommandTest, configSettingsChangeTheUnits) {
+  DataFrame p = idlePayload(1);
+  p[52] = 100;
+  p[227] = 100;  // 35 deg C, 95 deg F
+  const std::string log = writeLog(LogBytes().frame(p));
+  std::ofstream(folder.file("empty.cfg")).close();
+  ASSERT_EQ(run("analyze " + log + " --config " + quoted("empty.cfg")), 0) << err;
+  EXPECT_EQ(out.substr(25, 16), "100  10   0  35 ");
+  std::ofstream(folder.file("units.cfg")) << "[KPHORMPH] 1\r\n[TEMPERSCALE] 0\r\n";
+  ASSERT_EQ(run("analyze " + log + " --config " + quoted("units.cfg")), 0) << err;
+  EXPECT_EQ(out.substr(25, 16), "161  10   0  95 ");
+}
+
+TEST_F(AnalysisCommandTest, dumpIsWrittenBesideTheLogInTheChosenForm) {
+  const std::string log = synthLog(5, "drive.dat");
+  ASSERT_EQ(run("dump " + log), 0) << err;
+  const std::string text = readFileBytes(folder.file("drive.ARV"));
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find("RUNTIME   RPM MPH"), std::string::npos);
+  EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+
+  ASSERT_EQ(run("dump " + log + " --csv --single-header"), 0) << err;
+  const std::string csv = readFileBytes(folder.file("drive.csv"));
+  EXPECT_EQ(csv.rfind("RUNTIME,RPM,MPH,", 0), 0u);
+  EXPECT_EQ(csv.find("RUNTIME", 1), std::string::npos);
+  EXPECT_EQ(csv.find("Marker:"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder.file("drive.ARV")));  // both stay
+
+  ASSERT_EQ(run("dump " + log + " --csv --single-header -o -"), 0) << err;
+  EXPECT_EQ(out, csv);
+  ASSERT_EQ(run("dump " + log + " -o " + quoted("named.txt")), 0) << err;
+  EXPECT_EQ(readFileBytes(folder.file("named.txt")), text);
+}
+
+TEST_F(AnalysisCommandTest, quarterTimesAConstructedRun) {
+  const std::string log = writeLog(launchLog(140));
+  ASSERT_EQ(run("quarter " + log + " --start 0"), 0) << err;
+  // 5 pulses a frame at 2002 pulses per mile is 13.19 ft a frame.
+  std::map<std::string, std::string> v = namedValues(out);
+  EXPECT_EQ(v["zeroToSixty"], "3.529412");        // frame 60
+  EXPECT_EQ(v["sixtyFoot"], "0.294118");          // frame 5, 65.9 ft
+  EXPECT_EQ(v["threeThirtyFoot"], "1.529412");    // frame 26
+  EXPECT_EQ(v["eighthMile"], "3.000000");         // frame 51
+  EXPECT_EQ(v["eighthMileSpeed"], "48.500000");   // frames 46 to 51
+  EXPECT_EQ(v["quarterMile"], "5.941176");        // frame 101
+  EXPECT_EQ(v["quarterMileSpeed"], "98.500000");  // frames 96 to 101
+  EXPECT_EQ(v["runTime"], "0:00:00");
+  EXPECT_EQ(v["pixelsPerFrame"], "3");
+  EXPECT_EQ(v["secondMarks"], "14");
+
+  ASSERT_EQ(run("quarter " + log + " --start 17"), 0) << err;
+  EXPECT_EQ(namedValues(out)["runTime"], "0:00:01");
+  EXPECT_EQ(namedValues(out)["zeroToSixty"], "2.529412");
+}
+
+TEST_F(AnalysisCommandTest, badArgumentsAndMissingFilesExitWithStatus2) {
+  const std::string log = writeLog(launchLog(10));
+  const char* const cases[] = {
+      "analyze",
+      "analyze 'missing.dat'",
+      "dump --bogus",
+      "quarter LOG",
+      "quarter LOG --start -1",
+      "quarter LOG --start x",
+      "quarter LOG --start 11",  // one past the last line
+      "analyze LOG --config 'absent.cfg'",
+      "analyze LOG LOG",
+  };
+  for (std::string c : cases) {
+    if (size_t at = c.find("LOG"); at != std::string::npos) c.replace(at, 3, log);
+    if (size_t at = c.find("LOG"); at != std::string::npos) c.replace(at, 3, log);
+    EXPECT_EQ(run(c), 2) << c;
+    EXPECT_EQ(err.rfind("arvtool: ", 0), 0u) << c << ": " << err;
+  }
+  EXPECT_FALSE(std::filesystem::exists("absent.cfg"));
+}
+
+TEST_F(AnalysisCommandTest, writeFailuresArePrintedAndFailTheRun) {
+  const std::string log = synthLog(10);
+  EXPECT_EQ(run("analyze " + log + " -o /dev/full"), 1);
+  EXPECT_EQ(err, "File Write Error: Error Writing to File\nDisk Full?\n");
+  EXPECT_EQ(run("dump " + log + " -o " + quoted("no/such/out.ARV")), 1);
+  EXPECT_EQ(err, "File Open Error: Can Not Open Output File\n\nIs it open elsewhere?\n");
+  EXPECT_EQ(run("dump " + log + " -o /dev/full"), 1);
+  EXPECT_EQ(err, "File Write Error: Error Writing to File\n\nDisk Full?\n");
+}
+
+}  // namespace
+}  // namespace arv

@@ -1,0 +1,115 @@
+// "arvtool config FILE": prints the file a save would write after loading FILE, and never
+// creates FILE.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+
+namespace arv {
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+class ConfigCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Without ARVTOOL in the environment, the tool of the same build tree.
+    const char* tool = std::getenv("ARVTOOL");
+    tool_ = tool != nullptr ? tool : programFolder() + "../../tools/arvtool/arvtool";
+    ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
+    std::string pattern = (std::filesystem::temp_directory_path() / "arv_cfgcmd_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern + "/";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // Runs arvtool with ARGS; returns its exit status and keeps what it printed.
+  int run(const std::string& args) {
+    const std::string command =
+        "'" + tool_ + "' " + args + " >'" + folder_ + "out' 2>'" + folder_ + "err'";
+    const int status = std::system(command.c_str());
+    out = readFile(folder_ + "out");
+    err = readFile(folder_ + "err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string tool_;
+  std::string folder_;
+  std::string out;
+  std::string err;
+};
+
+TEST_F(ConfigCommandTest, printsExactlyWhatTheProgramWouldSave) {
+  const std::string content =
+      "[PORT]COM3\r\n[RDLN] 9000\r\n[XPOSHWND] 700\n[ACTVFBNK] 1\r\n[SAVETRIP] 1\r\n"
+      "[TOTALPW] 1234.5\r\n[UD4ACTIVE] 1\r\n[UD4NAME] Oil\r\n[UD4UNIT] ABCDE\r\n"
+      "[AD3TYPE] 2\r\n[AD3INDEX] 4\r\n[lrnlwr] 10\r\n";
+  writeFile(folder_ + "input.cfg", content);
+  writeFile(folder_ + "library.cfg", content);
+
+  ASSERT_EQ(run("config '" + folder_ + "input.cfg'"), 0) << err;
+  EXPECT_EQ(err, "");
+
+  Settings settings;
+  RecordingDialogs dialogs;
+  LoadConfig(settings, folder_ + "library.cfg", dialogs);
+  ASSERT_EQ(SaveConfig(settings, folder_ + "library.cfg", dialogs), 0);
+  EXPECT_EQ(out, readFile(folder_ + "library.cfg"));
+  EXPECT_NE(out.find("\r\n[PORT] OM3\r\n"), std::string::npos);
+  EXPECT_NE(out.find("\r\n[TOTALPW] 1234.500000\r\n"), std::string::npos);
+  EXPECT_NE(out.find("\r\n[UD4UNIT] NEW\r\n"), std::string::npos);
+  // The input is only read.
+  EXPECT_EQ(readFile(folder_ + "input.cfg"), content);
+}
+
+TEST_F(ConfigCommandTest, emptyFileGivesTheBuiltInValues) {
+  writeFile(folder_ + "empty.cfg", "");
+  ASSERT_EQ(run("config '" + folder_ + "empty.cfg'"), 0) << err;
+  size_t lines = 0;
+  for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 259u);
+  EXPECT_EQ(out.rfind("[ID] ARV Classic Vantix Display\r\n[PORT] COM2\r\n", 0), 0u);
+  EXPECT_NE(out.find("\r\n[RDLN] 5800\r\n"), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 15), "[AD7FPPREF] 0\r\n");
+}
+
+TEST_F(ConfigCommandTest, missingFileFailsAndIsNotCreated) {
+  const std::string path = folder_ + "absent.cfg";
+  EXPECT_EQ(run("config '" + path + "'"), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err.rfind("arvtool: ", 0), 0u) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ConfigCommandTest, folderOrMissingArgumentIsRefused) {
+  EXPECT_EQ(run("config '" + folder_ + "'"), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(run("config"), 2);
+  EXPECT_EQ(run("config a b"), 2);
+}
+
+}  // namespace
+}  // namespace arv

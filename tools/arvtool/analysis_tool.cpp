@@ -1,0 +1,106 @@
+// Arguments and session of the log-analysis commands.
+#include "analysis_tool.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/config_file.h"
+#include "platform/clock.h"
+
+namespace arv::tool {
+
+namespace {
+
+std::optional<long> parseLine(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<AnalysisToolArgs> parseAnalysisToolArgs(const Args& args,
+                                                      const AnalysisToolOptions& options,
+                                                      const char* usage) {
+  AnalysisToolArgs out;
+  bool haveLog = false;
+  const std::string usageText = std::string("; usage: ") + usage;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--config" && hasValue) {
+      out.config = args[++i];
+    } else if (options.output && a == "-o" && hasValue) {
+      out.output = args[++i];
+    } else if (options.start && a == "--start" && hasValue) {
+      out.start = parseLine(args[++i]);
+      if (!out.start) {
+        fail("--start needs a line number of 0 or more" + usageText);
+        return std::nullopt;
+      }
+    } else if (options.dumpForms && a == "--csv") {
+      out.csv = true;
+    } else if (options.dumpForms && a == "--single-header") {
+      out.singleHeader = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      fail("unknown or incomplete option '" + a + "'" + usageText);
+      return std::nullopt;
+    } else if (!haveLog) {
+      out.log = a;
+      haveLog = true;
+    } else {
+      fail("more than one log" + usageText);
+      return std::nullopt;
+    }
+  }
+  if (!haveLog) {
+    fail("no log given" + usageText);
+    return std::nullopt;
+  }
+  if (options.start && !out.start) {
+    fail("no --start line given" + usageText);
+    return std::nullopt;
+  }
+  std::FILE* probe = std::fopen(out.log.c_str(), "rb");
+  if (probe == nullptr) {
+    fail("cannot open " + out.log + ": " + std::strerror(errno));
+    return std::nullopt;
+  }
+  std::fclose(probe);
+  return out;
+}
+
+std::optional<Settings> loadAnalysisToolSettings(const AnalysisToolArgs& args) {
+  Settings settings;
+  if (!args.config) return settings;
+  const std::string& path = *args.config;
+  // LoadConfig creates a missing file; a command-line run only reads.
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  if (probe == nullptr) {
+    fail("cannot open " + path + ": " + std::strerror(errno));
+    return std::nullopt;
+  }
+  std::fclose(probe);
+  RecordingDialogs dialogs;
+  LoadConfig(settings, path, dialogs);
+  if (!dialogs.messages.empty()) {
+    fail("cannot load " + path + ": " + dialogs.messages.front().text);
+    return std::nullopt;
+  }
+  return settings;
+}
+
+AnalysisToolSession::AnalysisToolSession(const Settings& loaded)
+    : settings_(loaded),
+      source_(ring_, systemClock()),
+      context_{settings_, source_, channels_, dialogs_, nullptr} {
+  dialogs_.echoToStderr = true;
+  setUpChannels(channels_, settings_);
+}
+
+}  // namespace arv::tool

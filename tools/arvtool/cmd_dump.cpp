@@ -1,0 +1,41 @@
+// arvtool dump LOG: the log dump as a ".ARV" text table or, with --csv, a ".csv" file, named
+// beside the log unless -o says otherwise ("-o -" writes it to standard output).
+#include <cstdio>
+
+#include "analysis/log_dump.h"
+#include "analysis_tool.h"
+
+namespace arv::tool {
+
+namespace {
+
+constexpr const char* kUsage = "LOG [--config CFG] [--csv] [--single-header] [-o OUT]";
+
+int runDump(const Args& args) {
+  const std::optional<AnalysisToolArgs> parsed =
+      parseAnalysisToolArgs(args, {.output = true, .dumpForms = true}, kUsage);
+  if (!parsed) return 2;
+  const std::optional<Settings> settings = loadAnalysisToolSettings(*parsed);
+  if (!settings) return 2;
+
+  AnalysisToolSession session(*settings);
+  Settings& s = session.settings();
+  if (parsed->csv) s.anaCsv = 1;
+  if (parsed->singleHeader) s.anaSHeader = 1;
+  int written;
+  if (parsed->output && *parsed->output == "-") {
+    written = writeLogDumpTo(parsed->log, stdout, session.context());
+  } else {
+    const std::string out =
+        parsed->output ? *parsed->output : dumpOutputPath(parsed->log, dumpUnitsOf(s).form);
+    written = writeLogDump(parsed->log, out, session.context());
+  }
+  return written == 0 && !session.reportedProblems() ? 0 : 1;
+}
+
+}  // namespace
+
+ARV_COMMAND("dump", kUsage,
+            "dump LOG as a text table (.ARV) or CSV file (.csv) beside it, CR LF lines", runDump);
+
+}  // namespace arv::tool

@@ -1,0 +1,69 @@
+// arvtool quarter LOG --start N: times a quarter-mile run from line N of LOG's analysis file and
+// prints the results, one "name value" per line (times in seconds, speeds in mph).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "analysis/analysis_build.h"
+#include "analysis/analysis_line.h"
+#include "analysis/quarter_mile.h"
+#include "analysis_tool.h"
+
+namespace arv::tool {
+
+namespace {
+
+constexpr const char* kUsage = "LOG [--config CFG] --start N";
+
+// The analysis lines of the log, built in memory; nothing after a write problem.
+std::optional<std::string> buildLines(const std::string& log, AnalysisContext& context) {
+  char* data = nullptr;
+  size_t size = 0;
+  std::FILE* memory = ::open_memstream(&data, &size);
+  if (memory == nullptr) return std::nullopt;
+  const int built = buildAnalysisFile(log, memory, context);
+  std::fclose(memory);
+  std::string lines(data, size);
+  std::free(data);
+  if (built != 0) return std::nullopt;
+  return lines;
+}
+
+int runQuarter(const Args& args) {
+  const std::optional<AnalysisToolArgs> parsed =
+      parseAnalysisToolArgs(args, {.start = true}, kUsage);
+  if (!parsed) return 2;
+  const std::optional<Settings> settings = loadAnalysisToolSettings(*parsed);
+  if (!settings) return 2;
+
+  AnalysisToolSession session(*settings);
+  std::optional<std::string> lines = buildLines(parsed->log, session.context());
+  if (!lines) return 1;
+  const long count = static_cast<long>(lines->size()) / kAnalysisLineSize;
+  const long start = *parsed->start;
+  if (start >= count) {
+    return fail("start line " + std::to_string(start) + " is past the last line (" +
+                std::to_string(count) + " lines)");
+  }
+  MemoryLineStore store(std::move(*lines));
+  const QuarterMileResult r = computeQuarterMile(store, start, settings->kphOrMph == 1);
+  const QuarterMileScale scale = quarterMileScale(r);
+  std::printf("zeroToSixty %.6f\n", r.zeroToSixty);
+  std::printf("sixtyFoot %.6f\n", r.sixtyFoot);
+  std::printf("threeThirtyFoot %.6f\n", r.threeThirtyFoot);
+  std::printf("eighthMile %.6f\n", r.eighthMile);
+  std::printf("eighthMileSpeed %.6f\n", r.eighthMileSpeed);
+  std::printf("quarterMile %.6f\n", r.quarterMile);
+  std::printf("quarterMileSpeed %.6f\n", r.quarterMileSpeed);
+  std::printf("runTime %s\n", r.runTime.c_str());
+  std::printf("pixelsPerFrame %d\n", scale.pixelsPerFrame);
+  std::printf("secondMarks %d\n", scale.secondMarks);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+ARV_COMMAND("quarter", kUsage, "quarter-mile times and trap speeds from analysis line N of LOG",
+            runQuarter);
+
+}  // namespace arv::tool

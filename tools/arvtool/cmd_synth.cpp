@@ -1,0 +1,89 @@
+// arvtool synth: writes a synthetic data log from the engine model, with time records, marks
+// anywhere in the stream and a few corrupted checksums, and reports what a reader must find.
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "command.h"
+#include "sim/synth_log.h"
+
+namespace arv::tool {
+namespace {
+
+constexpr long kMaxSeconds = 24L * 3600;
+
+struct SynthArgs {
+  std::string output;
+  sim::SynthLogOptions options;
+};
+
+bool parseUnsigned(const std::string& text, unsigned long long& out) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+std::optional<std::string> parseArgs(const Args& args, SynthArgs& r) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a != "-o" && a != "--seconds" && a != "--seed" && a != "--scenario") {
+      return "unknown argument '" + a + "'";
+    }
+    if (i + 1 >= args.size()) return a + " needs a value";
+    const std::string& value = args[++i];
+    unsigned long long n = 0;
+    if (a == "-o") {
+      r.output = value;
+    } else if (a == "--seconds") {
+      if (!parseUnsigned(value, n) || n == 0 || n > kMaxSeconds) {
+        return "bad --seconds '" + value + "' (1 to " + std::to_string(kMaxSeconds) + ")";
+      }
+      r.options.seconds = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!parseUnsigned(value, n)) return "bad --seed '" + value + "'";
+      r.options.seed = n;
+    } else {
+      std::optional<sim::Scenario> s = sim::EngineModel::scenarioByName(value);
+      if (!s) return "unknown scenario '" + value + "' (drive, idle or wot)";
+      r.options.scenario = *s;
+    }
+  }
+  if (r.output.empty()) return std::string("synth needs -o LOG");
+  return std::nullopt;
+}
+
+int runSynth(const Args& args) {
+  SynthArgs a;
+  if (std::optional<std::string> error = parseArgs(args, a)) return fail(*error);
+
+  std::FILE* out = std::fopen(a.output.c_str(), "wb");
+  if (out == nullptr) return fail("cannot create '" + a.output + "'");
+  sim::SynthLogWriter writer(a.options);
+  int written = writer.write(out);
+  if (std::fclose(out) != 0) written = -1;
+  if (written != 0) return fail("cannot write '" + a.output + "'");
+
+  const sim::SynthLogStats& s = writer.stats();
+  std::printf(
+      "synth: %s: %d frames (%d good, %d checksum errors: %d corrupted, %d markers in checksums, "
+      "%d markers at payload ends; %d skipped for markers in sync pairs), %d time records, "
+      "%d marks, %" PRIu64 " bytes\n",
+      a.output.c_str(), s.frames, s.goodFrames(), s.checksumErrors(), s.corruptedChecksums,
+      s.markerInChecksum, s.markerAtPayloadEnd, s.markerInSync, s.timeRecords, s.markRecords,
+      s.bytes);
+  return 0;
+}
+
+}  // namespace
+
+ARV_COMMAND("synth", "-o LOG [--seconds N] [--seed S] [--scenario drive|idle|wot]",
+            "write a synthetic data log from the engine model (default 120 s, seed 1)", runSynth);
+
+}  // namespace arv::tool
