@@ -37,7 +37,7 @@ test-tsan:
 	  -DARV_SANITIZE=thread -DARV_BUILD_BENCH=OFF -DARV_BUILD_GUI=OFF
 	$(CMAKE) --build build/tsan -j $(JOBS)
 	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  setarch $$(uname -m) -R ctest --output-on-failure -j $(JOBS) --timeout 300 -L threaded
+	  setarch $$(uname -m) -R ctest --output-on-failure -j $(JOBS) --timeout 300 -L "^threaded$$"
 
 bench: deps
 	$(CMAKE) $(GEN) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DARV_BUILD_TESTS=OFF -DARV_BUILD_GUI=OFF

@@ -36,7 +36,7 @@ function(arv_subsystem name)
   endif()
 endfunction()
 
-# arv_test_program(NAME [DIR dir] LIBS lib... [LABELS l...]) makes test_NAME from every .cpp in DIR
+# arv_test_program(NAME [DIR dir] LIBS lib... [LABELS label]) makes test_NAME from every .cpp in DIR
 # (default: the current folder) and registers its cases with CTest.
 function(arv_test_program name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS" ${ARGN})
@@ -57,10 +57,15 @@ function(arv_test_program name)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} arv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   arv_warnings(test_${name})
   add_dependencies(test_${name} arvtool)
-  set(_labels ${name} ${ARG_LABELS})
+  # One label per program (a list would not survive gtest_discover_tests): the given one, such as
+  # "threaded" for the ThreadSanitizer run, else the program's name.
+  set(_label ${name})
+  if(ARG_LABELS)
+    list(GET ARG_LABELS 0 _label)
+  endif()
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${_labels}"
+    PROPERTIES LABELS ${_label}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "config/config_file.h"
+#include "tool_settings.h"
 #include "platform/clock.h"
 
 namespace arv::tool {
@@ -76,23 +77,7 @@ std::optional<AnalysisToolArgs> parseAnalysisToolArgs(const Args& args,
 }
 
 std::optional<Settings> loadAnalysisToolSettings(const AnalysisToolArgs& args) {
-  Settings settings;
-  if (!args.config) return settings;
-  const std::string& path = *args.config;
-  // LoadConfig creates a missing file; a command-line run only reads.
-  std::FILE* probe = std::fopen(path.c_str(), "rb");
-  if (probe == nullptr) {
-    fail("cannot open " + path + ": " + std::strerror(errno));
-    return std::nullopt;
-  }
-  std::fclose(probe);
-  RecordingDialogs dialogs;
-  LoadConfig(settings, path, dialogs);
-  if (!dialogs.messages.empty()) {
-    fail("cannot load " + path + ": " + dialogs.messages.front().text);
-    return std::nullopt;
-  }
-  return settings;
+  return loadToolSettings(args.config);
 }
 
 AnalysisToolSession::AnalysisToolSession(const Settings& loaded)

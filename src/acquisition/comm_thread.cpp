@@ -1,0 +1,344 @@
+// The communication thread's loop, link states, retry procedure and log copying.
+#include "acquisition/comm_thread.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "acquisition/data_frame.h"
+
+namespace arv {
+
+namespace {
+
+constexpr int kSliceMs = 20;      // pauses are cut into slices so that stop() is prompt
+constexpr int kIdleWaitMs = 200;  // upper bound of one idle wait; requests wake the thread
+// After bytes came, the port is left alone this long so that the next read finds a batch: at
+// 57600 baud that is about 46 bytes, far below the driver's queue, and requests still wake the
+// thread at once.
+constexpr int kBatchMs = 8;
+constexpr size_t kReadChunk = 4096;
+
+// Marks the thread as inside the log file for as long as it lives (see detachLog).
+class LogSection {
+ public:
+  explicit LogSection(std::atomic<bool>& inUse) : inUse_(inUse) { inUse_.store(true); }
+  ~LogSection() { inUse_.store(false); }
+  LogSection(const LogSection&) = delete;
+  LogSection& operator=(const LogSection&) = delete;
+
+ private:
+  std::atomic<bool>& inUse_;
+};
+
+}  // namespace
+
+CommThread::CommThread(RingBuffer& ring, Clock& clock)
+    : ring_(ring), clock_(clock), commands_(*this, clock) {
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+CommThread::~CommThread() {
+  stop();
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void CommThread::start() {
+  if (thread_.joinable()) return;
+  stop_.store(false);
+  thread_ = std::thread([this] { run(); });
+}
+
+void CommThread::stop() {
+  stop_.store(true);
+  wake();
+  if (thread_.joinable()) thread_.join();
+}
+
+void CommThread::wake() {
+  if (wakeFd_ < 0) return;
+  uint64_t one = 1;
+  ssize_t n = ::write(wakeFd_, &one, sizeof one);
+  (void)n;  // a full counter already means "wake up"
+}
+
+void CommThread::emit(const LinkEvent& event) {
+  if (callbacks_.linkEvent) callbacks_.linkEvent(event);
+}
+
+std::string CommThread::portPath() const {
+  std::lock_guard<std::mutex> lock(pathMutex_);
+  return portPath_;
+}
+
+void CommThread::requestLinkState(LinkState state, const std::optional<std::string>& portName) {
+  if (state != LinkState::Open && portOpen()) {
+    commands_.dispatch(203, 0);
+    clock_.sleepMs(100);
+  }
+  running_.store(false, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(pathMutex_);
+    portPath_ = portName ? devicePathForPort(*portName) : std::string();
+  }
+  requestedState_.store(static_cast<int>(state));
+  reconnect_.store(true);
+  wake();
+}
+
+int CommThread::handOver(const uint8_t* bytes, int length) {
+  if (!running()) return -1;
+  int r = outgoing_.offer(bytes, length);
+  if (r == 0) wake();
+  return r;
+}
+
+void CommThread::requestRingReset() {
+  ringResetRequest_.store(true);
+  wake();
+}
+
+void CommThread::requestDiscard() {
+  discardRequest_.store(true);
+  wake();
+}
+
+void CommThread::attachLog(std::FILE* file) {
+  markCounter_.store(0);
+  logPaused_.store(false);
+  log_.store(file);
+  logEnabled_.store(file != nullptr);  // publishes the head the caller wrote
+}
+
+void CommThread::detachLog() {
+  logEnabled_.store(false);
+  // The thread tests the flag inside its log section, so once it is outside, it stays out.
+  while (logInUse_.load()) std::this_thread::yield();
+  log_.store(nullptr);
+}
+
+void CommThread::setLogPaused(bool paused) { logPaused_.store(paused); }
+
+void CommThread::requestTimeRecord() {
+  timeRequest_.store(true);
+  wake();
+}
+
+void CommThread::requestMarkRecord() {
+  markRequest_.store(true);
+  wake();
+}
+
+void CommThread::requestFlush() {
+  flushRequest_.store(true);
+  wake();
+}
+
+void CommThread::run() {
+  tid_.store(static_cast<int>(gettid()));
+  while (!stop_.load()) {
+    serveReconnect();
+    if (stop_.load()) break;
+    bool delivered = running() && serveLink();
+    if (!reconnect_.load()) waitForWork(delivered ? kBatchMs : kIdleWaitMs, !delivered);
+  }
+  closePort(true);
+}
+
+void CommThread::serveReconnect() {
+  // Cleared before acting, so that a request raised meanwhile is served on the next pass.
+  if (!reconnect_.exchange(false)) return;
+  switch (static_cast<LinkState>(requestedState_.load())) {
+    case LinkState::Closed:
+      running_.store(false, std::memory_order_release);
+      closePort(true);
+      break;
+    case LinkState::Reopen: {
+      running_.store(false, std::memory_order_release);
+      closePort(true);
+      int reopen = static_cast<int>(LinkState::Reopen);
+      requestedState_.compare_exchange_strong(reopen, static_cast<int>(LinkState::Open));
+      [[fallthrough]];
+    }
+    case LinkState::Open:
+      if (openPort() != 0) {
+        retryPause_.store(kFirstRetryPauseMs, std::memory_order_relaxed);
+        retryOpen();
+      }
+      if (stop_.load()) return;
+      // A packet left from before the link was lost must not hold back the start command.
+      outgoing_.discard();
+      running_.store(true, std::memory_order_release);
+      commands_.dispatch(203, 1);
+      break;
+  }
+}
+
+bool CommThread::serveLink() {
+  uint8_t buffer[kReadChunk];
+  bool delivered = false;
+  while (running() && !reconnect_.load() && !stop_.load()) {
+    serveLogRecord();
+    if (discardRequest_.exchange(false)) {
+      outgoing_.discard();
+      continue;
+    }
+    if (int n = outgoing_.pending(); n > 0) {
+      int r = port_.writeAll(outgoing_.bytes(), static_cast<size_t>(n));
+      outgoing_.release();
+      if (r != 0) {
+        linkFailed(LinkEvent::Kind::WriteFailed, port_.lastError());
+        return delivered;
+      }
+    }
+    if (ringResetRequest_.exchange(false)) {
+      ring_.reset();
+      continue;
+    }
+    long got = port_.readAvailable(buffer, sizeof buffer);
+    if (got < 0) {
+      linkFailed(LinkEvent::Kind::ReadFailed, port_.lastError());
+      return delivered;
+    }
+    if (got == 0) return delivered;
+    deliver(buffer, got);
+    delivered = true;
+    // A short read took all that had arrived; the next batch is waited for, not polled.
+    if (static_cast<size_t>(got) < sizeof buffer) return delivered;
+  }
+  return delivered;
+}
+
+void CommThread::linkFailed(LinkEvent::Kind kind, int error) {
+  running_.store(false, std::memory_order_release);
+  // A Closed or new request from the UI thread raised meanwhile wins over the reopen.
+  int open = static_cast<int>(LinkState::Open);
+  requestedState_.compare_exchange_strong(open, static_cast<int>(LinkState::Reopen));
+  reconnect_.store(true);
+  emit({kind, 0, error, portPath()});
+}
+
+void CommThread::deliver(const uint8_t* bytes, long count) {
+  bool writeFailed = false;
+  {
+    LogSection section(logInUse_);
+    std::FILE* file = nullptr;
+    if (logEnabled_.load() && !logPaused_.load()) file = log_.load();
+    for (long i = 0; i < count; ++i) {
+      if (file != nullptr && std::fputc(bytes[i], file) == EOF) {
+        logEnabled_.store(false);
+        file = nullptr;
+        writeFailed = true;
+      }
+      ring_.write(bytes[i]);
+    }
+  }
+  bytesReceived_.fetch_add(static_cast<uint64_t>(count), std::memory_order_relaxed);
+  if (writeFailed && callbacks_.logWriteError) callbacks_.logWriteError();
+}
+
+void CommThread::serveLogRecord() {
+  if (timeRequest_.exchange(false)) {
+    writeLogRecord(formatTimeMarker(clock_.localTime()));
+  } else if (markRequest_.exchange(false)) {
+    // The number is taken only when a log is there to hold the record.
+    if (logEnabled_.load()) {
+      writeLogRecord(formatMarkRecord(markCounter_.fetch_add(1), clock_.localTime()));
+    }
+  } else if (flushRequest_.exchange(false)) {
+    writeLogRecord(std::string());  // nothing to add: only the flush
+  }
+}
+
+bool CommThread::writeLogRecord(const std::string& text) {
+  bool ok = true;
+  {
+    LogSection section(logInUse_);
+    if (!logEnabled_.load()) return true;
+    std::FILE* file = log_.load();
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size()) ok = false;
+    if (ok) ok = flushLog(file);
+    if (!ok) logEnabled_.store(false);
+  }
+  if (!ok && callbacks_.logWriteError) callbacks_.logWriteError();
+  return ok;
+}
+
+bool CommThread::flushLog(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+  // Committed to the disk, not only to the system's cache. Devices that cannot sync are fine.
+  if (fsync(fileno(file)) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
+    return false;
+  }
+  return true;
+}
+
+int CommThread::openPort() {
+  closePort(true);
+  pause(kFirstRetryPauseMs);
+  std::string path = portPath();
+  PortOpenResult r = port_.open(path);
+  if (r == PortOpenResult::Ok) {
+    portOpen_.store(true, std::memory_order_release);
+    if (callbacks_.portState) callbacks_.portState(true);
+    return 0;
+  }
+  emit({LinkEvent::Kind::OpenFailed, 0, port_.lastError(), path});
+  return -1;
+}
+
+void CommThread::closePort(bool tell) {
+  port_.close();
+  bool wasOpen = portOpen_.exchange(false, std::memory_order_acq_rel);
+  if (tell && wasOpen && callbacks_.portState) callbacks_.portState(false);
+}
+
+void CommThread::retryOpen() {
+  port_.close();  // a handle left by a failed setup; it was never reported open
+  emit({LinkEvent::Kind::RetryPause, kFirstRetryPauseMs, 0, portPath()});
+  pause(kFirstRetryPauseMs);
+  while (!stop_.load()) {
+    std::string path = portPath();
+    PortOpenResult r = port_.open(path);
+    if (r == PortOpenResult::Ok) {
+      portOpen_.store(true, std::memory_order_release);
+      if (callbacks_.portState) callbacks_.portState(true);
+      return;
+    }
+    emit({LinkEvent::Kind::OpenFailed, 0, port_.lastError(), path});
+    int next = std::min(retryPause_.load(std::memory_order_relaxed) * 2, kMaxRetryPauseMs);
+    retryPause_.store(next, std::memory_order_relaxed);
+    emit({LinkEvent::Kind::RetryPause, next, 0, path});
+    pause(next);
+    if (port_.isOpen()) return;  // opened, but its setup failed: run with it as it is
+  }
+}
+
+void CommThread::pause(int ms) {
+  while (ms > 0 && !stop_.load()) {
+    int slice = std::min(ms, kSliceMs);
+    clock_.sleepMs(slice);
+    ms -= slice;
+  }
+}
+
+void CommThread::waitForWork(int timeoutMs, bool watchPort) {
+  pollfd fds[2];
+  int n = 0;
+  fds[n++] = {wakeFd_, POLLIN, 0};
+  if (watchPort && running() && port_.isOpen()) fds[n++] = {port_.fd(), POLLIN, 0};
+  if (wakeFd_ < 0) {
+    clock_.sleepMs(1);
+    return;
+  }
+  if (::poll(fds, static_cast<nfds_t>(n), timeoutMs) > 0 && (fds[0].revents & POLLIN)) {
+    uint64_t count;
+    ssize_t r = ::read(wakeFd_, &count, sizeof count);
+    (void)r;
+  }
+}
+
+}  // namespace arv

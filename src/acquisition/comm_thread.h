@@ -1,0 +1,139 @@
+// The communication thread: owns the serial port and the open data-log file, serves the other
+// threads' requests (link state, packets, ring reset, log records), copies every received byte
+// into the log and the receive ring, and reopens a lost link with growing pauses.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "acquisition/command_packets.h"
+#include "acquisition/ring_buffer.h"
+#include "acquisition/serial_port.h"
+#include "platform/clock.h"
+
+namespace arv {
+
+enum class LinkState : int { Closed = 0, Open = 1, Reopen = 99 };
+
+constexpr int kFirstRetryPauseMs = 125;
+constexpr int kMaxRetryPauseMs = 5000;
+
+// What happened on the link, for tools and diagnostics; the status panel uses portState.
+struct LinkEvent {
+  enum class Kind { OpenFailed, RetryPause, ReadFailed, WriteFailed };
+  Kind kind;
+  int pauseMs = 0;  // RetryPause: the pause now starting
+  int error = 0;    // errno of the failed call
+  std::string path;
+};
+
+// Called on the communication thread; they must not block it for long (the write-error handler
+// may: the link waits while the user reads the message).
+struct CommCallbacks {
+  std::function<void(bool open)> portState;  // the port was opened ("Open") or closed ("Closed")
+  std::function<void()> logWriteError;       // appending to the log failed; logging is now off
+  std::function<void(const LinkEvent&)> linkEvent;
+};
+
+class CommThread : public PacketLink {
+ public:
+  CommThread(RingBuffer& ring, Clock& clock);
+  ~CommThread() override;
+  CommThread(const CommThread&) = delete;
+  CommThread& operator=(const CommThread&) = delete;
+
+  // Set before start().
+  void setCallbacks(CommCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+  void start();
+  // Ends the loop and joins. The program's thread runs until exit; tools and tests stop it.
+  void stop();
+
+  // UI thread. A state other than Open first stops the stream when a port is open. A port name
+  // replaces the port path; without one the path is cleared.
+  void requestLinkState(LinkState state, const std::optional<std::string>& portName);
+
+  // Any thread.
+  int handOver(const uint8_t* bytes, int length) override;
+  void requestRingReset() override;
+  void requestDiscard();
+  CommandSender& commands() { return commands_; }
+
+  // Data log. attachLog hands over a file whose head is written: the mark counter restarts at 0
+  // and received bytes are appended. detachLog stops that and returns once the thread has left
+  // the file, which then belongs to the caller again.
+  void attachLog(std::FILE* file);
+  void detachLog();
+  void setLogPaused(bool paused);
+  void requestTimeRecord();
+  void requestMarkRecord();
+  void requestFlush();
+  bool logEnabled() const { return logEnabled_.load(); }
+  bool logPaused() const { return logPaused_.load(); }
+
+  bool running() const { return running_.load(std::memory_order_acquire); }
+  bool portOpen() const { return portOpen_.load(std::memory_order_acquire); }
+  LinkState requestedState() const { return static_cast<LinkState>(requestedState_.load()); }
+  bool reconnectPending() const { return reconnect_.load(); }
+  int retryPauseMs() const { return retryPause_.load(std::memory_order_relaxed); }
+  uint64_t bytesReceived() const { return bytesReceived_.load(std::memory_order_relaxed); }
+  std::string portPath() const;
+  int threadId() const { return tid_.load(); }  // kernel thread id once started, else 0
+
+ private:
+  void run();
+  void serveReconnect();
+  bool serveLink();       // true when bytes were delivered
+  void serveLogRecord();  // one record (or flush) per pass
+  void deliver(const uint8_t* bytes, long count);
+  bool writeLogRecord(const std::string& text);  // writes and commits; false on a write error
+  bool flushLog(std::FILE* file);
+  int openPort();
+  void closePort(bool tell);
+  void retryOpen();
+  void linkFailed(LinkEvent::Kind kind, int error);
+  void pause(int ms);
+  void waitForWork(int timeoutMs, bool watchPort);
+  void wake();
+  void emit(const LinkEvent& event);
+
+  RingBuffer& ring_;
+  Clock& clock_;
+  CommandSender commands_;
+  CommCallbacks callbacks_;
+  SerialPort port_;  // communication thread only
+  OutgoingBuffer outgoing_;
+
+  mutable std::mutex pathMutex_;
+  std::string portPath_;
+
+  std::atomic<int> requestedState_{static_cast<int>(LinkState::Closed)};
+  std::atomic<bool> reconnect_{false};
+  std::atomic<bool> running_{false};
+  std::atomic<bool> portOpen_{false};
+  std::atomic<int> retryPause_{kFirstRetryPauseMs};
+  std::atomic<bool> discardRequest_{false};
+  std::atomic<bool> ringResetRequest_{false};
+
+  std::atomic<std::FILE*> log_{nullptr};
+  std::atomic<bool> logEnabled_{false};
+  std::atomic<bool> logPaused_{false};
+  std::atomic<bool> logInUse_{false};  // the thread is inside a log write; see detachLog
+  std::atomic<bool> timeRequest_{false};
+  std::atomic<bool> markRequest_{false};
+  std::atomic<bool> flushRequest_{false};
+  std::atomic<int> markCounter_{0};
+
+  std::atomic<uint64_t> bytesReceived_{0};
+  std::atomic<bool> stop_{false};
+  std::atomic<int> tid_{0};
+  int wakeFd_ = -1;
+  std::thread thread_;
+};
+
+}  // namespace arv

@@ -1,0 +1,130 @@
+// Opening, marking, pausing and closing a data log.
+#include "acquisition/log_recorder.h"
+
+#include "acquisition/data_frame.h"
+#include "config/config_file.h"
+
+namespace arv {
+
+PathParts splitPath(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+int LogRecorder::openWithDialog(Settings& settings) {
+  if (logging()) return 1;
+  FileDialogRequest request;
+  request.title = kLogDialogTitle;
+  request.filters = {{"DataLogs (*.dat)", "*.dat"}};
+  request.startFolder = settings.dlogPath;
+  request.proposedName = settings.dlogName;
+  std::optional<std::string> chosen = dialogs_.openFile(request);
+  if (!chosen || chosen->empty()) return 1;
+  std::string path = *chosen;
+  // The dialog's default extension: a name typed without one gets ".dat".
+  if (splitPath(path).name.find('.') == std::string::npos) path += ".dat";
+  return open(path, settings);
+}
+
+int LogRecorder::open(const std::string& path, Settings& settings) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (logging()) return 1;
+  std::FILE* file = std::fopen(path.c_str(), "a+b");
+  if (file == nullptr) {
+    dialogs_.messageBox(kLogOpenErrorText, kFileOpenErrorCaption, MessageButtons::Ok,
+                        MessageIcon::Information);
+    return -1;
+  }
+  // The head fits the buffer and the communication thread commits it with its first flush, so
+  // that a full disk takes the one write-error path whenever it shows.
+  buffer_.assign(kLogBufferBytes, 0);
+  std::setvbuf(file, buffer_.data(), _IOFBF, buffer_.size());
+  std::string head = formatTimeMarker(clock_.localTime());
+  WriteConfigLines(settings, head);
+  if (std::fwrite(head.data(), 1, head.size(), file) != head.size()) {
+    dialogs_.messageBox(kLogWriteErrorText, kFileWriteErrorCaption, MessageButtons::Ok,
+                        MessageIcon::Information);
+    std::fclose(file);
+    return -1;
+  }
+  file_ = file;
+  ++generation_;
+  errorShown_ = false;
+  paused_.store(false);
+  logging_.store(true);
+  comm_.attachLog(file);
+  comm_.requestFlush();
+
+  PathParts parts = splitPath(path);
+  settings.dlog = path;
+  settings.dlogName = parts.name;
+  settings.dlogPath = parts.folder;
+  settings.analysisPath = parts.folder;
+  settings.analysisName = parts.name;
+  settings.analysis = parts.folder + parts.name;
+  return 0;
+}
+
+void LogRecorder::close() {
+  unsigned generation;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    generation = generation_;
+  }
+  closeRecording(generation);
+}
+
+void LogRecorder::closeRecording(unsigned generation) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!logging() || generation != generation_) return;
+  logging_.store(false);
+  paused_.store(false);
+  comm_.detachLog();
+  clock_.sleepMs(kLogCloseWaitMs);
+  // Closing writes what is still buffered; losing that must not pass in silence.
+  bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!closed && !errorShown_) {
+    dialogs_.messageBox(kLogWriteErrorText, kFileWriteErrorCaption, MessageButtons::Ok,
+                        MessageIcon::Information);
+  }
+}
+
+bool LogRecorder::requestTimeRecord() {
+  if (!logging()) return false;
+  bool wasPaused = paused_.exchange(false);
+  comm_.setLogPaused(false);
+  comm_.requestTimeRecord();
+  return wasPaused;
+}
+
+bool LogRecorder::requestMark() {
+  if (!logging()) return false;
+  bool wasPaused = paused_.exchange(false);
+  comm_.setLogPaused(false);
+  comm_.requestMarkRecord();
+  return wasPaused;
+}
+
+bool LogRecorder::pause(int enterPause) {
+  if (!logging() || enterPause != 1 || paused_.load()) return false;
+  paused_.store(true);
+  comm_.setLogPaused(true);
+  return true;
+}
+
+void LogRecorder::handleWriteError() {
+  unsigned generation;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!logging() || errorShown_) return;
+    errorShown_ = true;  // one message per log, whoever closes it
+    generation = generation_;
+  }
+  dialogs_.messageBox(kLogWriteErrorText, kFileWriteErrorCaption, MessageButtons::Ok,
+                      MessageIcon::Information);
+  closeRecording(generation);
+}
+
+}  // namespace arv

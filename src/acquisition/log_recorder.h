@@ -1,0 +1,90 @@
+// Data-log recording: opening a log for appending with its head (time record and settings
+// block), handing it to the communication thread, time and mark records, pause, close, and the
+// write-error path.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "acquisition/comm_thread.h"
+#include "config/settings.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+
+namespace arv {
+
+constexpr const char* kLogOpenErrorText = "Can not open Data Logging File";
+constexpr const char* kLogWriteErrorText = "Error Writing to File\nDisk Full?";
+constexpr const char* kFileOpenErrorCaption = "File Open Error";
+constexpr const char* kFileWriteErrorCaption = "File Write Error";
+constexpr const char* kLogDialogTitle = "Select/Create File to Save Data Log to";
+constexpr int kLogCloseWaitMs = 100;
+constexpr size_t kLogBufferBytes = 64 * 1024;  // holds the head (time record and settings block)
+
+// Splits a path into its folder (with the trailing separator, so folder + name is the path) and
+// its file name.
+struct PathParts {
+  std::string folder;
+  std::string name;
+};
+PathParts splitPath(const std::string& path);
+
+// The recording state. UI thread, except handleWriteError (communication thread) and the
+// read-only queries (any thread).
+class LogRecorder {
+ public:
+  LogRecorder(CommThread& comm, Dialogs& dialogs, Clock& clock)
+      : comm_(comm), dialogs_(dialogs), clock_(clock) {}
+  ~LogRecorder() { close(); }
+  LogRecorder(const LogRecorder&) = delete;
+  LogRecorder& operator=(const LogRecorder&) = delete;
+
+  // The menu's "&DataLog...": the file dialog, then open(). 0 opened, 1 cancelled or a log is
+  // already open, -1 the file could not be opened (the message was shown).
+  int openWithDialog(Settings& settings);
+
+  // Opens PATH for appending (an existing log grows by a new recording), writes the time record
+  // and the settings block, and hands the file to the communication thread. Remembers the path in
+  // [DLOG], [DLOGNAME], [DLOGPATH] and proposes the log for analysis ([ANALYSIS...]); saving
+  // the configuration is the caller's. 0, or -1 after the message box.
+  int open(const std::string& path, Settings& settings);
+
+  // Stops the copying, waits for the communication thread to leave the file and closes it.
+  void close();
+
+  // Space and Tab: un-pause and ask for a time or mark record. True when the log had been paused,
+  // so the status panel's paused indication must be redrawn.
+  bool requestTimeRecord();
+  bool requestMark();
+  // Enter: pauses a running log when enterPause ([ENTERPAUSE]) is 1. True when it paused.
+  bool pause(int enterPause);
+
+  // Connect to CommCallbacks::logWriteError. Shows the write-error message and closes the log;
+  // the link keeps running and what was written stays in the file.
+  void handleWriteError();
+
+  bool logging() const { return logging_.load(); }
+  bool paused() const { return paused_.load(); }
+
+ private:
+  // Closes the recording opened as `generation`, unless it was closed or replaced meanwhile.
+  void closeRecording(unsigned generation);
+
+  CommThread& comm_;
+  Dialogs& dialogs_;
+  Clock& clock_;
+  // Opening and closing run on the UI thread and, after a write error, on the communication
+  // thread; the mutex keeps them apart. The flags are read without it.
+  std::mutex mutex_;
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;  // the file's stdio buffer, alive until it is closed
+  unsigned generation_ = 0;   // counts opened logs, so that a late error closes only its own
+  bool errorShown_ = false;   // the write-error message of this log is up or was shown
+  std::atomic<bool> logging_{false};
+  std::atomic<bool> paused_{false};
+};
+
+}  // namespace arv

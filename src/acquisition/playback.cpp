@@ -1,0 +1,116 @@
+// Playback start and stop, back-up and catch-up, delay and progress.
+#include "acquisition/playback.h"
+
+#include <algorithm>
+
+namespace arv {
+
+int Playback::startWithDialog(Settings& settings) {
+  if (playing()) return 1;
+  FileDialogRequest request;
+  request.title = kPlaybackDialogTitle;
+  request.filters = {{"DataLogs (*.dat)", "*.dat"}};
+  request.startFolder = settings.playPath;
+  request.proposedName = settings.playName;
+  std::optional<std::string> chosen = dialogs_.openFile(request);
+  if (!chosen || chosen->empty()) return 1;
+  return start(*chosen, settings);
+}
+
+int Playback::start(const std::string& path, Settings& settings) {
+  if (playing()) return 1;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    dialogs_.messageBox(kPlaybackOpenErrorText, kFileOpenErrorCaption, MessageButtons::Ok,
+                        MessageIcon::Information);
+    return -1;
+  }
+  recorder_.close();
+
+  long length = 0;
+  if (std::fseek(file, 0, SEEK_END) == 0) length = std::max(0L, std::ftell(file));
+  std::rewind(file);
+  progressRange_.store(playbackProgressRange(length));
+  progressCount_.store(0);
+
+  file_ = file;
+  setDelay(settings.pbSpd);
+  backupSteps_.store(0);
+  catchUp_.store(false);
+  paused_.store(false);
+  source_.setPlaybackEnded(false);
+  playing_.store(true);
+  source_.attachPlayback(true, file);
+  source_.setMode(SourceMode::Playback);
+
+  PathParts parts = splitPath(path);
+  settings.play = path;
+  settings.playName = parts.name;
+  settings.playPath = parts.folder;
+  return 0;
+}
+
+void Playback::stop() {
+  if (!playing_.exchange(false)) return;
+  source_.setPlaybackEnded(false);
+  source_.setMode(SourceMode::Live);
+  // The display thread reads the mode once per pass; give it time to leave the file.
+  clock_.sleepMs(kPlaybackStopWaitMs);
+  source_.attachPlayback(false, nullptr);
+  clock_.sleepMs(kPlaybackStopWaitMs);
+  std::fclose(file_);
+  file_ = nullptr;
+  catchUp_.store(false);
+  backupSteps_.store(0);
+}
+
+void Playback::backUp(int steps, int runtimeSeconds, int framesInSecond) {
+  if (!catchUp_.load()) {
+    // A target count of 16 is the last frame of its second: catch up to the next second's first.
+    if (framesInSecond >= 16) {
+      runtimeSeconds += 1;
+      framesInSecond = 0;
+    }
+    targetSeconds_.store(runtimeSeconds);
+    targetCount_.store(framesInSecond);
+    catchUp_.store(true);  // published after the target
+  }
+  backupSteps_.fetch_add(steps);
+}
+
+void Playback::setDelay(int delay) { delay_.store(std::clamp(delay, 0, kMaxPlaybackDelay)); }
+
+void Playback::setTrackbarPosition(int position, Settings& settings) {
+  setDelay(kMaxPlaybackDelay - position);
+  settings.pbSpd = delay();
+}
+
+bool Playback::applyBackup() {
+  int steps = backupSteps_.exchange(0);
+  if (steps <= 0) return false;
+  FileSource& file = source_.playback();
+  long position = file.position();
+  if (position < 0) return false;
+  long target = std::max(0L, position - static_cast<long>(steps) * kBackupStepBytes);
+  return file.seek(target) == 0;
+}
+
+int Playback::frameWaitMs() const {
+  int d = delay();
+  return d > 0 ? d + 7 : 0;
+}
+
+bool Playback::countProgressFrame() {
+  if (++progressCount_ < kProgressFramesPerStep) return false;
+  progressCount_.store(0);
+  return true;
+}
+
+bool Playback::catchUpReached(int runtimeSeconds, int framesInSecond) {
+  if (!catchUp_.load()) return false;
+  if (runtimeSeconds < targetSeconds_.load() || framesInSecond < targetCount_.load()) return false;
+  catchUp_.store(false);
+  return true;
+}
+
+}  // namespace arv

@@ -1,0 +1,106 @@
+// Playback of a data log through the playback byte source: start and stop, pause, back-up steps
+// with the catch-up target, the frame delay and the progress steps. The shell calls the UI side,
+// the display thread the per-frame side.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "acquisition/byte_source.h"
+#include "acquisition/log_recorder.h"
+#include "config/settings.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+
+namespace arv {
+
+constexpr long kBackupStepBytes = 4709;  // 17 frames of 277 bytes
+constexpr int kProgressFramesPerStep = 17;
+constexpr int kPlaybackStopWaitMs = 150;
+constexpr int kMaxPlaybackDelay = 100;
+constexpr const char* kPlaybackOpenErrorText = "Can not open Playback Data File";
+constexpr const char* kPlaybackDialogTitle = "Select File to Playback";
+
+// The progress bar's upper end for a log of `fileLength` bytes: one step per 17 frames, plus 5.
+constexpr int playbackProgressRange(long fileLength) {
+  return static_cast<int>(fileLength / kBackupStepBytes) + 5;
+}
+
+class Playback {
+ public:
+  Playback(FrameSource& source, LogRecorder& recorder, Dialogs& dialogs, Clock& clock)
+      : source_(source), recorder_(recorder), dialogs_(dialogs), clock_(clock) {}
+  ~Playback() { stop(); }
+  Playback(const Playback&) = delete;
+  Playback& operator=(const Playback&) = delete;
+
+  // --- UI thread ---
+
+  // The menu's "&Playback...": the file dialog, then start(). 0 started, 1 cancelled or already
+  // playing, -1 the file could not be opened (the message was shown).
+  int startWithDialog(Settings& settings);
+  // Opens PATH, closes any data log, attaches the file as the active playback source and
+  // switches the source to playback. Remembers [PLAY], [PLAYNAME], [PLAYPATH] and takes the
+  // delay from [PBSPD]; saving the configuration is the caller's.
+  int start(const std::string& path, Settings& settings);
+  // Back to the live source; waits until the display thread has left the file, then closes it.
+  // The engine-running latch of the dispatch is the caller's to reset.
+  void stop();
+
+  bool playing() const { return playing_.load(); }
+  bool ended() const { return source_.playbackEnded(); }
+  // Range of the progress bar, 0 to this; set by start().
+  int progressRange() const { return progressRange_.load(); }
+
+  bool paused() const { return paused_.load(); }
+  void setPaused(bool paused) { paused_.store(paused); }
+  void togglePause() { paused_.store(!paused_.load()); }
+
+  // The "<-BackUp" button: a click adds 2 steps, a double click 6 more. Also fixes the catch-up
+  // target from the last processed frame (runtime in seconds and frames seen in that second).
+  void backUp(int steps, int runtimeSeconds, int framesInSecond);
+  int pendingBackupSteps() const { return backupSteps_.load(); }
+
+  // [PBSPD], 0..100; the trackbar shows 100 - delay.
+  int delay() const { return delay_.load(); }
+  void setDelay(int delay);
+  int trackbarPosition() const { return kMaxPlaybackDelay - delay(); }
+  void setTrackbarPosition(int position, Settings& settings);
+
+  // --- display thread ---
+
+  // Serves pending back-up steps: moves the file back n * 4709 bytes, or to its start. True when
+  // it moved; the caller then processes one frame at once.
+  bool applyBackup();
+  // Milliseconds to wait after a frame: delay + 7 while the delay is above 0, else none.
+  int frameWaitMs() const;
+  // Counts a processed frame; true on every 17th, when the progress bar steps.
+  bool countProgressFrame();
+
+  // Catch-up after a back-up: while set, only the drawing display is fed.
+  bool catchingUp() const { return catchUp_.load(); }
+  // Clears the catch-up when this frame reaches the target; true when it did.
+  bool catchUpReached(int runtimeSeconds, int framesInSecond);
+  void clearCatchUp() { catchUp_.store(false); }
+  int catchUpTargetSeconds() const { return targetSeconds_.load(); }
+  int catchUpTargetCount() const { return targetCount_.load(); }
+
+ private:
+  FrameSource& source_;
+  LogRecorder& recorder_;
+  Dialogs& dialogs_;
+  Clock& clock_;
+  std::FILE* file_ = nullptr;  // UI thread
+  std::atomic<bool> playing_{false};
+  std::atomic<bool> paused_{false};
+  std::atomic<int> backupSteps_{0};
+  std::atomic<int> delay_{50};
+  std::atomic<int> progressRange_{0};
+  std::atomic<int> progressCount_{0};  // counted by the display thread, reset at start
+  std::atomic<bool> catchUp_{false};
+  std::atomic<int> targetSeconds_{0};
+  std::atomic<int> targetCount_{0};
+};
+
+}  // namespace arv

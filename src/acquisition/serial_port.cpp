@@ -1,0 +1,123 @@
+// termios implementation of the serial port.
+#include "acquisition/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+
+namespace arv {
+
+std::string devicePathForPort(const std::string& portName) {
+  if (portName.size() < 4 || portName.size() > 9 || portName.compare(0, 3, "COM") != 0) {
+    return portName;
+  }
+  long n = 0;
+  for (size_t i = 3; i < portName.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(portName[i]))) return portName;
+    n = n * 10 + (portName[i] - '0');
+  }
+  if (n < 1) return portName;
+  return "/dev/ttyS" + std::to_string(n - 1);
+}
+
+SerialPort::~SerialPort() { close(); }
+
+PortOpenResult SerialPort::open(const std::string& devicePath) {
+  close();
+  // O_NONBLOCK only for the open itself, so that a port without carrier does not hang it.
+  int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    lastError_ = errno;
+    return PortOpenResult::NoDevice;
+  }
+  fd_ = fd;
+  if (ioctl(fd_, TIOCEXCL) != 0 || applyLineSettings() != 0) {
+    lastError_ = errno;
+    return PortOpenResult::SetupFailed;
+  }
+  int flags = fcntl(fd_, F_GETFL);
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    lastError_ = errno;
+    return PortOpenResult::SetupFailed;
+  }
+  // A pseudo-terminal has no modem lines; that is no reason to refuse the link.
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  (void)ioctl(fd_, TIOCMBIS, &lines);
+  return PortOpenResult::Ok;
+}
+
+int SerialPort::applyLineSettings() {
+  termios tio{};
+  if (tcgetattr(fd_, &tio) != 0) return -1;
+  // Only the fields that matter are changed; the rest keep what the driver reported.
+  tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF | IXANY | INPCK | IGNPAR);
+  tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  tio.c_cflag |= CS8 | CREAD | CLOCAL;
+  tio.c_cc[VMIN] = 0;  // a read returns at once with whatever has arrived
+  tio.c_cc[VTIME] = 0;
+  tio.c_cc[VSTART] = 0;
+  tio.c_cc[VSTOP] = 0;
+  if (cfsetispeed(&tio, B57600) != 0 || cfsetospeed(&tio, B57600) != 0) return -1;
+  return tcsetattr(fd_, TCSANOW, &tio);
+}
+
+void SerialPort::close() {
+  if (fd_ < 0) return;
+  (void)ioctl(fd_, TIOCNXCL);  // so that the next open, ours or another program's, may succeed
+  ::close(fd_);
+  fd_ = -1;
+}
+
+long SerialPort::readAvailable(uint8_t* buffer, size_t capacity) {
+  if (fd_ < 0) return -1;
+  ssize_t n = ::read(fd_, buffer, capacity);
+  if (n > 0) return n;
+  if (n < 0 && errno != EAGAIN && errno != EINTR) {
+    lastError_ = errno;  // EIO, ENXIO, ENODEV: hung up or unplugged
+    return -1;
+  }
+  // A read of 0 is either "nothing yet" or a line that hung up; only poll tells them apart.
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    lastError_ = EIO;
+    return -1;
+  }
+  return 0;
+}
+
+int SerialPort::writeAll(const uint8_t* bytes, size_t length) {
+  if (fd_ < 0) return -1;
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::write(fd_, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd_, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) < 0 && errno != EINTR) {
+        lastError_ = errno;
+        return -1;
+      }
+      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        lastError_ = EIO;
+        return -1;
+      }
+    } else {
+      lastError_ = n < 0 ? errno : EIO;
+      return -1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace arv

@@ -1,0 +1,49 @@
+// The serial port to the ECM over POSIX termios: raw 57600 8N1, no flow control, reads that return
+// at once with whatever has arrived. Works on real ports, USB adapters and pseudo-terminals.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace arv {
+
+// "COMn" names the n-th standard port (/dev/ttyS<n-1>); anything else is taken as a device path.
+std::string devicePathForPort(const std::string& portName);
+
+enum class PortOpenResult {
+  Ok,
+  NoDevice,     // the device could not be opened: no handle
+  SetupFailed,  // opened, but the line settings could not be applied: the handle stays open
+};
+
+class SerialPort {
+ public:
+  SerialPort() = default;
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+
+  // Opens the device exclusively and applies the line settings. Any open handle is closed first.
+  PortOpenResult open(const std::string& devicePath);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  // Reads whatever has arrived, up to capacity bytes, without waiting. Returns the byte count
+  // (0 when nothing is waiting) or -1 when the line hung up or the device vanished.
+  long readAvailable(uint8_t* buffer, size_t capacity);
+
+  // Writes every byte, waiting as long as the driver needs. Returns 0, or -1 on failure.
+  int writeAll(const uint8_t* bytes, size_t length);
+
+  // errno of the last failed call, for messages.
+  int lastError() const { return lastError_; }
+
+ private:
+  int applyLineSettings();
+  int fd_ = -1;
+  int lastError_ = 0;
+};
+
+}  // namespace arv

@@ -1,0 +1,67 @@
+// The display thread: paces the frame dispatch by the byte source (live ring, playback file) and
+// asks the communication thread for a periodic flush of the data log.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "acquisition/byte_source.h"
+#include "acquisition/comm_thread.h"
+#include "acquisition/playback.h"
+#include "displays/frame_dispatch.h"
+#include "displays/program_state.h"
+#include "platform/clock.h"
+
+namespace arv {
+
+constexpr int kLiveDispatchBytes = 360;  // dispatch once more than this many bytes wait
+constexpr uint32_t kFlushIntervalTicks = 60;
+constexpr int kIdleSleepMs = 60;  // analysis and flash modes
+
+// The live data log as the display thread sees it; the program wires it to the CommThread.
+struct LogFlushLink {
+  std::function<bool()> logging;  // a log is open and not paused
+  std::function<void()> requestFlush;
+};
+
+inline LogFlushLink logFlushLinkOf(CommThread& comm) {
+  return {[&comm] { return comm.logEnabled() && !comm.logPaused(); },
+          [&comm] { comm.requestFlush(); }};
+}
+
+class DisplayThread {
+ public:
+  // playback may be null when nothing is ever played back.
+  DisplayThread(FrameDispatch& dispatch, FrameSource& source, ProgramState& state, Clock& clock,
+                Playback* playback, LogFlushLink log);
+  ~DisplayThread() { stop(); }
+  DisplayThread(const DisplayThread&) = delete;
+  DisplayThread& operator=(const DisplayThread&) = delete;
+
+  void start();
+  // Ends the loop and joins. A frame read in progress finishes first: a playback file at its end
+  // idles until the source mode changes (stopping playback does that).
+  void stop();
+  bool running() const { return thread_.joinable(); }
+
+  // One pass of the loop; the thread repeats it.
+  void pass();
+
+ private:
+  void playbackPass();
+  void livePass();
+
+  FrameDispatch& dispatch_;
+  FrameSource& source_;
+  ProgramState& state_;
+  Clock& clock_;
+  Playback* playback_;
+  LogFlushLink log_;
+  uint32_t lastFlush_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace arv

@@ -1,0 +1,183 @@
+// The per-frame work of the display thread.
+#include "displays/frame_dispatch.h"
+
+#include "decoding/ecm_config.h"
+#include "decoding/engine_values.h"
+#include "displays/activity_spinner.h"
+
+namespace arv {
+namespace {
+
+using enum ModuleSlot;
+
+constexpr std::array<ModuleSlot, 5> kTripOrder = {Trip, Main, VeLearn, Knock, Diagnostics};
+constexpr std::array<ModuleSlot, 5> kMainOrder = {Main, Trip, VeLearn, Knock, Diagnostics};
+constexpr std::array<ModuleSlot, 5> kVeOrder = {VeLearn, Main, Trip, Knock, Diagnostics};
+constexpr std::array<ModuleSlot, 5> kKnockOrder = {Knock, Main, Trip, VeLearn, Diagnostics};
+constexpr std::array<ModuleSlot, 5> kDiagnosticsOrder = {Diagnostics, Main, Trip, VeLearn, Knock};
+
+bool engineRunningBit(const uint8_t* p) { return (p[1] & 0x80) != 0; }
+bool latchEndBit(const uint8_t* p) { return (p[0] & 0x10) != 0; }
+
+}  // namespace
+
+std::span<const ModuleSlot> moduleOrder(DisplayMode mode) {
+  switch (mode) {
+    case DisplayMode::Trip:
+      return kTripOrder;
+    case DisplayMode::Main:
+      return kMainOrder;
+    case DisplayMode::VeLearn:
+      return kVeOrder;
+    case DisplayMode::Knock:
+      return kKnockOrder;
+    case DisplayMode::Diagnostics:
+      return kDiagnosticsOrder;
+    default:
+      return {};
+  }
+}
+
+FrameDispatch::FrameDispatch(FrameSource& source, ProgramState& state, const Settings& settings,
+                             ChannelState& channels, Playback* playback)
+    : source_(source),
+      state_(state),
+      settings_(settings),
+      channels_(channels),
+      playback_(playback) {}
+
+void FrameDispatch::setModule(ModuleSlot slot, DisplayModule* module) {
+  modules_[static_cast<size_t>(slot)] = module;
+}
+
+FrameStatus FrameDispatch::dispatch() {
+  autoSaveVe();
+  const FrameStatus status = readFrame(source_, payload_.data(), timeText_, markText_);
+  if (status != FrameStatus::Good) return status;
+  const uint8_t* p = payload_.data();
+
+  const int runtime = runtimeSeconds(p);
+  const RunTime clock = splitRuntime(runtime);
+  updateLatch(p, clock, runtime);
+  storeFrameCopies(p, clock, runtime);
+  convertChannels(channels_, p, settings_.userDevices, false);
+
+  if (p[119] != 0 && state_.engineRunning.load() && settings_.knockAlert == 1 &&
+      hooks_.knockAlert) {
+    hooks_.knockAlert();
+  }
+  if (!playingBack()) turnSpinner();
+
+  bool catchUp = playback_ != nullptr && playback_->catchingUp();
+  if (catchUp) {
+    playback_->catchUpReached(runtime, state_.framesInSecond.load());
+  } else if (playingBack() && playback_ != nullptr && playback_->countProgressFrame() &&
+             hooks_.progressStep) {
+    hooks_.progressStep();
+  }
+  callModules(catchUp);
+  updateFloatingWindows(p, catchUp);
+  return FrameStatus::Good;
+}
+
+long FrameDispatch::runToEnd() {
+  long good = 0;
+  for (;;) {
+    const FrameStatus status = dispatch();
+    if (status == FrameStatus::NoMoreBytes) return good;
+    if (status == FrameStatus::Good) ++good;
+  }
+}
+
+void FrameDispatch::resetLatch() {
+  state_.engineRunning.store(false);
+  armed_.store(false);
+  runningCount_.store(0);
+  if (playback_ != nullptr) playback_->clearCatchUp();
+}
+
+void FrameDispatch::autoSaveVe() {
+  if (settings_.autoVSave != 1) return;
+  const uint32_t ticks = state_.secondTicks.load();
+  if (ticks < nextVeSave_) return;
+  nextVeSave_ = ticks + static_cast<uint32_t>(settings_.autoVTime) * 60;
+  if (hooks_.veAutoSave) hooks_.veAutoSave();
+}
+
+void FrameDispatch::updateLatch(const uint8_t* p, const RunTime& clock, int runtime) {
+  if (!state_.engineRunning.load()) {
+    if (engineRunningBit(p)) {
+      if (!armed_.load()) {
+        if (clock.hours < kLatchArmingHoursLimit) armed_.store(true);
+      } else if (runningCount_.fetch_add(1) + 1 >= kLatchFramesToRun) {
+        state_.engineRunning.store(true);
+      }
+    } else if (playback_ != nullptr) {
+      playback_->clearCatchUp();
+    }
+    return;
+  }
+  if (!engineRunningBit(p) || latchEndBit(p) || runtime == 0) {
+    state_.engineRunning.store(false);
+    armed_.store(false);
+    runningCount_.store(0);
+    if (hooks_.tripRunReset) hooks_.tripRunReset();
+  }
+}
+
+void FrameDispatch::storeFrameCopies(const uint8_t* p, const RunTime& clock, int runtime) {
+  int frames = state_.framesInSecond.load() + 1;
+  if (clock.seconds != previousSeconds_) frames = 0;
+  previousSeconds_ = clock.seconds;
+  state_.framesInSecond.store(frames);
+  state_.runtime.store(runtime);
+  state_.statusWord16.store(payloadWord(p, 16));
+
+  const EcmConfig ecm = ecmConfigFrom(p);
+  state_.engineSpeed.store(engineRpm(p, ecm));
+  state_.cylinderCode.store(ecm.cylinderCode);
+  state_.multiPort.store(ecm.multiPort);
+  state_.mapSensorBars.store(ecm.mapSensorBars);
+  state_.ecmCodeLevel.store(ecm.ecmCodeLevel);
+  state_.flashEdition.store((p[256] & 0x80) != 0);
+  state_.currentBank.store(p[256] & 0x07);
+}
+
+void FrameDispatch::turnSpinner() {
+  if (++spinnerCalls_ < kSpinnerFramesPerStep) return;
+  spinnerCalls_ = 0;
+  const int erase = spinner_;
+  spinner_ = spinner_ + 1 == kSpinnerSpokes ? 0 : spinner_ + 1;
+  if (hooks_.spinner) hooks_.spinner(erase, spinner_);
+}
+
+void FrameDispatch::callModules(bool catchUp) {
+  const DisplayMode mode = state_.displayMode.load();
+  const uint8_t* p = payload_.data();
+  if (catchUp) {
+    // Replayed frames after a back-up redraw the screen but are not counted twice.
+    if (mode != DisplayMode::Main && mode != DisplayMode::Diagnostics) return;
+    DisplayModule* shown = modules_[static_cast<size_t>(moduleOrder(mode).front())];
+    if (shown != nullptr) shown->frame(p, true);
+    return;
+  }
+  bool draw = true;
+  for (ModuleSlot slot : moduleOrder(mode)) {
+    DisplayModule* module = modules_[static_cast<size_t>(slot)];
+    if (module != nullptr) module->frame(p, draw);
+    draw = false;
+  }
+}
+
+void FrameDispatch::updateFloatingWindows(const uint8_t* p, bool catchUp) {
+  if (state_.malfunctionWindowOpen.load() && hooks_.malfunctionCodes) hooks_.malfunctionCodes(p);
+  if (catchUp) return;
+  const int shown = state_.bankWindowBank.load();
+  const int bank = state_.currentBank.load();
+  if (shown >= 0 && shown != bank && hooks_.bankSelect) {
+    state_.bankWindowBank.store(bank);
+    hooks_.bankSelect(bank);
+  }
+}
+
+}  // namespace arv

@@ -1,0 +1,39 @@
+// A whole log through the dispatch, for tools.
+#include "displays/log_playthrough.h"
+
+#include <cstdio>
+
+#include "platform/clock.h"
+
+namespace arv {
+
+LogPlaythrough::LogPlaythrough(const Settings& settings, DisplayMode mode)
+    : source_(ring_, systemClock()),
+      knock_(state_.knockTotal),
+      trip_(settings),
+      knockModule_(knock_, state_, settings),
+      tripModule_(trip_, state_, settings, channels_),
+      dispatch_(source_, state_, settings, channels_, nullptr) {
+  state_.displayMode.store(mode);
+  setUpChannels(channels_, settings);
+  dispatch_.setModule(ModuleSlot::Knock, &knockModule_);
+  dispatch_.setModule(ModuleSlot::Trip, &tripModule_);
+  DispatchHooks hooks;
+  hooks.tripRunReset = [this] { tripModule_.resetRun(); };
+  dispatch_.setHooks(std::move(hooks));
+}
+
+long LogPlaythrough::play(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  source_.attachPlayback(true, file);
+  source_.setPlaybackEnded(false);
+  const SourceMode previous = source_.setMode(SourceMode::Playback);
+  const long frames = dispatch_.runToEnd();
+  source_.setMode(previous);
+  source_.attachPlayback(false, nullptr);
+  std::fclose(file);
+  return frames;
+}
+
+}  // namespace arv

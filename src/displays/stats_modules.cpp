@@ -1,0 +1,22 @@
+// Feeding the knock map and the trip computer from the frame dispatch.
+#include "displays/stats_modules.h"
+
+namespace arv {
+
+void KnockModule::frame(const uint8_t* payload, bool draw) {
+  const bool redraw =
+      KnockFrame(map_, payload, draw, state_.engineRunning.load(), settings_.frameSkipCount);
+  if (redraw && redraw_) redraw_();
+}
+
+void TripModule::frame(const uint8_t* payload, bool draw) {
+  TripFrameInputs in;
+  in.engineRunning = state_.engineRunning.load();
+  in.frameSkipCount = settings_.frameSkipCount;
+  in.kphOrMph = settings_.kphOrMph;
+  in.preferredWideband = channels_.preferredWideband;
+  const bool redraw = TripFrame(trip_, payload, draw, in);
+  if (redraw && redraw_) redraw_();
+}
+
+}  // namespace arv

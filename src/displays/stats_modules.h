@@ -1,0 +1,52 @@
+// The knock map and the trip computer as display modules: they accumulate every frame and ask
+// for a live redraw when they are the active display and the frame-skip count has passed.
+#pragma once
+
+#include <functional>
+
+#include "config/settings.h"
+#include "decoding/adc_channels.h"
+#include "displays/display_module.h"
+#include "displays/program_state.h"
+#include "stats/knock_map.h"
+#include "stats/trip_computer.h"
+
+namespace arv {
+
+// Called on the display thread when the display should redraw its changing parts.
+using LiveRedraw = std::function<void()>;
+
+class KnockModule : public DisplayModule {
+ public:
+  KnockModule(KnockMap& map, const ProgramState& state, const Settings& settings)
+      : map_(map), state_(state), settings_(settings) {}
+  // Before frames flow.
+  void setLiveRedraw(LiveRedraw redraw) { redraw_ = std::move(redraw); }
+  void frame(const uint8_t* payload, bool draw) override;
+
+ private:
+  KnockMap& map_;
+  const ProgramState& state_;
+  const Settings& settings_;
+  LiveRedraw redraw_;
+};
+
+class TripModule : public DisplayModule {
+ public:
+  TripModule(TripComputer& trip, const ProgramState& state, const Settings& settings,
+             const ChannelState& channels)
+      : trip_(trip), state_(state), settings_(settings), channels_(channels) {}
+  void setLiveRedraw(LiveRedraw redraw) { redraw_ = std::move(redraw); }
+  void frame(const uint8_t* payload, bool draw) override;
+  // The dispatch's hook for a stopped engine.
+  void resetRun() { ResetTripRun(trip_, settings_.frameSkipCount); }
+
+ private:
+  TripComputer& trip_;
+  const ProgramState& state_;
+  const Settings& settings_;
+  const ChannelState& channels_;
+  LiveRedraw redraw_;
+};
+
+}  // namespace arv

@@ -1,0 +1,302 @@
+// The communication thread against a real pseudo-terminal: link states, the stream start and
+// stop commands, the receive ring, the reopen after a lost device, and the data-log copy.
+#include "acquisition/comm_thread.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "acquisition/data_frame.h"
+#include "support/link_peer.h"
+
+namespace arv {
+namespace {
+
+using test::Bytes;
+using test::PtyPeer;
+using test::waitUntil;
+
+const Bytes kStartStream{0x52, 0x58, 0x01, 0x00, 0xAB};
+const Bytes kStopStream{0x52, 0x58, 0x00, 0x00, 0xAA};
+
+Bytes pattern(size_t count, int seed) {
+  Bytes b(count);
+  for (size_t i = 0; i < count; ++i) b[i] = static_cast<uint8_t>((i * 7 + seed) % 251);
+  return b;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A scratch folder removed with its files at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char name[] = "/tmp/arv_comm_XXXXXX";
+    path_ = mkdtemp(name) ? name : "";
+  }
+  ~ScratchDir() {
+    if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
+  }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+class CommThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(peer.ok());
+    CommCallbacks callbacks;
+    callbacks.portState = [this](bool open) { note(open ? "open" : "closed"); };
+    callbacks.logWriteError = [this] { writeErrors.fetch_add(1); };
+    callbacks.linkEvent = [this](const LinkEvent& e) {
+      if (e.kind == LinkEvent::Kind::RetryPause) note("pause " + std::to_string(e.pauseMs));
+      if (e.kind == LinkEvent::Kind::ReadFailed) note("read failed");
+    };
+    comm.setCallbacks(std::move(callbacks));
+    comm.start();
+  }
+  void TearDown() override { comm.stop(); }
+
+  void note(const std::string& e) {
+    std::lock_guard<std::mutex> lock(mutex);
+    events.push_back(e);
+  }
+  std::vector<std::string> eventList() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return events;
+  }
+  int countOf(const std::string& e) {
+    int n = 0;
+    for (const auto& x : eventList()) n += x == e;
+    return n;
+  }
+
+  // Opens the link on `path` and checks that the stream was started.
+  void openLink(PtyPeer& on, const std::string& path) {
+    comm.requestLinkState(LinkState::Reopen, path);
+    EXPECT_EQ(on.receive(kStartStream.size(), 3000), kStartStream);
+    EXPECT_TRUE(waitUntil([&] { return comm.running(); }, 1000));
+  }
+
+  Bytes readRing(size_t count, int timeoutMs) {
+    Bytes out;
+    waitUntil(
+        [&] {
+          for (int b; (b = ring.read()) >= 0;) out.push_back(static_cast<uint8_t>(b));
+          return out.size() >= count;
+        },
+        timeoutMs);
+    return out;
+  }
+
+  // Sends bytes and waits until the thread has stored them all.
+  void sendAndWait(const Bytes& bytes) {
+    int before = ring.count();
+    peer.send(bytes);
+    ASSERT_TRUE(
+        waitUntil([&] { return ring.count() >= before + static_cast<int>(bytes.size()); }, 3000));
+  }
+
+  RingBuffer ring;
+  test::FastClock clock;
+  PtyPeer peer;
+  std::mutex mutex;
+  std::vector<std::string> events;
+  std::atomic<int> writeErrors{0};
+  CommThread comm{ring, clock};
+};
+
+TEST_F(CommThreadTest, openingTheLinkStartsTheStreamAndReportsOpen) {
+  EXPECT_FALSE(comm.running());
+  openLink(peer, peer.slavePath());
+  EXPECT_TRUE(comm.portOpen());
+  EXPECT_EQ(countOf("open"), 1);
+  EXPECT_EQ(comm.requestedState(), LinkState::Open);
+}
+
+TEST_F(CommThreadTest, receivedBytesReachTheRingInArrivalOrder) {
+  openLink(peer, peer.slavePath());
+  Bytes sent = pattern(15000, 3);
+  peer.send(sent);
+  EXPECT_EQ(readRing(sent.size(), 5000), sent);
+  EXPECT_EQ(comm.bytesReceived(), sent.size());
+}
+
+TEST_F(CommThreadTest, closedRequestStopsTheStreamThenClosesThePort) {
+  openLink(peer, peer.slavePath());
+  comm.requestLinkState(LinkState::Closed, std::nullopt);
+  EXPECT_EQ(peer.receive(kStopStream.size(), 2000), kStopStream);
+  EXPECT_TRUE(peer.waitSlaveClosed(2000));
+  EXPECT_TRUE(waitUntil([&] { return countOf("closed") == 1; }, 2000));
+  EXPECT_FALSE(comm.running());
+  EXPECT_FALSE(comm.portOpen());
+  EXPECT_EQ(comm.portPath(), "");
+}
+
+TEST_F(CommThreadTest, closedRequestWithoutAnOpenPortSendsNothing) {
+  comm.requestLinkState(LinkState::Closed, std::nullopt);
+  EXPECT_TRUE(waitUntil([&] { return !comm.reconnectPending(); }, 1000));
+  EXPECT_TRUE(peer.receive(1, 200).empty());
+  EXPECT_TRUE(eventList().empty());
+}
+
+TEST_F(CommThreadTest, packetsAreRefusedUntilTheLinkRuns) {
+  uint8_t bank = 3;
+  EXPECT_EQ(comm.handOver(&bank, 1), -1);
+  EXPECT_EQ(comm.commands().bankSelect(3), -1);
+  EXPECT_EQ(comm.commands().dispatch(200, 3), -1);
+
+  openLink(peer, peer.slavePath());
+  EXPECT_EQ(comm.commands().bankSelect(3), 0);
+  Bytes bankPacket{0x52, 0x42, 0x03, 0x00, 0x97};
+  EXPECT_EQ(peer.receive(10, 2000), bankPacket + bankPacket);
+}
+
+TEST_F(CommThreadTest, ringResetRequestDropsWaitingBytes) {
+  openLink(peer, peer.slavePath());
+  sendAndWait(pattern(500, 1));
+  comm.requestRingReset();
+  EXPECT_TRUE(waitUntil([&] { return ring.count() == 0; }, 2000));
+  Bytes after = pattern(100, 9);
+  peer.send(after);
+  EXPECT_EQ(readRing(after.size(), 2000), after);
+}
+
+TEST_F(CommThreadTest, lostDeviceIsReopenedWithGrowingPausesAndTheStreamRestarted) {
+  ScratchDir dir;
+  std::string link = dir.file("ecm");
+  ASSERT_EQ(symlink(peer.slavePath().c_str(), link.c_str()), 0);
+  openLink(peer, link);
+  sendAndWait(pattern(300, 5));
+
+  peer.hangUp();
+  ::unlink(link.c_str());
+  std::vector<std::string> expected{"pause 125",  "pause 250",  "pause 500",  "pause 1000",
+                                    "pause 2000", "pause 4000", "pause 5000", "pause 5000"};
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        int pauses = 0;
+        for (const auto& e : eventList()) pauses += e.rfind("pause", 0) == 0;
+        return pauses >= static_cast<int>(expected.size());
+      },
+      10000));
+  std::vector<std::string> pauses;
+  for (const auto& e : eventList()) {
+    if (e.rfind("pause", 0) == 0) pauses.push_back(e);
+  }
+  pauses.resize(expected.size());
+  EXPECT_EQ(pauses, expected);
+  EXPECT_FALSE(comm.running());
+  uint8_t byte = 0;
+  EXPECT_EQ(comm.handOver(&byte, 1), -1);  // nothing is accepted while the device is away
+
+  PtyPeer returned;
+  ASSERT_EQ(symlink(returned.slavePath().c_str(), link.c_str()), 0);
+  EXPECT_EQ(returned.receive(kStartStream.size(), 5000), kStartStream);
+  EXPECT_TRUE(waitUntil([&] { return comm.running(); }, 1000));
+  EXPECT_EQ(ring.count(), 300);  // bytes received before the loss stay
+  EXPECT_EQ(countOf("read failed"), 1);
+  EXPECT_EQ(countOf("open"), 2);
+  EXPECT_EQ(countOf("closed"), 1);
+}
+
+class CommThreadLogTest : public CommThreadTest {
+ protected:
+  std::FILE* openLog(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    EXPECT_NE(f, nullptr);
+    return f;
+  }
+  long sizeOf(const std::string& path) {
+    Bytes b = test::readWholeFile(path);
+    return static_cast<long>(b.size());
+  }
+  ScratchDir dir;
+};
+
+TEST_F(CommThreadLogTest, logHoldsEveryByteWithTheRecordsBetweenThem) {
+  openLink(peer, peer.slavePath());
+  std::string path = dir.file("a.dat");
+  std::FILE* f = openLog(path);
+  comm.attachLog(f);
+  Bytes first = pattern(300, 1), second = pattern(200, 2);
+  sendAndWait(first);
+  comm.requestTimeRecord();
+  comm.requestMarkRecord();  // together: the time record first, the mark in the next pass
+  ASSERT_TRUE(waitUntil([&] { return sizeOf(path) == 300 + 27 + 34; }, 3000));
+  sendAndWait(second);
+  comm.requestMarkRecord();
+  ASSERT_TRUE(waitUntil([&] { return sizeOf(path) == 300 + 27 + 34 + 200 + 34; }, 3000));
+  comm.detachLog();
+  std::fclose(f);
+
+  const char* time = " 03/09/2024 - 14:05:07";
+  Bytes expected = first + bytesOf(std::string("TIME:") + time) +
+                   bytesOf(std::string("MARK000TIME:") + time) + second +
+                   bytesOf(std::string("MARK001TIME:") + time);
+  EXPECT_EQ(test::readWholeFile(path), expected);
+
+  // A new log counts its marks from 000 again.
+  std::string path2 = dir.file("b.dat");
+  std::FILE* f2 = openLog(path2);
+  comm.attachLog(f2);
+  comm.requestMarkRecord();
+  ASSERT_TRUE(waitUntil([&] { return sizeOf(path2) == 34; }, 3000));
+  comm.detachLog();
+  std::fclose(f2);
+  EXPECT_EQ(test::readWholeFile(path2), bytesOf(std::string("MARK000TIME:") + time));
+}
+
+TEST_F(CommThreadLogTest, pausedLogSkipsTheBytesThatArriveMeanwhile) {
+  openLink(peer, peer.slavePath());
+  std::string path = dir.file("p.dat");
+  std::FILE* f = openLog(path);
+  comm.attachLog(f);
+  comm.setLogPaused(true);
+  sendAndWait(pattern(400, 4));
+  comm.setLogPaused(false);
+  Bytes kept = pattern(100, 6);
+  sendAndWait(kept);
+  comm.requestFlush();
+  ASSERT_TRUE(waitUntil([&] { return sizeOf(path) == 100; }, 3000));
+  comm.detachLog();
+  std::fclose(f);
+  EXPECT_EQ(test::readWholeFile(path), kept);
+}
+
+TEST_F(CommThreadLogTest, writeErrorTurnsLoggingOffOnceWhileTheLinkGoesOn) {
+  openLink(peer, peer.slavePath());
+  std::FILE* full = std::fopen("/dev/full", "ab");
+  ASSERT_NE(full, nullptr);
+  comm.attachLog(full);
+  Bytes first = pattern(10000, 7);
+  peer.send(first);
+  Bytes got = readRing(first.size(), 5000);
+  EXPECT_TRUE(waitUntil([&] { return writeErrors.load() == 1; }, 2000));
+  EXPECT_FALSE(comm.logEnabled());
+  Bytes more = pattern(3000, 8);
+  peer.send(more);
+  got = got + readRing(more.size(), 5000);
+  EXPECT_EQ(got, first + more);
+  comm.requestFlush();
+  comm.requestTimeRecord();
+  EXPECT_TRUE(comm.running());
+  comm.detachLog();
+  std::fclose(full);
+  EXPECT_EQ(writeErrors.load(), 1);
+}
+
+}  // namespace
+}  // namespace arv

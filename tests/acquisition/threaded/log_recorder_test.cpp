@@ -1,0 +1,219 @@
+// Recording a data log while the communication thread streams from a real pseudo-terminal: the
+// log's head, appending, marks, pause, and the open and write failures.
+#include "acquisition/log_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "config/config_file.h"
+#include "support/link_peer.h"
+
+namespace arv {
+namespace {
+
+using test::Bytes;
+using test::waitUntil;
+
+const std::string kTime = "TIME: 03/09/2024 - 14:05:07";
+
+Bytes pattern(size_t count, int seed) {
+  Bytes b(count);
+  for (size_t i = 0; i < count; ++i) b[i] = static_cast<uint8_t>((i * 13 + seed) % 251);
+  return b;
+}
+
+std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+class LogRecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/arv_log_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+    CommCallbacks callbacks;
+    callbacks.logWriteError = [this] { recorder.handleWriteError(); };
+    comm.setCallbacks(std::move(callbacks));
+    comm.start();
+    comm.requestLinkState(LinkState::Reopen, peer.slavePath());
+    ASSERT_EQ(peer.receive(5, 3000).size(), 5u);  // the start command
+    ASSERT_TRUE(waitUntil([&] { return comm.running(); }, 1000));
+  }
+  void TearDown() override {
+    recorder.close();
+    comm.stop();
+    std::system(("rm -rf " + dir).c_str());
+  }
+
+  // Sends bytes and waits until the thread has taken them all.
+  void stream(const Bytes& bytes) {
+    uint64_t before = comm.bytesReceived();
+    peer.send(bytes);
+    ASSERT_TRUE(waitUntil([&] { return comm.bytesReceived() == before + bytes.size(); }, 3000));
+  }
+  // The head a log opened now gets: the settings as they are before the open remembers the log.
+  std::string head() {
+    Settings copy = settings;
+    std::string lines;
+    WriteConfigLines(copy, lines);
+    return kTime + lines;
+  }
+  // Opens PATH and returns the head it was written with.
+  std::string openLog(const std::string& path) {
+    std::string expected = head();
+    EXPECT_EQ(recorder.open(path, settings), 0);
+    return expected;
+  }
+  // Waits until the file on disk holds `size` bytes (records are flushed as they are written).
+  bool waitForSize(const std::string& path, size_t size) {
+    return waitUntil([&] { return test::readWholeFile(path).size() == size; }, 3000);
+  }
+
+  std::string dir;
+  Settings settings;
+  RingBuffer ring;
+  test::FastClock clock;
+  test::PtyPeer peer;
+  RecordingDialogs dialogs;
+  CommThread comm{ring, clock};
+  LogRecorder recorder{comm, dialogs, clock};
+};
+
+TEST_F(LogRecorderTest, logStartsWithTheTimeRecordAndSettingsBlockThenTheStream) {
+  std::string path = dir + "/run.dat";
+  settings.rdln = 9000;  // the block is written as a save writes it, clamped
+  std::string expectedHead = openLog(path);
+  EXPECT_EQ(settings.rdln, 8000);
+  EXPECT_NE(expectedHead.find("[RDLN] 8000\r\n"), std::string::npos);
+  EXPECT_TRUE(recorder.logging());
+  Bytes data = pattern(2000, 1);
+  stream(data);
+  recorder.close();
+  EXPECT_FALSE(recorder.logging());
+  EXPECT_TRUE(text(test::readWholeFile(path)) == expectedHead + text(data));
+
+  EXPECT_EQ(settings.dlog, path);
+  EXPECT_EQ(settings.dlogName, "run.dat");
+  EXPECT_EQ(settings.dlogPath, dir + "/");
+  EXPECT_EQ(settings.analysis, path);
+  EXPECT_EQ(settings.analysisName, "run.dat");
+  EXPECT_EQ(settings.analysisPath, dir + "/");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(LogRecorderTest, anExistingLogGrowsByANewRecording) {
+  std::string path = dir + "/old.dat";
+  Bytes first = pattern(500, 2), second = pattern(300, 3);
+  std::string head1 = openLog(path);
+  stream(first);
+  recorder.close();
+  std::string head2 = openLog(path);  // now with [DLOG] of the first recording
+  stream(second);
+  recorder.close();
+  EXPECT_NE(head1, head2);
+  EXPECT_TRUE(text(test::readWholeFile(path)) == head1 + text(first) + head2 + text(second));
+}
+
+TEST_F(LogRecorderTest, threeMarksAreNumbered000To002AndANewLogStartsAgainAt000) {
+  std::string path = dir + "/marks.dat";
+  std::string expectedHead = openLog(path);
+  size_t size = expectedHead.size();
+  ASSERT_TRUE(waitForSize(path, size));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(recorder.requestMark());
+    size += 7 + 27;
+    ASSERT_TRUE(waitForSize(path, size));
+  }
+  recorder.close();
+  std::string log = text(test::readWholeFile(path));
+  EXPECT_EQ(log.substr(expectedHead.size()),
+            "MARK000" + kTime + "MARK001" + kTime + "MARK002" + kTime);
+
+  std::string next = dir + "/next.dat";
+  std::string nextHead = openLog(next);
+  recorder.requestMark();
+  ASSERT_TRUE(waitForSize(next, nextHead.size() + 34));
+  recorder.close();
+  EXPECT_EQ(text(test::readWholeFile(next)).substr(nextHead.size()), "MARK000" + kTime);
+}
+
+TEST_F(LogRecorderTest, enterPausesOnlyWhenAllowedAndSpaceResumesWithATimeRecord) {
+  std::string path = dir + "/pause.dat";
+  std::string expectedHead = openLog(path);
+  EXPECT_FALSE(recorder.pause(0));  // [ENTERPAUSE] 0: Enter does nothing
+  EXPECT_FALSE(recorder.paused());
+  EXPECT_TRUE(recorder.pause(1));
+  EXPECT_FALSE(recorder.pause(1));  // already paused
+  EXPECT_TRUE(recorder.paused());
+  stream(pattern(700, 4));                    // not written
+  EXPECT_TRUE(recorder.requestTimeRecord());  // was paused: the indication must be redrawn
+  EXPECT_FALSE(recorder.paused());
+  ASSERT_TRUE(waitForSize(path, expectedHead.size() + 27));
+  Bytes kept = pattern(100, 5);
+  stream(kept);
+  recorder.close();
+  EXPECT_TRUE(text(test::readWholeFile(path)) == expectedHead + kTime + text(kept));
+}
+
+TEST_F(LogRecorderTest, aLogThatCannotBeOpenedShowsTheOpenErrorAndChangesNothing) {
+  settings.dlog = "kept";
+  EXPECT_EQ(recorder.open(dir + "/missing/folder/x.dat", settings), -1);
+  EXPECT_FALSE(recorder.logging());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Can not open Data Logging File");
+  EXPECT_EQ(dialogs.messages[0].caption, "File Open Error");
+  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);
+  EXPECT_EQ(settings.dlog, "kept");
+}
+
+TEST_F(LogRecorderTest, aFullDiskShowsTheWriteErrorOnceAndTheLinkKeepsRunning) {
+  ASSERT_EQ(recorder.open("/dev/full", settings), 0);
+  EXPECT_TRUE(waitUntil([&] { return !recorder.logging(); }, 3000));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Error Writing to File\nDisk Full?");
+  EXPECT_EQ(dialogs.messages[0].caption, "File Write Error");
+  stream(pattern(9000, 6));
+  EXPECT_TRUE(comm.running());
+  recorder.close();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(LogRecorderTest, theDialogProposesTheLastLogAndANameWithoutExtensionGetsDat) {
+  settings.dlogPath = dir + "/";
+  settings.dlogName = "last.dat";
+  dialogs.fileAnswers = {dir + "/run7", std::nullopt};
+  ASSERT_EQ(recorder.openWithDialog(settings), 0);
+  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+  const FileDialogRequest& r = dialogs.fileRequests[0];
+  EXPECT_EQ(r.title, "Select/Create File to Save Data Log to");
+  ASSERT_EQ(r.filters.size(), 1u);
+  EXPECT_EQ(r.filters[0].first, "DataLogs (*.dat)");
+  EXPECT_EQ(r.filters[0].second, "*.dat");
+  EXPECT_EQ(r.startFolder, dir + "/");
+  EXPECT_EQ(r.proposedName, "last.dat");
+  EXPECT_FALSE(r.mustExist);
+  EXPECT_EQ(settings.dlog, dir + "/run7.dat");
+  EXPECT_EQ(recorder.openWithDialog(settings), 1);  // a log is open: no dialog
+  recorder.close();
+  EXPECT_EQ(recorder.openWithDialog(settings), 1);  // cancelled
+  EXPECT_FALSE(recorder.logging());
+}
+
+TEST(LogRecorderWithoutLink, dataThatCannotBeWrittenWhenTheLogClosesIsReported) {
+  RingBuffer ring;
+  test::FastClock clock;
+  CommThread comm(ring, clock);  // no link: nothing commits the head before the close
+  RecordingDialogs dialogs;
+  LogRecorder recorder(comm, dialogs, clock);
+  Settings settings;
+  ASSERT_EQ(recorder.open("/dev/full", settings), 0);
+  EXPECT_TRUE(dialogs.messages.empty());
+  recorder.close();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Error Writing to File\nDisk Full?");
+  EXPECT_EQ(dialogs.messages[0].caption, "File Write Error");
+}
+
+}  // namespace
+}  // namespace arv

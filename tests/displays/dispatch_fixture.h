@@ -1,0 +1,91 @@
+// A frame dispatch with real parts around it (ring, byte source, playback, channels) and display
+// modules that record the calls they get.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "acquisition/comm_thread.h"
+#include "acquisition/log_recorder.h"
+#include "acquisition/playback.h"
+#include "displays/frame_dispatch.h"
+#include "platform/dialogs.h"
+#include "support/dispatch_payloads.h"
+
+namespace arv::test {
+
+using ModuleCall = std::pair<ModuleSlot, bool>;  // slot, draw
+
+// Shared by all recording modules of one test; thread-safe for the threaded tests.
+class CallLog {
+ public:
+  void add(ModuleSlot slot, bool draw, const uint8_t* payload) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.emplace_back(slot, draw);
+    runtimes_.push_back(payloadWord(payload, 235));
+  }
+  std::vector<ModuleCall> calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+  std::vector<int> runtimes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return runtimes_;
+  }
+  size_t size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_.size();
+  }
+  void clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.clear();
+    runtimes_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<ModuleCall> calls_;
+  std::vector<int> runtimes_;
+};
+
+class RecordingModule : public DisplayModule {
+ public:
+  RecordingModule(ModuleSlot slot, CallLog& log) : slot_(slot), log_(log) {}
+  void frame(const uint8_t* payload, bool draw) override { log_.add(slot_, draw, payload); }
+
+ private:
+  ModuleSlot slot_;
+  CallLog& log_;
+};
+
+// Everything a dispatch needs, built from real parts; the clock is chosen by the test.
+struct DispatchRig {
+  explicit DispatchRig(Clock& c) : clock(c) {
+    for (int i = 0; i < kModuleSlotCount; ++i) {
+      dispatch.setModule(static_cast<ModuleSlot>(i), &modules[static_cast<size_t>(i)]);
+    }
+  }
+
+  Clock& clock;
+  RingBuffer ring;
+  FrameSource source{ring, clock};
+  ProgramState state;
+  Settings settings;
+  ChannelState channels;
+  CommThread comm{ring, clock};
+  RecordingDialogs dialogs;
+  LogRecorder recorder{comm, dialogs, clock};
+  Playback playback{source, recorder, dialogs, clock};
+  FrameDispatch dispatch{source, state, settings, channels, &playback};
+  CallLog log;
+  std::array<RecordingModule, kModuleSlotCount> modules{{{ModuleSlot::Main, log},
+                                                         {ModuleSlot::Trip, log},
+                                                         {ModuleSlot::VeLearn, log},
+                                                         {ModuleSlot::Knock, log},
+                                                         {ModuleSlot::Diagnostics, log}}};
+};
+
+}  // namespace arv::test

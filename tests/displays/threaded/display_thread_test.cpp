@@ -1,0 +1,108 @@
+// The display thread running for real: live frames written into the ring by another thread,
+// the suspend flag, and a log played back to its end, with the UI thread reading the shared
+// state meanwhile.
+#include "displays/display_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../dispatch_fixture.h"
+#include "displays/stats_modules.h"
+#include "stats/knock_table.h"
+
+namespace arv {
+namespace {
+
+using test::Payload;
+
+template <typename Pred>
+bool waitFor(Pred pred, int timeoutMs = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return pred();
+}
+
+bool hasRuntime(const test::CallLog& log, int runtime) {
+  for (int r : log.runtimes()) {
+    if (r == runtime) return true;
+  }
+  return false;
+}
+
+class DisplayThreadTest : public ::testing::Test {
+ protected:
+  test::DispatchRig rig_{systemClock()};
+  DisplayThread thread_{rig_.dispatch, rig_.source, rig_.state, systemClock(), &rig_.playback, {}};
+};
+
+TEST_F(DisplayThreadTest, liveFramesFromAnotherThreadReachTheModules) {
+  thread_.start();
+  std::thread writer([this] {
+    for (int i = 1; i <= 40; ++i) {
+      test::pushFrame(rig_.ring, Payload().running().runtime(i));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  writer.join();
+  // The last frame stays in the ring: fewer than 361 bytes wait behind it.
+  EXPECT_TRUE(waitFor([this] { return hasRuntime(rig_.log, 39); }));
+  EXPECT_TRUE(rig_.state.engineRunning.load());
+  thread_.stop();
+  EXPECT_FALSE(hasRuntime(rig_.log, 40));
+  EXPECT_EQ(rig_.ring.count(), kFrameSize);
+}
+
+TEST_F(DisplayThreadTest, suspendedThreadLeavesTheRingAlone) {
+  rig_.state.suspendDisplayThread.store(true);
+  thread_.start();
+  for (int i = 1; i <= 3; ++i) test::pushFrame(rig_.ring, Payload().runtime(i));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(rig_.log.size(), 0u);
+  EXPECT_EQ(rig_.ring.count(), 3 * kFrameSize);
+  rig_.state.suspendDisplayThread.store(false);
+  EXPECT_TRUE(waitFor([this] { return hasRuntime(rig_.log, 2); }));
+  thread_.stop();
+}
+
+TEST_F(DisplayThreadTest, playbackRunsToTheEndWhileTheUiReadsTheStatistics) {
+  KnockMap map(rig_.state.knockTotal);
+  TripComputer trip(rig_.settings);
+  KnockModule knock(map, rig_.state, rig_.settings);
+  TripModule tripModule(trip, rig_.state, rig_.settings, rig_.channels);
+  rig_.dispatch.setModule(ModuleSlot::Knock, &knock);
+  rig_.dispatch.setModule(ModuleSlot::Trip, &tripModule);
+  DispatchHooks hooks;
+  hooks.tripRunReset = [&] { tripModule.resetRun(); };
+  rig_.dispatch.setHooks(std::move(hooks));
+  rig_.state.displayMode.store(DisplayMode::Knock);
+
+  std::vector<Payload> frames;
+  for (int i = 1; i <= 400; ++i) {
+    frames.push_back(Payload().running().runtime(i).rpm(3200).mapByte(224).knockCounter(63 * i));
+  }
+  test::LogFile file(test::logBytes(frames));
+  rig_.settings.pbSpd = 0;
+  ASSERT_EQ(rig_.playback.start(file.path(), rig_.settings), 0);
+  thread_.start();
+  int reads = 0;
+  while (!rig_.playback.ended() && reads < 100000) {
+    const KnockMapTexts texts = knockMapTexts(map);  // the UI thread painting
+    EXPECT_EQ(texts.rows.size(), 21u);
+    (void)tripShown(trip);
+    ++reads;
+  }
+  EXPECT_TRUE(waitFor([this] { return rig_.playback.ended(); }));
+  rig_.playback.stop();  // back to live, so the reader leaves the ended file
+  thread_.stop();
+  // The 35th frame sets the latch and is the first to count.
+  EXPECT_EQ(rig_.state.knockTotal.load(), 400 - 34);
+  EXPECT_EQ(map.standard.counts.cell[13][10], kKnockCellLimit);
+}
+
+}  // namespace
+}  // namespace arv

@@ -1,0 +1,133 @@
+// Child-process handling for the arvtool end-to-end tests.
+#include "arvtool_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace arv::test {
+
+namespace {
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool pollFor(const std::function<bool()>& done, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string arvtoolPath() {
+  const char* path = std::getenv("ARVTOOL");
+  if (path != nullptr && *path != '\0') return path;
+  // Run by hand from the build tree: build/tests/<sub>/test_x next to build/tools/arvtool.
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string exe(self, static_cast<size_t>(n));
+    std::string tool = exe.substr(0, exe.rfind('/')) + "/../../tools/arvtool/arvtool";
+    if (::access(tool.c_str(), X_OK) == 0) return tool;
+  }
+  return "arvtool";
+}
+
+ArvtoolProcess::ArvtoolProcess(const std::vector<std::string>& args, const std::string& outPath,
+                               const std::string& errPath)
+    : outPath_(outPath), errPath_(errPath) {
+  std::string tool = arvtoolPath();
+  std::vector<char*> argv;
+  argv.push_back(tool.data());
+  std::vector<std::string> copies(args);
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid;
+  if (posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+ArvtoolProcess::~ArvtoolProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool ArvtoolProcess::waitForOutput(const std::string& text, int timeoutMs) const {
+  return pollFor([&] { return out().find(text) != std::string::npos; }, timeoutMs);
+}
+
+std::string ArvtoolProcess::firstLine(int timeoutMs) const {
+  std::string line;
+  pollFor(
+      [&] {
+        std::string o = out();
+        size_t end = o.find('\n');
+        if (end == std::string::npos) return false;
+        line = o.substr(0, end);
+        return true;
+      },
+      timeoutMs);
+  return line;
+}
+
+void ArvtoolProcess::signal(int sig) const {
+  if (pid_ > 0) ::kill(pid_, sig);
+}
+
+int ArvtoolProcess::wait(int timeoutMs) {
+  if (pid_ <= 0) return -1;
+  int status = 0;
+  bool ended = pollFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, timeoutMs);
+  if (!ended) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return -1;
+  }
+  pid_ = -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+std::string ArvtoolProcess::out() const { return readText(outPath_); }
+std::string ArvtoolProcess::err() const { return readText(errPath_); }
+
+ScratchFolder::ScratchFolder() {
+  char name[] = "/tmp/arv_e2e_XXXXXX";
+  if (mkdtemp(name) != nullptr) path_ = name;
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+}
+
+}  // namespace arv::test

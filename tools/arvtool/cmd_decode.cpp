@@ -1,0 +1,171 @@
+// arvtool decode LOG [--config CFG]: reads a data log as the log analysis does and prints every
+// good frame's engine values as one JSON object per line, then a summary line.
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "acquisition/byte_source.h"
+#include "acquisition/frame_reader.h"
+#include "acquisition/ring_buffer.h"
+#include "command.h"
+#include "decoding/adc_channels.h"
+#include "decoding/engine_values.h"
+#include "platform/clock.h"
+#include "tool_settings.h"
+
+namespace arv::tool {
+
+namespace {
+
+// Builds one JSON object; numbers in their shortest round-trip form.
+class JsonLine {
+ public:
+  void number(const char* key, double value) {
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    raw(key, std::string(text, result.ptr));
+  }
+  void integer(const char* key, long value) { raw(key, std::to_string(value)); }
+  void text(const char* key, const char* value) {
+    std::string quoted = "\"";
+    for (const char* c = value; *c != '\0'; ++c) {
+      const unsigned char u = static_cast<unsigned char>(*c);
+      if (u == '"' || u == '\\') {
+        quoted += '\\';
+        quoted += *c;
+      } else if (u < 0x20 || u >= 0x7F) {
+        // Marker texts are whatever bytes the log held: keep the line valid JSON.
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", u);
+        quoted += escape;
+      } else {
+        quoted += *c;
+      }
+    }
+    raw(key, quoted + "\"");
+  }
+  std::string finish() { return line_ + "}\n"; }
+
+ private:
+  void raw(const char* key, const std::string& value) {
+    line_ += line_.size() == 1 ? "\"" : ",\"";
+    line_ += key;
+    line_ += "\":";
+    line_ += value;
+  }
+  std::string line_ = "{";
+};
+
+std::string frameJson(const EngineValues& v, const ChannelState& channels, const char* mark,
+                      const char* time) {
+  JsonLine j;
+  j.integer("rpm", v.rpm);
+  j.number("speed", v.vehicleSpeed);
+  j.number("map", v.map);
+  j.number("map_display", v.mapDisplay);
+  j.number("psi", v.psi);
+  j.number("bro", v.bro);
+  j.number("vac", v.vac);
+  j.number("dmap", v.dMap);
+  j.number("ve", v.ve);
+  j.number("tps", v.tps);
+  j.number("dtps", v.dTps);
+  j.number("cts", v.cts);
+  j.number("iat", v.iat);
+  j.number("ic", v.ic);
+  j.number("o2", v.o2);
+  j.number("sa", v.sa);
+  j.number("rt", v.rt);
+  j.integer("knkct", v.knkCt);
+  j.number("spw", v.sPw);
+  j.number("apw", v.aPw);
+  j.number("aepw", v.aePw);
+  j.number("tpsae", v.tpsAe);
+  j.number("mapae", v.mapAe);
+  j.number("dc", v.dc);
+  j.number("afr", v.afr);
+  j.integer("int", v.integrator);
+  j.integer("blm", v.blm);
+  j.integer("bpc", v.bpc);
+  j.integer("iac", v.iac);
+  j.integer("gs", v.gs);
+  j.number("ign", v.ign);
+  j.number("pmp", v.pmp);
+  j.integer("runtime", v.runtime);
+  j.text("gear", v.gear);
+  j.integer("pulses_per_mile", v.pulsesPerMile);
+  j.number("wb", channels.preferredWideband);
+  j.number("fuel_pressure", channels.preferredFuelPressure);
+  j.text("mark", mark);
+  j.text("time", time);
+  return j.finish();
+}
+
+int runDecode(const Args& args) {
+  const char* usage = "usage: arvtool decode LOG [--config CFG]";
+  std::optional<std::string> log;
+  std::optional<std::string> config;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--config") {
+      if (i + 1 >= args.size()) return fail(usage);
+      config = args[++i];
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      return fail("unknown option " + args[i] + "; " + usage);
+    } else if (log) {
+      return fail(usage);
+    } else {
+      log = args[i];
+    }
+  }
+  if (!log) return fail(usage);
+
+  std::optional<Settings> settings = loadToolSettings(config);
+  if (!settings) return 2;
+  std::FILE* file = std::fopen(log->c_str(), "rb");
+  if (file == nullptr) return fail("cannot open " + *log + ": " + std::strerror(errno));
+
+  RingBuffer ring;
+  FrameSource source(ring, systemClock());
+  source.setMode(SourceMode::Analysis);
+  source.attachAnalysis(true, file);
+  ChannelState channels;
+  setUpChannels(channels, *settings);
+  const DecodeUnits units{settings->temperScale, settings->kphOrMph, settings->transType};
+
+  long frames = 0;
+  long checksumErrors = 0;
+  DataFrame payload{};
+  char timeText[kTimeTextBufferSize];
+  char markText[kMarkTextBufferSize];
+  for (;;) {
+    const FrameStatus status = readFrame(source, payload.data(), timeText, markText);
+    if (status == FrameStatus::NoMoreBytes) break;
+    if (status == FrameStatus::ChecksumMismatch) {
+      ++checksumErrors;
+      continue;
+    }
+    ++frames;
+    // As the frame dispatch does: only the preferred channels are converted per frame.
+    convertChannels(channels, payload.data(), settings->userDevices, false);
+    const EngineValues values = decodeEngineValues(payload.data(), units);
+    const std::string line = frameJson(values, channels, markText, timeText);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  const bool readError = std::ferror(file) != 0;
+  source.attachAnalysis(false, nullptr);
+  std::fclose(file);
+  std::printf("{\"frames\": %ld, \"checksum_errors\": %ld}\n", frames, checksumErrors);
+  if (std::fflush(stdout) != 0) return fail("cannot write to standard output");
+  if (readError) return fail("error reading " + *log);
+  return 0;
+}
+
+}  // namespace
+
+ARV_COMMAND("decode", "LOG [--config CFG]",
+            "print every good frame of a data log as JSON lines, then the frame counts", runDecode);
+
+}  // namespace arv::tool

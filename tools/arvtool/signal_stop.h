@@ -1,0 +1,11 @@
+// SIGINT and SIGTERM as a stop flag for the long-running commands (simulate, record).
+#pragma once
+
+#include <atomic>
+
+namespace arv::tool {
+
+// Installs handlers for SIGINT and SIGTERM that set the returned flag; the commands poll it.
+const std::atomic<bool>& installStopSignals();
+
+}  // namespace arv::tool
