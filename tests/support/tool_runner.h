@@ -3,28 +3,27 @@
 
 #include <string>
 
+#include "support/arvtool_process.h"
+
 namespace arv::test {
 
 class ToolRunner {
  public:
-  ToolRunner();  // makes the scratch folder
-  ~ToolRunner();  // removes it
-  ToolRunner(const ToolRunner&) = delete;
-  ToolRunner& operator=(const ToolRunner&) = delete;
+  ToolRunner() : tool_(arvtoolPath()) {}
 
   // Runs "arvtool ARGS" through the shell; returns the exit status (-1 when it did not exit).
   int run(const std::string& args);
 
   const std::string& tool() const { return tool_; }
-  const std::string& folder() const { return folder_; }  // ends with '/'
-  std::string path(const std::string& name) const { return folder_ + name; }
+  // A file in the runner's scratch folder, removed with it.
+  std::string path(const std::string& name) const { return scratch_.path(name); }
 
   std::string out;  // standard output of the last run
   std::string err;  // standard error of the last run
 
  private:
   std::string tool_;
-  std::string folder_;
+  ScratchFolder scratch_;
 };
 
 std::string readWholeFile(const std::string& path);
