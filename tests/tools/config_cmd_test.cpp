@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "support/tool_runner.h"
 
 namespace arv {
 namespace {
@@ -29,32 +30,16 @@ void writeFile(const std::string& path, const std::string& content) {
 
 class ConfigCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // Without ARVTOOL in the environment, the tool of the same build tree.
-    const char* tool = std::getenv("ARVTOOL");
-    tool_ = tool != nullptr ? tool : programFolder() + "../../tools/arvtool/arvtool";
-    ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
-    std::string pattern = (std::filesystem::temp_directory_path() / "arv_cfgcmd_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-
   // Runs arvtool with ARGS; returns its exit status and keeps what it printed.
   int run(const std::string& args) {
-    const std::string command =
-        "'" + tool_ + "' " + args + " >'" + folder_ + "out' 2>'" + folder_ + "err'";
-    const int status = std::system(command.c_str());
-    out = readFile(folder_ + "out");
-    err = readFile(folder_ + "err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = runner_.run(args);
+    out = runner_.out;
+    err = runner_.err;
+    return status;
   }
 
-  std::string tool_;
-  std::string folder_;
+  test::ToolRunner runner_;
+  const std::string folder_ = runner_.path("");
   std::string out;
   std::string err;
 };

@@ -20,6 +20,7 @@
 #include "config/config_file.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "support/tool_runner.h"
 #include "sim/synth_log.h"
 
 namespace arv::sim {
@@ -77,26 +78,12 @@ std::string headFor(const SynthLogOptions& options) {
 
 class SynthCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tool = std::getenv("ARVTOOL");
-    tool_ = tool != nullptr ? tool : programFolder() + "../../tools/arvtool/arvtool";
-    ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
-    std::string pattern = (std::filesystem::temp_directory_path() / "arv_synth_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-
+  // Runs arvtool with ARGS; returns its exit status and keeps what it printed.
   int run(const std::string& args) {
-    const std::string command =
-        "'" + tool_ + "' " + args + " >'" + folder_ + "out' 2>'" + folder_ + "err'";
-    const int status = std::system(command.c_str());
-    out = readFile(folder_ + "out");
-    err = readFile(folder_ + "err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = runner_.run(args);
+    out = runner_.out;
+    err = runner_.err;
+    return status;
   }
 
   // The counts of the summary line.
@@ -122,8 +109,8 @@ class SynthCommandTest : public ::testing::Test {
     return s;
   }
 
-  std::string tool_;
-  std::string folder_;
+  test::ToolRunner runner_;
+  const std::string folder_ = runner_.path("");
   std::string out;
   std::string err;
 };
