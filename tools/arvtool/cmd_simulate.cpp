@@ -11,6 +11,7 @@
 #include "signal_stop.h"
 #include "sim/ecm_simulator.h"
 #include "sim/engine_model.h"
+#include "sim/flash_loader.h"
 #include "sim/log_frames.h"
 
 namespace arv::tool {
@@ -20,6 +21,7 @@ struct SimulateArgs {
   sim::SimulatorOptions options;
   std::string logPath;
   std::string scenario = "drive";
+  sim::LoaderOptions loader;
 };
 
 bool parseNumber(const std::string& text, double& out) {
@@ -35,6 +37,11 @@ std::optional<std::string> parseArgs(const Args& args, SimulateArgs& s) {
   sim::SimulatorOptions& o = s.options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    std::optional<std::string> loaderError;
+    if (sim::parseLoaderOption(args, i, s.loader, loaderError)) {
+      if (loaderError) return loaderError;
+      continue;
+    }
     if (a == "--flash-edition") {
       o.flashEdition = true;
       continue;
@@ -100,6 +107,13 @@ int runSimulate(const Args& args) {
 
   const std::atomic<bool>& stop = installStopSignals();
   sim::EcmSimulator simulator(s.options, std::move(payloads), stdout, systemClock());
+  if (s.options.flashEdition) {
+    simulator.setStreamInLoader(s.loader.streamInLoader);
+    if (auto error = sim::installFlashLoader(simulator, s.loader, stdout,
+                                             [&simulator] { simulator.leaveLoaderMode(); })) {
+      return fail(*error);
+    }
+  }
   return simulator.run(stop) == 0 ? 0 : 1;
 }
 
@@ -108,7 +122,8 @@ int runSimulate(const Args& args) {
 ARV_COMMAND("simulate",
             "[--link PATH] [--log LOG | --scenario drive|idle|wot] [--seed N] [--bank N] "
             "[--flash-edition] [--hangup-after S --down S] [--garbage] [--corrupt-every N] "
-            "[--sent-log FILE]",
+            "[--sent-log FILE] [--banks FILE] [--loader-nak | --loader-silent | "
+            "--loader-bad-checksum | --loader-corrupt-readback | --stream-in-loader]",
             "an ECM on a pseudo-terminal (prints its path first); streams after 'R' X 1",
             runSimulate);
 

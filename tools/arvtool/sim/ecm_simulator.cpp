@@ -143,7 +143,7 @@ void EcmSimulator::onPacket(const ReceivedPacket& packet, int64_t now) {
         frameStartMs_ = now;
         nextFrame();
         event("stream on");
-      } else if (data == 0 && streaming_) {
+      } else if (data == 0 && streaming_ && !streamInLoader_) {
         streaming_ = false;  // at once, mid-frame if need be
         frame_.clear();
         frameSent_ = 0;
@@ -157,9 +157,11 @@ void EcmSimulator::onPacket(const ReceivedPacket& packet, int64_t now) {
       break;
     case kCommandFlash:
       // The running software hands over to the flash loader, which speaks only 'S' messages.
-      streaming_ = false;
-      frame_.clear();
-      frameSent_ = 0;
+      if (!streamInLoader_) {
+        streaming_ = false;
+        frame_.clear();
+        frameSent_ = 0;
+      }
       loaderMode_ = true;
       event("flash mode");
       break;
@@ -167,6 +169,11 @@ void EcmSimulator::onPacket(const ReceivedPacket& packet, int64_t now) {
       event("command %c %d", packet.command, data);
       break;
   }
+}
+
+void EcmSimulator::leaveLoaderMode() {
+  loaderMode_ = false;
+  event("loader done");
 }
 
 void EcmSimulator::nextFrame() {

@@ -48,6 +48,11 @@ class EcmSimulator {
   EcmSimulator& operator=(const EcmSimulator&) = delete;
 
   void setLoaderHook(LoaderHook hook) { loaderHook_ = std::move(hook); }
+  // The flash loader's way back after its stop request: the running software takes 'R' commands
+  // again and streams only after "X" 1. Called from inside the loader hook.
+  void leaveLoaderMode();
+  // A faulty ECM for flash tests: "X" 0 does not stop the stream and "F" leaves it running.
+  void setStreamInLoader(bool on) { streamInLoader_ = on; }
 
   // Runs until stop is set. 0, or -1 when no pseudo-terminal or symlink could be made.
   int run(const std::atomic<bool>& stop);
@@ -75,6 +80,7 @@ class EcmSimulator {
   int bank_ = 0;
   bool streaming_ = false;
   bool loaderMode_ = false;
+  bool streamInLoader_ = false;
   bool hungUp_ = false;
   int64_t firstStreamMs_ = -1;
   double frameStartMs_ = 0;

@@ -1,0 +1,46 @@
+// Trailer block layout and the Flash-edition recognition rule.
+#include "flash/flash_image.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace arv {
+
+std::array<uint8_t, kFlashTrailerSize> flashTrailerBlock() {
+  std::array<uint8_t, kFlashTrailerSize> block;
+  auto fill = [&block](size_t from, size_t count, uint8_t value) {
+    std::fill_n(block.begin() + static_cast<long>(from), count, value);
+  };
+  auto text = [&block](size_t from, std::string_view s) {
+    std::copy(s.begin(), s.end(), block.begin() + static_cast<long>(from));
+  };
+  fill(0, 96, 0xFF);
+  fill(96, 167, 0x00);
+  block[263] = 0x16;
+  fill(264, 248, 0x00);
+  fill(512, 16, 0xFF);
+  text(528, "    ARV Flash   ");
+  fill(544, 80, 0xFF);
+  text(624, kTrailerNotice);
+  fill(679, 89, 0xFF);
+  return block;
+}
+
+bool isFlashEditionImage(std::span<const uint8_t> head) {
+  if (head.size() < kFlashSignatureOffset + kFlashSignature.size()) return false;
+  return std::equal(kFlashSignature.begin(), kFlashSignature.end(),
+                    head.begin() + kFlashSignatureOffset);
+}
+
+BinCheck checkFlashBinFile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return BinCheck::CannotOpen;
+  std::array<uint8_t, 6> head{};
+  size_t got = std::fread(head.data(), 1, head.size(), f);
+  std::fclose(f);
+  return isFlashEditionImage(std::span<const uint8_t>(head.data(), got))
+             ? BinCheck::Accepted
+             : BinCheck::NotFlashEdition;
+}
+
+}  // namespace arv

@@ -1,0 +1,211 @@
+// arvtool flash against arvtool simulate --flash-edition over a real pseudo-terminal: a bank is
+// programmed, verified and read back, and each loader fault ends the run at its step.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flash/flash_image.h"
+#include "support/arvtool_process.h"
+
+namespace arv {
+namespace {
+
+using test::ArvtoolProcess;
+using test::ScratchFolder;
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+Bytes readFile(const std::string& path) {
+  Bytes out;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return out;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
+  std::fclose(f);
+  return out;
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+Lines linesOf(const std::string& text) {
+  Lines out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+int countStarting(const Lines& lines, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
+  return n;
+}
+
+// The simulator's loader lines ("loader info ...", "loader page ...", ...), in order.
+Lines loaderEvents(const std::string& simOut) {
+  Lines out;
+  for (const std::string& l : linesOf(simOut)) {
+    if (l.rfind("loader ", 0) == 0) out.push_back(l);
+  }
+  return out;
+}
+
+Bytes flashImage(uint8_t seed) {
+  Bytes image(kFlashImageSize, 0xFF);
+  for (size_t i = 0; i < kCalibrationAreaSize; ++i) image[i] = static_cast<uint8_t>(i * seed + 5);
+  std::copy(kFlashSignature.begin(), kFlashSignature.end(), image.begin() + 2);
+  return image;
+}
+
+class FlashSimulate : public ::testing::Test {
+ protected:
+  void SetUp() override { writeFile(folder.path("image.bin"), flashImage(11)); }
+
+  // The idle engine's frames hold no "S" followed by a reply letter, so a streaming ECM cannot
+  // be mistaken for an answering loader.
+  void startSimulator(const Lines& options) {
+    Lines args{"simulate", "--link", folder.path("ecm"), "--flash-edition", "--scenario", "idle"};
+    args.insert(args.end(), options.begin(), options.end());
+    sim = std::make_unique<ArvtoolProcess>(args, folder.path("sim.out"), folder.path("sim.err"));
+    ASSERT_TRUE(sim->started());
+    ASSERT_EQ(sim->firstLine(10000).rfind("/dev/pts/", 0), 0u) << sim->err();
+  }
+  int flash(const Lines& options) {
+    Lines args{"flash"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--port", folder.path("ecm")});
+    tool =
+        std::make_unique<ArvtoolProcess>(args, folder.path("flash.out"), folder.path("flash.err"));
+    return tool->wait(20000);
+  }
+  void TearDown() override {
+    if (!sim) return;
+    sim->signal(SIGTERM);
+    EXPECT_EQ(sim->wait(5000), 0) << sim->err();
+  }
+
+  ScratchFolder folder;
+  std::unique_ptr<ArvtoolProcess> sim;
+  std::unique_ptr<ArvtoolProcess> tool;
+};
+
+TEST_F(FlashSimulate, bank3ProgrammedWithVerifyReadsBackAsAFullImage) {
+  ASSERT_NO_FATAL_FAILURE(startSimulator({}));
+  ASSERT_EQ(flash({"program", "--bank", "3", folder.path("image.bin")}), 0) << tool->err();
+  Lines out = linesOf(tool->out());
+  ASSERT_EQ(out.size(), 8u) << tool->out();
+  EXPECT_EQ(Lines(out.begin(), out.begin() + 7),
+            (Lines{"normal: Bank Flash Program Starting", "normal: Flash Bank Set",
+                   "normal: Bank Verify Starting", "normal: Bank Programmed Successfully",
+                   "normal:", "final-success:     -Flashing Successful-", "normal:"}));
+  EXPECT_TRUE(out[7].find(" Second(s)") != std::string::npos) << out[7];
+  ASSERT_TRUE(sim->waitForOutput("loader done", 5000)) << sim->out();
+
+  ASSERT_EQ(flash({"read", "--bank", "3", folder.path("read.bin")}), 0) << tool->err();
+  out = linesOf(tool->out());
+  ASSERT_GE(out.size(), 5u) << tool->out();
+  EXPECT_EQ(
+      Lines(out.begin(), out.begin() + 5),
+      (Lines{"normal: Bank Read Starting", "normal: Flash Bank Set", "normal: Bank Read Successful",
+             "normal:", "final-success:     -Read Successful-"}));
+
+  Bytes image = readFile(folder.path("image.bin")), read = readFile(folder.path("read.bin"));
+  ASSERT_EQ(read.size(), kFlashImageSize);
+  EXPECT_TRUE(std::equal(image.begin(), image.begin() + kCalibrationAreaSize, read.begin()));
+  EXPECT_EQ(Bytes(read.begin() + kCalibrationAreaSize, read.begin() + kFlashTrailerOffset),
+            Bytes(kFlashFillSize, 0xFF));
+  auto trailer = flashTrailerBlock();
+  EXPECT_EQ(Bytes(read.begin() + kFlashTrailerOffset, read.end()),
+            Bytes(trailer.begin(), trailer.end()));
+
+  ASSERT_TRUE(sim->waitForOutput("loader done", 5000));
+  Lines events = loaderEvents(sim->out());
+  Lines simLines = linesOf(sim->out());
+  // Programming: info twice, 32 pages, the verify read, stop; reading: info once, read, stop.
+  EXPECT_EQ(countStarting(events, "loader info bank 3 parameters 1 1 1 25"), 3);
+  EXPECT_EQ(countStarting(events, "loader page "), 32);
+  EXPECT_EQ(countStarting(events, "loader page 31 bank 3"), 1);
+  EXPECT_EQ(countStarting(events, "loader read bank 3"), 2);
+  EXPECT_EQ(countStarting(events, "loader stop"), 2);
+  EXPECT_EQ(countStarting(simLines, "bank 3"), 4);  // "B" twice in each run
+  EXPECT_EQ(Lines(events.begin(), events.begin() + 2),
+            (Lines(2, "loader info bank 3 parameters 1 1 1 25")));
+}
+
+TEST_F(FlashSimulate, withSetActiveAndVerifyOffNoBankCommandOrReadIsSent) {
+  ASSERT_NO_FATAL_FAILURE(startSimulator({}));
+  ASSERT_EQ(
+      flash({"program", "--bank", "5", "--no-set-active", "--no-verify", folder.path("image.bin")}),
+      0)
+      << tool->err();
+  EXPECT_EQ(tool->out().find("Flash Bank Set"), std::string::npos);
+  EXPECT_EQ(tool->out().find("Bank Verify Starting"), std::string::npos);
+  ASSERT_TRUE(sim->waitForOutput("loader done", 5000));
+  Lines simLines = linesOf(sim->out());
+  EXPECT_EQ(countStarting(simLines, "bank "), 0);
+  EXPECT_EQ(countStarting(simLines, "loader read"), 0);
+  EXPECT_EQ(countStarting(simLines, "loader page "), 32);
+  // Without "B" the pages went to the bank named in TxSlInfo.
+  EXPECT_EQ(countStarting(simLines, "loader page 0 bank 5"), 1);
+}
+
+struct Fault {
+  const char* option;
+  Lines failureLines;  // what the tool prints from the first failure line on
+  std::string lastLoaderEvent;
+};
+
+TEST_F(FlashSimulate, eachLoaderFaultEndsTheRunAtItsStep) {
+  const Fault faults[] = {
+      {"--loader-nak", {"failure: TxSlInfo Failed"}, "loader info"},
+      {"--loader-silent", {"failure: RX Timeout 1", "failure: TxSlInfo Failed"}, "loader info"},
+      {"--loader-bad-checksum",
+       {"failure: RX Cksum Failure", "failure: TxSlInfo Failed"},
+       "loader info"},
+      {"--stream-in-loader",
+       {"failure: RX Streaming Data Failure", "failure: TxSlInfo Failed"},
+       "loader info"},
+      {"--loader-corrupt-readback", {"failure: Verify Failed"}, "loader read bank 2"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.option);
+    ASSERT_NO_FATAL_FAILURE(startSimulator({f.option}));
+    EXPECT_EQ(flash({"program", "--bank", "2", folder.path("image.bin")}), 1) << tool->err();
+    Lines out = linesOf(tool->out());
+    Lines expected = f.failureLines;
+    expected.insert(expected.end(), {"normal:", "final-failure:      -Flashing Failed-"});
+    ASSERT_GE(out.size(), expected.size()) << tool->out();
+    EXPECT_EQ(Lines(out.end() - static_cast<long>(expected.size()), out.end()), expected);
+    EXPECT_EQ(countStarting(out, "failure:"), static_cast<int>(f.failureLines.size()));
+
+    // The link's closing stop command comes last; every loader message is in by then.
+    ASSERT_TRUE(sim->waitForOutput("ignored R X in loader mode", 5000)) << sim->out();
+    Lines events = loaderEvents(sim->out());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().rfind(f.lastLoaderEvent, 0), 0u) << events.back();
+    EXPECT_EQ(countStarting(events, "loader stop"), 0);
+    TearDown();
+    sim.reset();
+  }
+}
+
+TEST_F(FlashSimulate, anImageThatIsNotFlashEditionIsRefusedBeforeTheLinkOpens) {
+  Bytes classic = flashImage(3);
+  classic[5] = '+';
+  writeFile(folder.path("classic.bin"), classic);
+  EXPECT_EQ(flash({"program", "--bank", "1", folder.path("classic.bin")}), 2);
+  EXPECT_EQ(tool->err(), "arvtool: Not an ARV Flash BIN!\n");
+  EXPECT_EQ(tool->out(), "");
+}
+
+}  // namespace
+}  // namespace arv
