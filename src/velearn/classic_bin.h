@@ -1,0 +1,51 @@
+// The VE tables of ARV Classic calibration images (".bin", signature "ARV+"): checking an image,
+// reading its VE table into OriginalVe and writing LearnedVe into a new image.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/dialogs.h"
+#include "velearn/ve_learn_state.h"
+
+namespace arv {
+
+// Image layout (offsets in bytes; numbers big-endian).
+constexpr long kBinRevisionOffset = 0;
+constexpr long kBinSignatureOffset = 2;
+constexpr long kBinChecksumOffset = 6;
+constexpr long kBinChecksumFrom = 8;        // the checksum adds up every byte from here to the end
+constexpr long kBinFormatOffset = 9;        // table-format bytes A and B
+constexpr long kBinLowVeOffset = 12;        // rows 1..17 (400..2000 RPM)
+constexpr long kBinHighVeOffset = 253;      // rows 17..32, or 17..31 with the 35-row table
+constexpr long kBinTopVeOffset = 3587;      // 35-row table: rows 31..35 (6000..8000 RPM)
+constexpr long kBinTopMarkerOffset = 3657;  // 35-row table: written as kBinTopMarker
+constexpr int kBinTopMarker = 11;
+constexpr int kBinImageSize = 16384;  // of a new image
+constexpr int kBinFill = 0xFF;        // pads a new image made from a short source
+inline constexpr char kClassicSignature[] = "ARV+";
+
+constexpr const char* kNotClassicBinText = "Not an ARV Classic BIN!";
+constexpr const char* kNotClassicBinCaption = "Incorrect BIN File";
+constexpr const char* kSmootherErrorText = "Error Smoothing VE table for VE Learn";
+constexpr const char* kSmootherErrorCaptionFormat = "Smoother Error: %d";
+
+// BinRevision (0..65535) of the image at path; -1 when it cannot be opened or closed; -2 after
+// the "Incorrect BIN File" message when bytes 2..5 are not "ARV+".
+int CheckClassicBin(const std::string& path, Dialogs& dialogs);
+
+// Fills OriginalVe from the image and sets ExtendedRpmTable from its format bytes; an image
+// shorter than its tables is read as far as it goes. Row 32 of the RPM axis (of all three
+// grids) becomes 6375, or 6500 with the 35-row table. 0, or -1 when the file cannot be opened,
+// positioned or closed; the state is then unchanged. repaint, when given, runs on success.
+int ReadBinVe(VeLearnState& state, const std::string& path,
+              const std::function<void()>& repaint = {});
+
+// Smooths LearnedVe when [SMOOTHFAC] > 0 (a smoother error is reported and the table written
+// unsmoothed), creates newPath as a 16384-byte copy of sourcePath when it does not exist, and
+// writes into it revision + 1, the VE rows, the 35-row table's marker byte and the checksum.
+// 0, or -1 when a file cannot be opened, positioned or closed.
+int WriteBinVe(VeLearnState& state, const std::string& sourcePath, const std::string& newPath,
+               int revision, Dialogs& dialogs);
+
+}  // namespace arv

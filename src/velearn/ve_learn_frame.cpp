@@ -1,0 +1,144 @@
+// Taking one VE-learning sample from a frame: the steadiness and input tests, in their order,
+// and the running average of the fine cell.
+#include "velearn/ve_learn_frame.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "decoding/ecm_config.h"
+#include "decoding/engine_values.h"
+#include "velearn/ve_learn_held.h"
+
+namespace arv {
+namespace {
+
+constexpr int kMaxMapStep = 5;  // kPa between consecutive frames
+constexpr int kMaxTpsStep = 5;  // % between consecutive frames
+constexpr int kMinLearnRpm = 400;
+constexpr uint32_t kMaxWidebandSample = 0x7FFFFFFF;
+
+int roundHalfUp(double v) { return static_cast<int>(v + 0.5); }
+
+bool bit(const uint8_t* p, int offset, uint8_t mask) { return (p[offset] & mask) != 0; }
+
+struct FrameValues {
+  int map;
+  int tps;
+};
+
+void storeSample(VeLearnState& s, uint32_t sample) {
+  uint32_t& average = s.learnAverage.at(s.fineRow, s.fineColumn);
+  average = average == 0 ? sample : (average + sample) / 2;
+  ++s.learnCount.at(s.fineRow, s.fineColumn);
+}
+
+// The sample of BLM input, or false when the frame is rejected; `remember` tells whether its MAP
+// and TPS become the previous ones.
+bool blmSample(const uint8_t* p, uint32_t& sample, bool& remember) {
+  if (!bit(p, 14, 0x02)) return false;  // "BLM Ln" off
+  const int blm = blockLearn(p);
+  const int integ = integrator(p);
+  // The integrator moving against the block learn: the cell is still settling.
+  if ((blm > 128 && integ < 124) || (blm < 128 && integ > 132)) {
+    remember = false;
+    return false;
+  }
+  sample = static_cast<uint32_t>(blm);
+  return true;
+}
+
+bool widebandFrameSample(VeLearnState& s, const uint8_t* p, double wideband, uint32_t& sample) {
+  if (bit(p, 14, 0x80)) return false;  // closed loop
+  if (blockLearn(p) != 128) {
+    s.blmWarning = true;
+    return false;
+  }
+  if (p[165] == 0) {
+    // Nothing to compare with; the frame still counts as taken.
+    s.sampleAccepted = true;
+    return false;
+  }
+  sample = widebandSample(wideband, p[165]);
+  return true;
+}
+
+// Runs the tests in their order and stores the sample of a frame that passes them all. Returns
+// whether the frame's MAP and TPS become the previous ones.
+bool learnFrame(VeLearnState& s, const uint8_t* p, const FrameValues& v, double wideband) {
+  const double cts = coolantTemp(p, DecodeUnits{s.settings.temperScale, 0, 0});
+  if (cts < s.settings.lrnLwr || cts > s.settings.lrnUpr) return true;
+  if (bit(p, 13, 0x40) || bit(p, 13, 0x10)) {  // AE or DE
+    s.sampleHoldoff = kSampleHoldoffFrames;
+    return true;
+  }
+  if (s.sampleHoldoff > 0) {
+    --s.sampleHoldoff;
+    return true;
+  }
+  if (std::abs(v.map - s.previousMap) > kMaxMapStep) return true;
+  if (std::abs(v.tps - s.previousTps) > kMaxTpsStep) return true;
+  if (v.map < 20) return true;
+  if (p[28] * 25 < kMinLearnRpm) return true;
+  const int bars = ecmConfigFrom(p).mapSensorBars;
+  if ((bars == 2 || bars == 3) && p[44] != 0) return false;  // in boost
+
+  uint32_t sample = 0;
+  bool remember = true;
+  const bool taken = s.settings.lrnInp == static_cast<int>(LearnInput::Wideband)
+                         ? widebandFrameSample(s, p, wideband, sample)
+                         : blmSample(p, sample, remember);
+  if (!taken) return remember;
+  storeSample(s, sample);
+  s.sampleAccepted = true;
+  return true;
+}
+
+bool displayMaintenance(VeLearnState& s, bool active) {
+  ++s.redrawCounter;
+  if (s.redrawCounter > s.settings.frameSkipCount && active) {
+    s.redrawCounter = 0;
+    return true;
+  }
+  if (++s.recomputeCounter >= kRecomputeInterval) {
+    s.recomputeCounter = 0;
+    velearn_held::recomputeVeCorrections(s);
+  }
+  return false;
+}
+
+}  // namespace
+
+uint32_t widebandSample(double preferredWideband, int afrByte) {
+  const double sample = std::trunc(preferredWideband / (afrByte / 10.0) * 128.0 + 0.5);
+  // A preferred channel that reads below 0 (a user device) gives no sample rather than a huge one.
+  if (!(sample > 0)) return 0;
+  // Keeps the running average's sum inside 32 bits whatever the channel reads.
+  if (sample > kMaxWidebandSample) return kMaxWidebandSample;
+  return static_cast<uint32_t>(sample);
+}
+
+bool VeLearnFrame(VeLearnState& s, const uint8_t* p, bool active, const VeFrameContext& context) {
+  std::lock_guard<std::mutex> lock(s.mutex);
+  FrameValues v;
+  v.map = roundHalfUp(mapDisplayKpa(p));
+  if (v.map >= 100) v.map = 100;
+  v.tps = roundHalfUp(tpsPercent(p));
+
+  s.fineColumn = v.map - 20 < 0 ? 0 : v.map - 20;
+  s.fineRow = p[28] - 16 < 0 ? 0 : p[28] - 16;
+  if (s.extendedRpmTable && p[28] >= 240) s.fineRow = p[243] + 32;
+  s.roundedMap = v.map;
+  s.engineSpeed = engineRpm(p, ecmConfigFrom(p));
+  s.engineRunning = context.engineRunning;
+  s.sampleAccepted = false;
+
+  if (context.engineRunning && s.veLearnRunning.load()) {
+    if (learnFrame(s, p, v, context.preferredWideband)) {
+      s.previousMap = v.map;
+      s.previousTps = v.tps;
+    }
+  }
+  return displayMaintenance(s, active);
+}
+
+}  // namespace arv

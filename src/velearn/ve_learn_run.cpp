@@ -1,0 +1,173 @@
+// Starting, stopping and saving a VE learn run.
+#include "velearn/ve_learn_run.h"
+
+#include <mutex>
+
+#include "acquisition/log_recorder.h"
+#include "config/config_file.h"
+#include "velearn/classic_bin.h"
+#include "velearn/ve_bin_names.h"
+
+namespace arv {
+namespace {
+
+// ModalOpen for as long as the command's file dialogs may be up.
+class ModalScope {
+ public:
+  explicit ModalScope(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
+  ~ModalScope() { end(); }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+  void end() { flag_.store(false); }
+
+ private:
+  std::atomic<bool>& flag_;
+};
+
+FileDialogRequest binDialog(const char* title, const Settings& settings,
+                            const std::string& proposedName, bool mustExist) {
+  FileDialogRequest request;
+  request.title = title;
+  request.filters = {{"BIN (*.bin)", "*.bin"}, {"All (*.*)", "*.*"}};
+  request.startFolder = settings.newVePath;
+  request.proposedName = proposedName;
+  request.mustExist = mustExist;
+  return request;
+}
+
+void message(Dialogs& dialogs, const char* text, const char* caption) {
+  dialogs.messageBox(text, caption, MessageButtons::Ok, MessageIcon::Information);
+}
+
+// Shows, on the caller's dialogs, the boxes collected while the image was locked.
+void replay(const RecordingDialogs& collected, Dialogs& dialogs) {
+  for (const RecordingDialogs::Message& m : collected.messages) {
+    dialogs.messageBox(m.text, m.caption, m.buttons, m.icon);
+  }
+}
+
+struct RunFiles {
+  std::string sourcePath;
+  std::string newPath;
+  int revision = 0;
+};
+
+RunFiles runFiles(const VeLearnState& state) {
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return {state.sourcePath, state.newPath, state.sourceRevision};
+}
+
+void recordStartedRun(Settings& settings, const std::string& sourcePath) {
+  const PathParts source = splitPath(sourcePath);
+  settings.learnVe = sourcePath;
+  settings.learnVeName = source.name;
+  settings.learnVePath = source.folder;
+  // The new image is the one offered for flash programming.
+  settings.flshBin = settings.newVe;
+  settings.flshBinFile = settings.newVeName;
+  settings.flshBinPath = settings.newVePath;
+}
+
+}  // namespace
+
+int BeginVeLearnRun(VeLearnState& state, VeLearnShell& shell, const std::string& sourcePath,
+                    const std::string& newPath, int revision) {
+  state.veLearnRunning.store(true);
+  state.nextAutoSave.store(shell.secondTicks.load() +
+                           60u * static_cast<uint32_t>(shell.settings.autoVTime));
+  if (ReadBinVe(state, sourcePath, shell.repaint) != 0) {
+    message(shell.dialogs, kVeReadErrorText, kVeReadErrorCaption);
+    state.veLearnRunning.store(false);
+    return -1;
+  }
+  ClearVeLearn(state);
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.sourcePath = sourcePath;
+  state.newPath = newPath;
+  state.sourceRevision = revision;
+  return 0;
+}
+
+void StartVeLearn(VeLearnState& state, VeLearnShell& shell) {
+  if (state.veLearnRunning.load()) return;
+  Settings& settings = shell.settings;
+  ModalScope modal(shell.modalOpen);
+  const std::optional<std::string> source =
+      shell.dialogs.openFile(binDialog(kLearnFromDialogTitle, settings, settings.newVeName, true));
+  if (!source || source->empty()) return;
+
+  const int revision = CheckClassicBin(*source, shell.dialogs);
+  if (revision == -1) message(shell.dialogs, kBinOpenErrorText, kBinOpenErrorCaption);
+  if (revision < 0) return;
+
+  const PathParts sourceParts = splitPath(*source);
+  settings.newVeName = sourceParts.name;
+  settings.newVePath = sourceParts.folder;
+  const std::optional<std::string> chosen = shell.dialogs.saveFile(binDialog(
+      kNewBinDialogTitle, settings, proposeNewBinName(sourceParts.name, revision), false));
+  modal.end();
+  if (!chosen || chosen->empty()) return;
+  const NewBinNames names = newBinNames(*chosen);
+  settings.newVe = names.path;
+  settings.newVeName = names.name;
+  settings.newVePath = names.folder;
+
+  if (BeginVeLearnRun(state, shell, *source, names.path, revision) != 0) return;
+  recordStartedRun(settings, *source);
+  if (!shell.configPath.empty()) SaveConfig(settings, shell.configPath, shell.dialogs);
+  if (shell.learnMenu) shell.learnMenu(true);
+  if (shell.repaint) shell.repaint();
+}
+
+int StopVeLearn(VeLearnState& state, VeLearnShell& shell) {
+  if (!state.veLearnRunning.exchange(false)) return 1;
+  shell.clock.sleepMs(kStopWriteWaitMs);
+  const RunFiles files = runFiles(state);
+  RecordingDialogs collected;
+  int result;
+  {
+    std::lock_guard<std::mutex> image(state.imageMutex);
+    result = WriteBinVe(state, files.sourcePath, files.newPath, files.revision, collected);
+  }
+  replay(collected, shell.dialogs);
+  if (result != 0) message(shell.dialogs, kVeWriteErrorText, kVeWriteErrorCaption);
+  // Learning is off either way, so the menu offers to start it again.
+  if (shell.learnMenu) shell.learnMenu(false);
+  if (result == 0 && shell.repaint) shell.repaint();
+  return result;
+}
+
+int AutoSaveVe(VeLearnState& state, VeLearnShell& shell) {
+  if (!state.veLearnRunning.load()) return 1;
+  const RunFiles files = runFiles(state);
+  RecordingDialogs collected;
+  int written, read = 0;
+  {
+    std::lock_guard<std::mutex> image(state.imageMutex);
+    written = WriteBinVe(state, files.sourcePath, files.newPath, files.revision, collected);
+    // The new image becomes the base of further learning.
+    if (written == 0) read = ReadBinVe(state, files.newPath, shell.repaint);
+    if (written == 0 && read == 0) ClearVeLearn(state);
+  }
+  replay(collected, shell.dialogs);
+  if (written != 0) {
+    message(shell.dialogs, kVeWriteErrorText, kVeWriteErrorCaption);
+    return -1;
+  }
+  if (read != 0) {
+    message(shell.dialogs, kVeReadErrorText, kVeReadErrorCaption);
+    return -1;
+  }
+  return 0;
+}
+
+void VeLearnExitWrite(VeLearnState& state, VeLearnShell& shell) {
+  if (!state.veLearnRunning.exchange(false)) return;
+  shell.clock.sleepMs(kExitWriteWaitMs);
+  const RunFiles files = runFiles(state);
+  RecordingDialogs silent;
+  std::lock_guard<std::mutex> image(state.imageMutex);
+  WriteBinVe(state, files.sourcePath, files.newPath, files.revision, silent);
+}
+
+}  // namespace arv

@@ -1,0 +1,65 @@
+// Switching VE learning on and off: choosing the image to learn from and the new image, and
+// writing the learned table into the new image at stop, at each automatic save and at exit.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "config/settings.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "velearn/ve_learn_state.h"
+
+namespace arv {
+
+constexpr const char* kLearnFromDialogTitle = "Select BIN to Learn From";
+constexpr const char* kNewBinDialogTitle = "Select File to Create New BIN";
+constexpr const char* kBinOpenErrorText = "Can not open BIN File";
+constexpr const char* kBinOpenErrorCaption = "File Open Error";
+constexpr const char* kVeReadErrorText = "Error reading VE table from BIN File";
+constexpr const char* kVeReadErrorCaption = "File Read Error";
+constexpr const char* kVeWriteErrorText = "Error Writing VE table to BIN File";
+constexpr const char* kVeWriteErrorCaption = "File Write Error";
+constexpr int kStopWriteWaitMs = 100;  // lets the display thread finish the frame in hand
+constexpr int kExitWriteWaitMs = 1;
+
+// What the learn-run operations need from the program.
+struct VeLearnShell {
+  Settings& settings;
+  Dialogs& dialogs;
+  Clock& clock;
+  std::atomic<bool>& modalOpen;              // ModalOpen, set while the file dialogs are up
+  const std::atomic<uint32_t>& secondTicks;  // SecondTicks
+  // Where the configuration is saved when learning starts; empty: not saved.
+  std::string configPath;
+  // The menu while learning (true): "St&op VeLearn" enabled, "&Learn VE..." greyed; false the
+  // other way round.
+  std::function<void(bool learning)> learnMenu;
+  std::function<void()> repaint;  // the main window, erased and repainted
+};
+
+// "&Learn VE...": the two file dialogs, the image check and read, then learning on. UI thread.
+void StartVeLearn(VeLearnState& state, VeLearnShell& shell);
+
+// The part of StartVeLearn after the dialogs: learning on with sourcePath's VE table (of
+// revision `revision`) as OriginalVe and newPath as the image to write, the learned data
+// cleared. 0, or -1 after the read-error message (learning stays off).
+int BeginVeLearnRun(VeLearnState& state, VeLearnShell& shell, const std::string& sourcePath,
+                    const std::string& newPath, int revision);
+
+// The stop command (also before the analysis or flash display is entered): learning off, then
+// the new image written. 1 when learning was off, else WriteBinVe's result (after the
+// write-error message on -1). UI thread.
+int StopVeLearn(VeLearnState& state, VeLearnShell& shell);
+
+// The automatic save while learning: the new image written, read back as OriginalVe and the
+// learned data cleared. 1 when learning is off, 0, or -1 after the message. Display thread.
+int AutoSaveVe(VeLearnState& state, VeLearnShell& shell);
+
+// Program exit: when learning is on it is switched off and the new image written, without any
+// message.
+void VeLearnExitWrite(VeLearnState& state, VeLearnShell& shell);
+
+}  // namespace arv

@@ -1,0 +1,315 @@
+// The VE tables of Classic calibration images on disk: the signature check, reading the 32- and
+// 35-row tables (and short images), and writing a new image or into an existing one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/arvtool_process.h"
+#include "support/ve_classic_image.h"
+#include "velearn/classic_bin.h"
+#include "velearn/ve_learn_fixture.h"
+
+namespace arv::test {
+namespace {
+
+class CalibrationImageTest : public VeLearnTest {
+ protected:
+  CalibrationImageTest() { settings.smoothFac = 0; }  // tables written as learned
+
+  std::string image(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = folder.path(name);
+    writeBytes(path, bytes);
+    return path;
+  }
+  // Reads `source` and writes its table, as learned so far, into `target`.
+  int copyTable(const std::string& source, const std::string& target, int revision) {
+    EXPECT_EQ(ReadBinVe(*state, source), 0);
+    ClearVeLearn(*state);
+    return WriteBinVe(*state, source, target, revision, dialogs);
+  }
+  static void expectChecksumHolds(const std::vector<uint8_t>& bytes) {
+    EXPECT_EQ(storedChecksum(bytes), classicChecksum(bytes));
+  }
+
+  ScratchFolder folder;
+  RecordingDialogs dialogs;
+};
+
+TEST_F(CalibrationImageTest, checkGivesTheRevisionOfAClassicImage) {
+  const std::string path = image("cal.bin", classicImage(0x1234, false, risingVe));
+  EXPECT_EQ(CheckClassicBin(path, dialogs), 0x1234);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(CalibrationImageTest, checkRefusesMissingShortAndWronglySignedImages) {
+  EXPECT_EQ(CheckClassicBin(folder.path("none.bin"), dialogs), -1);
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  std::vector<uint8_t> flash = classicImage(3, false, risingVe);
+  flash[5] = 'F';  // "ARVF", the Flash edition
+  const std::vector<std::vector<uint8_t>> refused = {flash, {0x00, 0x01, 'A', 'R', 'V'}, {}};
+  for (size_t k = 0; k < refused.size(); ++k) {
+    RecordingDialogs boxes;
+    EXPECT_EQ(CheckClassicBin(image("bad.bin", refused[k]), boxes), -2) << "image " << k;
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text, "Not an ARV Classic BIN!");
+    EXPECT_EQ(boxes.messages[0].caption, "Incorrect BIN File");
+    EXPECT_EQ(boxes.messages[0].buttons, MessageButtons::Ok);
+  }
+}
+
+TEST_F(CalibrationImageTest, readsThe32RowTableTakingSharedRowsFromTheLaterTable) {
+  ASSERT_EQ(ReadBinVe(*state, image("cal.bin", classicImage(1, false, risingVe))), 0);
+  EXPECT_FALSE(state->extendedRpmTable);
+  for (int i = 1; i <= 32; ++i) {
+    for (int j = 1; j <= 14; ++j)
+      ASSERT_EQ(state->originalVe[i][j], risingVe(i, j)) << i << "," << j;
+  }
+  for (const VeGrid* grid : {&state->originalVe, &state->learnedVe, &state->veCorrection}) {
+    EXPECT_EQ((*grid)[32][0], 6375u);
+  }
+}
+
+TEST_F(CalibrationImageTest, readsThe35RowTableWith6500AtRow32) {
+  ASSERT_EQ(ReadBinVe(*state, image("cal.bin", classicImage(1, true, risingVe))), 0);
+  EXPECT_TRUE(state->extendedRpmTable);
+  EXPECT_EQ(veTableRows(*state), 35);
+  for (int i = 1; i <= 35; ++i) {
+    for (int j = 1; j <= 14; ++j)
+      ASSERT_EQ(state->originalVe[i][j], risingVe(i, j)) << i << "," << j;
+  }
+  for (const VeGrid* grid : {&state->originalVe, &state->learnedVe, &state->veCorrection}) {
+    EXPECT_EQ((*grid)[32][0], 6500u);
+  }
+  // A 32-row image read next gives the standard axis back.
+  ASSERT_EQ(ReadBinVe(*state, image("cal32.bin", classicImage(1, false, risingVe))), 0);
+  EXPECT_FALSE(state->extendedRpmTable);
+  EXPECT_EQ(state->learnedVe[32][0], 6375u);
+}
+
+TEST_F(CalibrationImageTest, shortImageIsReadAsFarAsItGoes) {
+  originalVeAll(7);
+  std::vector<uint8_t> bytes = classicImage(1, false, risingVe);
+  bytes.resize(253 + 2 * 14 + 5);  // ends inside row 19, the 2400 RPM row
+  ASSERT_EQ(ReadBinVe(*state, image("short.bin", bytes)), 0);
+  EXPECT_EQ(state->originalVe[18][14], risingVe(18, 14));
+  EXPECT_EQ(state->originalVe[19][5], risingVe(19, 5));
+  EXPECT_EQ(state->originalVe[19][6], 7u);
+  EXPECT_EQ(state->originalVe[32][1], 7u);
+  // The axis ends on the last row read completely.
+  EXPECT_EQ(state->originalVe[18][0], 6375u);
+  EXPECT_EQ(state->originalVe[32][0], 6375u);
+  // A complete image read next puts the axis back in place.
+  ASSERT_EQ(ReadBinVe(*state, image("cal.bin", classicImage(1, false, risingVe))), 0);
+  EXPECT_EQ(state->originalVe[18][0], 2200u);
+}
+
+TEST_F(CalibrationImageTest, failedReadLeavesTheTablesAsTheyWere) {
+  ASSERT_EQ(ReadBinVe(*state, image("cal.bin", classicImage(1, true, risingVe))), 0);
+  EXPECT_EQ(ReadBinVe(*state, folder.path("none.bin")), -1);
+  EXPECT_TRUE(state->extendedRpmTable);
+  EXPECT_EQ(state->originalVe[35][14], risingVe(35, 14));
+}
+
+TEST_F(CalibrationImageTest, newImageIsTheSourceWithTheLearnedRowsNextRevisionAndChecksum) {
+  const std::vector<uint8_t> source = classicImage(7, false, risingVe);
+  const std::string src = image("Mycal_00007.bin", source);
+  ASSERT_EQ(ReadBinVe(*state, src), 0);
+  ClearVeLearn(*state);
+  for (int i = 1; i <= 35; ++i) {
+    for (int j = 1; j <= 14; ++j) state->learnedVe[i][j] = 300 + i * 14 + j;  // low 8 bits land
+  }
+  ASSERT_EQ(WriteBinVe(*state, src, folder.path("Mycal_00008.bin"), 7, dialogs), 0);
+  const std::vector<uint8_t> out = readBytes(folder.path("Mycal_00008.bin"));
+  ASSERT_EQ(out.size(), 16384u);
+  EXPECT_EQ(out[0], 0x00);
+  EXPECT_EQ(out[1], 0x08);
+  expectChecksumHolds(out);
+  std::vector<bool> written(out.size(), false);
+  for (size_t k : {0, 1, 6, 7}) written[k] = true;
+  for (int i = 1; i <= 32; ++i) {
+    for (int j = 1; j <= 14; ++j) {
+      const uint8_t want = static_cast<uint8_t>(300 + i * 14 + j);
+      const size_t at = classicVeOffset(i, j, false);
+      EXPECT_EQ(out[at], want) << i << "," << j;
+      written[at] = true;
+      if (i == 17) {
+        EXPECT_EQ(out[classicLow2000Offset(j)], want);
+        written[classicLow2000Offset(j)] = true;
+      }
+    }
+  }
+  for (size_t k = 0; k < out.size(); ++k) {
+    if (!written[k]) {
+      ASSERT_EQ(out[k], source[k]) << "offset " << k;
+    }
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(CalibrationImageTest, extendedImageGetsItsTopTableAndMarkerByte) {
+  const std::string src = image("cal.bin", classicImage(2, true, risingVe));
+  ASSERT_EQ(copyTable(src, folder.path("new.bin"), 2), 0);
+  const std::vector<uint8_t> out = readBytes(folder.path("new.bin"));
+  for (int i = 1; i <= 35; ++i) {
+    for (int j = 1; j <= 14; ++j) ASSERT_EQ(out[classicVeOffset(i, j, true)], risingVe(i, j));
+  }
+  for (int j = 1; j <= 14; ++j) {
+    EXPECT_EQ(out[classicHigh6000Offset(j)], risingVe(31, j));
+    EXPECT_EQ(out[classicLow2000Offset(j)], risingVe(17, j));
+  }
+  EXPECT_EQ(out[3657], 11);
+  EXPECT_EQ(out[253 + 15 * 14], classicFiller(253 + 15 * 14));  // after the 15 high rows
+  expectChecksumHolds(out);
+}
+
+TEST_F(CalibrationImageTest, shortSourceIsPaddedWithFFTo16384Bytes) {
+  std::vector<uint8_t> bytes = classicImage(0, false, risingVe);
+  bytes.resize(1000);
+  setClassicChecksum(bytes);
+  const std::string src = image("short.bin", bytes);
+  ASSERT_EQ(copyTable(src, folder.path("new.bin"), 0), 0);
+  const std::vector<uint8_t> out = readBytes(folder.path("new.bin"));
+  ASSERT_EQ(out.size(), 16384u);
+  EXPECT_EQ(out[999], bytes[999]);
+  EXPECT_EQ(out[1000], 0xFF);
+  EXPECT_EQ(out[16383], 0xFF);
+  expectChecksumHolds(out);
+}
+
+TEST_F(CalibrationImageTest, existingTargetKeepsItsOtherBytes) {
+  const std::string src = image("cal.bin", classicImage(4, true, risingVe));
+  std::vector<uint8_t> target(16384);
+  for (size_t k = 0; k < target.size(); ++k) target[k] = static_cast<uint8_t>(k * 13 + 1);
+  const std::string dst = image("existing.bin", target);
+  ASSERT_EQ(copyTable(src, dst, 4), 0);
+  const std::vector<uint8_t> out = readBytes(dst);
+  ASSERT_EQ(out.size(), 16384u);
+  EXPECT_EQ(out[1], 5);
+  expectChecksumHolds(out);
+  std::vector<bool> rewritten(out.size(), false);
+  for (size_t k : {0, 1, 6, 7, 3657}) rewritten[k] = true;
+  for (int i = 1; i <= 35; ++i) {
+    for (int j = 1; j <= 14; ++j) rewritten[classicVeOffset(i, j, true)] = true;
+  }
+  for (int j = 1; j <= 14; ++j) {
+    rewritten[classicLow2000Offset(j)] = true;
+    rewritten[classicHigh6000Offset(j)] = true;
+  }
+  for (size_t k = 0; k < out.size(); ++k) {
+    if (!rewritten[k]) {
+      ASSERT_EQ(out[k], target[k]) << "offset " << k;
+    }
+  }
+  // The source's filler never reached the target: it was not copied over.
+  EXPECT_NE(out[100], classicFiller(100));
+}
+
+TEST_F(CalibrationImageTest, everyRewriteKeepsTheChecksumRight) {
+  const std::string src = image("cal.bin", classicImage(9, false, risingVe));
+  const std::string dst = folder.path("new.bin");
+  ASSERT_EQ(copyTable(src, dst, 9), 0);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int j = 1; j <= 14; ++j) state->learnedVe[5][j] += 17;
+    ASSERT_EQ(WriteBinVe(*state, src, dst, 9, dialogs), 0);
+    const std::vector<uint8_t> out = readBytes(dst);
+    expectChecksumHolds(out);
+    EXPECT_EQ(out[1], 10);  // the same revision on every write of the run
+  }
+}
+
+TEST_F(CalibrationImageTest, unopenableFilesFailTheWrite) {
+  const std::string src = image("cal.bin", classicImage(1, false, risingVe));
+  EXPECT_EQ(WriteBinVe(*state, folder.path("none.bin"), folder.path("new.bin"), 1, dialogs), -1);
+  EXPECT_TRUE(readBytes(folder.path("new.bin")).empty());  // not created
+  EXPECT_EQ(WriteBinVe(*state, src, folder.path("no/such/folder.bin"), 1, dialogs), -1);
+  // A target that exists but cannot be written: a folder of that name.
+  const std::string folderTarget = folder.path("taken.bin");
+  ASSERT_EQ(::mkdir(folderTarget.c_str(), 0755), 0);
+  EXPECT_EQ(WriteBinVe(*state, src, folderTarget, 1, dialogs), -1);
+}
+
+TEST_F(CalibrationImageTest, smoothingFactorSmoothsTheWrittenTable) {
+  settings.smoothFac = 12;
+  std::vector<uint8_t> bytes = classicImage(1, false, [](int i, int j) {
+    return static_cast<uint8_t>(60 + 3 * i + 5 * j + ((i * 7 + j * 3) % 5) - 2);
+  });
+  const std::string src = image("cal.bin", bytes);
+  ASSERT_EQ(ReadBinVe(*state, src), 0);
+  ClearVeLearn(*state);
+  VeGridCells expected = state->learnedVe;
+  ASSERT_EQ(SmoothLearnedVe(expected, false, 12), 0);
+  ASSERT_EQ(WriteBinVe(*state, src, folder.path("new.bin"), 1, dialogs), 0);
+  const std::vector<uint8_t> out = readBytes(folder.path("new.bin"));
+  int changed = 0;
+  for (int i = 1; i <= 32; ++i) {
+    for (int j = 1; j <= 14; ++j) {
+      EXPECT_EQ(out[classicVeOffset(i, j, false)], expected[i][j]);
+      changed += out[classicVeOffset(i, j, false)] != bytes[classicVeOffset(i, j, false)];
+    }
+  }
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(state->learnedVe, expected);  // the smoothed table replaces the learned one
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A fit that fails, by the routines' own error or by ours, is reported and the table written as
+// it was learned.
+TEST_F(CalibrationImageTest, smootherErrorIsReportedAndTheTableWrittenUnsmoothed) {
+  struct Case {
+    bool extended;
+    int factor;
+    VeCellFn ve;
+  };
+  // Alternating 0 and 255 cannot reach a residual sum of 1 within the iteration limit.
+  std::vector<Case> cases = {{false, 1, [](int i, int j) { return (i + j) % 2 ? 255 : 0; }}};
+  // A noisy 35-row table that drives the fit to a singular, unusable result.
+  for (uint32_t seed = 1; seed < 200 && cases.size() < 2; ++seed) {
+    auto noisy = [seed](int i, int j) {
+      uint32_t h = seed * 2654435761u ^ static_cast<uint32_t>(i * 131 + j * 7919);
+      h ^= h >> 13;
+      h *= 0x5bd1e995u;
+      h ^= h >> 15;
+      return static_cast<uint8_t>(60 + 3 * i + 5 * j + static_cast<int>(h % 17) - 8);
+    };
+    VeGridCells grid{};
+    for (int i = 1; i <= 35; ++i) {
+      for (int j = 1; j <= 14; ++j) grid[i][j] = noisy(i, j);
+    }
+    if (SmoothLearnedVe(grid, true, 12) == kSmoothUnusable) cases.push_back({true, 12, noisy});
+  }
+  ASSERT_EQ(cases.size(), 2u) << "no table found that the smoother calls unusable";
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extended ? "unusable fit" : "iteration limit");
+    settings.smoothFac = c.factor;
+    state = std::make_unique<VeLearnState>(settings);
+    RecordingDialogs boxes;
+    const std::vector<uint8_t> bytes = classicImage(1, c.extended, c.ve);
+    const std::string src = image("cal.bin", bytes);
+    std::remove(folder.path("new.bin").c_str());
+    ASSERT_EQ(ReadBinVe(*state, src), 0);
+    ClearVeLearn(*state);
+    VeGridCells probe = state->learnedVe;
+    const int error = SmoothLearnedVe(probe, c.extended, c.factor);
+    ASSERT_GT(error, 0);
+    ASSERT_EQ(WriteBinVe(*state, src, folder.path("new.bin"), 1, boxes), 0);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text, "Error Smoothing VE table for VE Learn");
+    EXPECT_EQ(boxes.messages[0].caption, "Smoother Error: " + std::to_string(error));
+    EXPECT_EQ(boxes.messages[0].icon, MessageIcon::Information);
+    const std::vector<uint8_t> out = readBytes(folder.path("new.bin"));
+    for (int i = 1; i <= (c.extended ? 35 : 32); ++i) {
+      for (int j = 1; j <= 14; ++j) {
+        ASSERT_EQ(out[classicVeOffset(i, j, c.extended)], c.ve(i, j)) << i << "," << j;
+      }
+    }
+    expectChecksumHolds(out);
+  }
+}
+
+}  // namespace
+}  // namespace arv::test

@@ -1,0 +1,349 @@
+// A VE learn run: starting it through the two file dialogs, the new image's proposed and stored
+// names, and the writes at stop, at each automatic save and at exit, with their messages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/arvtool_process.h"
+#include "support/ve_classic_image.h"
+#include "velearn/classic_bin.h"
+#include "velearn/ve_bin_names.h"
+#include "velearn/ve_learn_fixture.h"
+#include "velearn/ve_learn_run.h"
+
+namespace arv::test {
+namespace {
+
+TEST(NewBinNames, proposalReplacesTheRevisionSuffix) {
+  struct Case {
+    const char* source;
+    int revision;
+    const char* proposal;
+  };
+  const std::vector<Case> cases = {
+      {"Mycal_00007.bin", 7, "Mycal_00008.bin"}, {"Mycal.bin", 0, "Mycal_00001.bin"},
+      {"Mycal_v2.bin", 0, "Mycal_v2_00001.bin"}, {"Mycal_.bin", 4, "Mycal_00005.bin"},
+      {"Mycal_00007", 7, "Mycal_00008.bin"},     {"my.cal_12.BIN", 65535, "my.cal_65536.BIN"},
+      {"a_1_2.bin", 2, "a_1_00003.bin"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(proposeNewBinName(c.source, c.revision), c.proposal);
+}
+
+TEST(NewBinNames, chosenNameWithoutExtensionGetsBin) {
+  struct Case {
+    const char* chosen;
+    const char* path;
+    const char* name;
+  };
+  const std::vector<Case> cases = {
+      {"/cal/Out", "/cal/Out.bin", "Out.bin"},
+      {"/cal/Out.", "/cal/Out.bin", "Out.bin"},
+      {"/cal/Out.img", "/cal/Out.img", "Out.img"},
+      {"/cal.d/Out", "/cal.d/Out.bin", "Out.bin"},
+  };
+  for (const Case& c : cases) {
+    const NewBinNames names = newBinNames(c.chosen);
+    EXPECT_EQ(names.path, c.path);
+    EXPECT_EQ(names.name, c.name);
+    EXPECT_EQ(names.folder, std::string(c.chosen).substr(0, std::string(c.chosen).rfind('/') + 1));
+  }
+}
+
+// Answers the save dialog after taking the source image away, so that reading it fails.
+class SourceVanishingDialogs : public RecordingDialogs {
+ public:
+  std::string source;
+  std::optional<std::string> saveFile(const FileDialogRequest& request) override {
+    std::remove(source.c_str());
+    return RecordingDialogs::saveFile(request);
+  }
+};
+
+class LearnRunTest : public VeLearnTest {
+ protected:
+  LearnRunTest() {
+    settings.smoothFac = 0;
+    settings.autoVTime = 3;
+    ticks.store(500);
+  }
+
+  std::string image(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = folder.path(name);
+    writeBytes(path, bytes);
+    return path;
+  }
+  VeLearnShell shellWith(Dialogs& d) {
+    VeLearnShell s{settings,
+                   d,
+                   clock,
+                   modalOpen,
+                   ticks,
+                   folder.path("ARV_Vantix.cfg"),
+                   [this](bool learning) { menu.push_back(learning); },
+                   [this] { ++repaints; }};
+    return s;
+  }
+  // Starts learning from a 32-row image of revision 7 into Mycal_00008.bin.
+  void start() {
+    source = image("Mycal_00007.bin", classicImage(7, false, risingVe));
+    dialogs.fileAnswers = {source, folder.path("Mycal_00008.bin")};
+    VeLearnShell shell = shellWith(dialogs);
+    StartVeLearn(*state, shell);
+    ASSERT_TRUE(state->veLearnRunning.load());
+  }
+  // Steady frames at 1500 RPM and 50 kPa with the ECM's block learn at blm.
+  void learn(int blm) {
+    for (int k = 0; k < 30; ++k) feed(learnableFrame(1500, 50, blm));
+  }
+  std::vector<uint8_t> newImage() { return readBytes(folder.path("Mycal_00008.bin")); }
+  uint8_t newImageVe(int row, int column) {
+    return newImage()[classicVeOffset(row, column, false)];
+  }
+
+  ScratchFolder folder;
+  RecordingDialogs dialogs;
+  SleepRecordingClock clock;
+  std::atomic<bool> modalOpen{false};
+  std::atomic<uint32_t> ticks{0};
+  std::vector<bool> menu;
+  int repaints = 0;
+  std::string source;
+};
+
+TEST_F(LearnRunTest, startAsksForBothImagesAndLearnsFromTheFirst) {
+  settings.newVeName = "Last_00003.bin";
+  settings.newVePath = "/old/folder/";
+  start();
+  ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+  const FileDialogRequest& open = dialogs.fileRequests[0];
+  EXPECT_EQ(open.title, "Select BIN to Learn From");
+  const std::vector<std::pair<std::string, std::string>> filters = {{"BIN (*.bin)", "*.bin"},
+                                                                    {"All (*.*)", "*.*"}};
+  EXPECT_EQ(open.filters, filters);
+  EXPECT_EQ(open.startFolder, "/old/folder/");
+  EXPECT_EQ(open.proposedName, "Last_00003.bin");  // the image made last time
+  EXPECT_TRUE(open.mustExist);
+  const FileDialogRequest& save = dialogs.fileRequests[1];
+  EXPECT_EQ(save.title, "Select File to Create New BIN");
+  EXPECT_EQ(save.filters, filters);
+  EXPECT_EQ(save.startFolder, folder.path(""));  // the source's folder
+  EXPECT_EQ(save.proposedName, "Mycal_00008.bin");
+  EXPECT_FALSE(save.promptOverwrite);
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  EXPECT_EQ(state->originalVe[5][5], risingVe(5, 5));
+  EXPECT_EQ(state->learnedVe[5][5], risingVe(5, 5));
+  EXPECT_EQ(state->nextAutoSave.load(), 500u + 180u);
+  EXPECT_FALSE(modalOpen.load());
+  EXPECT_EQ(menu, std::vector<bool>{true});
+  EXPECT_GT(repaints, 0);
+
+  EXPECT_EQ(settings.learnVe, source);
+  EXPECT_EQ(settings.learnVeName, "Mycal_00007.bin");
+  EXPECT_EQ(settings.learnVePath, folder.path(""));
+  EXPECT_EQ(settings.newVe, folder.path("Mycal_00008.bin"));
+  EXPECT_EQ(settings.newVeName, "Mycal_00008.bin");
+  EXPECT_EQ(settings.newVePath, folder.path(""));
+  EXPECT_EQ(settings.flshBin, settings.newVe);
+  EXPECT_EQ(settings.flshBinFile, settings.newVeName);
+  EXPECT_EQ(settings.flshBinPath, settings.newVePath);
+  std::ifstream saved(folder.path("ARV_Vantix.cfg"), std::ios::binary);
+  const std::string config((std::istreambuf_iterator<char>(saved)), {});
+  EXPECT_NE(config.find("[NEWVE] " + settings.newVe + "\r\n"), std::string::npos);
+}
+
+TEST_F(LearnRunTest, startClearsWhatWasLearnedBefore) {
+  learnOn();
+  learn(140);
+  ASSERT_GT(state->learnCount.at(1500 / 25 - 16, 30), 0u);
+  state->veLearnRunning.store(false);
+  start();
+  EXPECT_EQ(state->learnCount.at(1500 / 25 - 16, 30), 0u);
+}
+
+TEST_F(LearnRunTest, newNameTypedWithoutExtensionIsStoredWithBin) {
+  source = image("cal.bin", classicImage(0, false, risingVe));
+  dialogs.fileAnswers = {source, folder.path("Out.")};
+  VeLearnShell shell = shellWith(dialogs);
+  StartVeLearn(*state, shell);
+  EXPECT_EQ(dialogs.fileRequests[1].proposedName, "cal_00001.bin");
+  EXPECT_EQ(settings.newVe, folder.path("Out.bin"));
+  EXPECT_EQ(settings.newVeName, "Out.bin");
+  ASSERT_EQ(StopVeLearn(*state, shell), 0);
+  EXPECT_EQ(readBytes(folder.path("Out.bin")).size(), 16384u);
+}
+
+TEST_F(LearnRunTest, cancellingEitherDialogLeavesLearningOff) {
+  source = image("cal.bin", classicImage(0, false, risingVe));
+  for (const std::vector<std::optional<std::string>>& answers :
+       {std::vector<std::optional<std::string>>{std::nullopt},
+        std::vector<std::optional<std::string>>{source, std::nullopt}}) {
+    RecordingDialogs d;
+    d.fileAnswers = answers;
+    VeLearnShell shell = shellWith(d);
+    StartVeLearn(*state, shell);
+    EXPECT_EQ(d.fileRequests.size(), answers.size());
+    EXPECT_FALSE(state->veLearnRunning.load());
+    EXPECT_FALSE(modalOpen.load());
+    EXPECT_TRUE(d.messages.empty());
+  }
+  EXPECT_TRUE(menu.empty());
+  // The source's name stays proposed for the next time.
+  EXPECT_EQ(settings.newVeName, "cal.bin");
+}
+
+TEST_F(LearnRunTest, refusedSourcesShowTheirMessageAndChangeNothing) {
+  std::vector<uint8_t> flash = classicImage(0, false, risingVe);
+  flash[5] = 'F';
+  struct Case {
+    std::string path;
+    const char* text;
+    const char* caption;
+  };
+  const std::vector<Case> cases = {
+      {folder.path("missing.bin"), "Can not open BIN File", "File Open Error"},
+      {image("flash.bin", flash), "Not an ARV Classic BIN!", "Incorrect BIN File"},
+  };
+  originalVeAll(77);
+  for (const Case& c : cases) {
+    RecordingDialogs d;
+    d.fileAnswers = {c.path, folder.path("new.bin")};
+    VeLearnShell shell = shellWith(d);
+    StartVeLearn(*state, shell);
+    ASSERT_EQ(d.messages.size(), 1u);
+    EXPECT_EQ(d.messages[0].text, c.text);
+    EXPECT_EQ(d.messages[0].caption, c.caption);
+    EXPECT_EQ(d.fileRequests.size(), 1u);
+    EXPECT_FALSE(state->veLearnRunning.load());
+    EXPECT_FALSE(modalOpen.load());
+  }
+  EXPECT_EQ(state->originalVe[3][3], 77u);
+  EXPECT_TRUE(settings.newVe.empty());
+  EXPECT_TRUE(readBytes(folder.path("ARV_Vantix.cfg")).empty());
+}
+
+TEST_F(LearnRunTest, sourceThatCannotBeReadLeavesLearningOff) {
+  SourceVanishingDialogs d;
+  d.source = image("cal.bin", classicImage(0, false, risingVe));
+  d.fileAnswers = {d.source, folder.path("new.bin")};
+  VeLearnShell shell = shellWith(d);
+  StartVeLearn(*state, shell);
+  ASSERT_EQ(d.messages.size(), 1u);
+  EXPECT_EQ(d.messages[0].text, "Error reading VE table from BIN File");
+  EXPECT_EQ(d.messages[0].caption, "File Read Error");
+  EXPECT_FALSE(state->veLearnRunning.load());
+  EXPECT_TRUE(menu.empty());
+}
+
+TEST_F(LearnRunTest, startWhileLearningDoesNothing) {
+  start();
+  dialogs.fileRequests.clear();
+  VeLearnShell shell = shellWith(dialogs);
+  StartVeLearn(*state, shell);
+  EXPECT_TRUE(dialogs.fileRequests.empty());
+}
+
+TEST_F(LearnRunTest, stopWritesTheLearnedTableIntoTheNewImage) {
+  start();
+  learn(140);
+  RecomputeVeCorrections(*state);
+  VeLearnShell shell = shellWith(dialogs);
+  ASSERT_EQ(StopVeLearn(*state, shell), 0);
+  EXPECT_FALSE(state->veLearnRunning.load());
+  EXPECT_EQ(clock.sleeps, std::vector<int>{100});
+  EXPECT_EQ(menu, (std::vector<bool>{true, false}));
+  const std::vector<uint8_t> out = newImage();
+  EXPECT_EQ(out[1], 8);
+  EXPECT_EQ(storedChecksum(out), classicChecksum(out));
+  EXPECT_EQ(newImageVe(12, 7), (risingVe(12, 7) * 136) >> 7);  // 1500 RPM, 50 kPa: +6 %
+  EXPECT_EQ(newImageVe(12, 8), risingVe(12, 8));
+  EXPECT_EQ(StopVeLearn(*state, shell), 1);  // already off: nothing more
+  EXPECT_EQ(clock.sleeps.size(), 1u);
+}
+
+TEST_F(LearnRunTest, failedStopWriteIsReportedAndLearningStaysOff) {
+  start();
+  {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->newPath = folder.path("gone/new.bin");
+  }
+  VeLearnShell shell = shellWith(dialogs);
+  EXPECT_EQ(StopVeLearn(*state, shell), -1);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Error Writing VE table to BIN File");
+  EXPECT_EQ(dialogs.messages[0].caption, "File Write Error");
+  EXPECT_FALSE(state->veLearnRunning.load());
+  // The menu offers to start again.
+  EXPECT_EQ(menu, (std::vector<bool>{true, false}));
+}
+
+TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
+  start();
+  learn(140);
+  RecomputeVeCorrections(*state);
+  VeLearnShell shell = shellWith(dialogs);
+  ASSERT_EQ(AutoSaveVe(*state, shell), 0);
+  const uint32_t saved = (risingVe(12, 7) * 136) >> 7;
+  EXPECT_EQ(newImageVe(12, 7), saved);
+  EXPECT_TRUE(state->veLearnRunning.load());
+  EXPECT_EQ(state->originalVe[12][7], saved);
+  EXPECT_EQ(state->learnedVe[12][7], saved);
+  EXPECT_EQ(state->veCorrection[12][7], 0u);
+  EXPECT_EQ(state->learnCount.at(1500 / 25 - 16, 30), 0u);
+
+  learn(140);
+  RecomputeVeCorrections(*state);
+  ASSERT_EQ(AutoSaveVe(*state, shell), 0);
+  EXPECT_EQ(newImageVe(12, 7), (saved * 136) >> 7);
+  EXPECT_EQ(newImage()[1], 8);  // every save of the run writes the source's revision + 1
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(clock.sleeps.empty());
+}
+
+TEST_F(LearnRunTest, failedAutoSaveIsReportedAndLearningGoesOn) {
+  start();
+  learn(140);
+  RecomputeVeCorrections(*state);
+  ASSERT_EQ(::mkdir(folder.path("Mycal_00008.bin").c_str(), 0755), 0);  // cannot be written
+  VeLearnShell shell = shellWith(dialogs);
+  EXPECT_EQ(AutoSaveVe(*state, shell), -1);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "File Write Error");
+  EXPECT_TRUE(state->veLearnRunning.load());
+  EXPECT_EQ(state->originalVe[12][7], risingVe(12, 7));
+  EXPECT_GT(state->learnCount.at(1500 / 25 - 16, 30), 0u);
+}
+
+TEST_F(LearnRunTest, autoSaveAndExitDoNothingWhileLearningIsOff) {
+  VeLearnShell shell = shellWith(dialogs);
+  EXPECT_EQ(AutoSaveVe(*state, shell), 1);
+  VeLearnExitWrite(*state, shell);
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(LearnRunTest, exitWritesWithoutAnyMessage) {
+  start();
+  learn(140);
+  RecomputeVeCorrections(*state);
+  // A table the smoother cannot fit would normally raise its message.
+  for (int i = 1; i <= 32; ++i) {
+    for (int j = 1; j <= 14; ++j) state->learnedVe[i][j] = (i + j) % 2 ? 255 : 0;
+  }
+  settings.smoothFac = 1;
+  VeLearnShell shell = shellWith(dialogs);
+  VeLearnExitWrite(*state, shell);
+  EXPECT_FALSE(state->veLearnRunning.load());
+  EXPECT_EQ(clock.sleeps, std::vector<int>{1});
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(newImageVe(1, 2), 255);
+  EXPECT_EQ(newImageVe(1, 1), 0);
+}
+
+}  // namespace
+}  // namespace arv::test

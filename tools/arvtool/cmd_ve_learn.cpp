@@ -1,0 +1,175 @@
+// arvtool ve-learn: learns VE corrections from a data log played through the frame dispatch at
+// full speed, starting from a Classic image, and writes the learned table into a new image as
+// stopping the learning does; --print shows one of the display's tables.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "acquisition/byte_source.h"
+#include "acquisition/ring_buffer.h"
+#include "command.h"
+#include "decoding/adc_channels.h"
+#include "displays/display_module.h"
+#include "displays/frame_dispatch.h"
+#include "displays/program_state.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "stats_tool_args.h"
+#include "velearn/classic_bin.h"
+#include "velearn/ve_learn_frame.h"
+#include "velearn/ve_learn_run.h"
+#include "velearn/ve_learn_texts.h"
+
+namespace arv::tool {
+
+namespace {
+
+constexpr const char* kUsage =
+    "--bin SRC.bin --log LOG.dat -o NEW.bin [--config CFG] "
+    "[--print original|new|corrections]";
+
+struct VeLearnArgs {
+  std::string bin, log, out;
+  std::optional<std::string> config;
+  std::optional<VeView> print;
+};
+
+std::optional<VeView> viewByName(const std::string& name) {
+  if (name == "original") return VeView::Original;
+  if (name == "new") return VeView::New;
+  if (name == "corrections") return VeView::Corrections;
+  return std::nullopt;
+}
+
+std::optional<VeLearnArgs> parseArgs(const Args& args) {
+  VeLearnArgs out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) {
+      fail("unknown or incomplete option '" + a + "'; usage: " + kUsage);
+      return std::nullopt;
+    }
+    const std::string& value = args[++i];
+    if (a == "--bin") {
+      out.bin = value;
+    } else if (a == "--log") {
+      out.log = value;
+    } else if (a == "-o") {
+      out.out = value;
+    } else if (a == "--config") {
+      out.config = value;
+    } else if (a == "--print") {
+      out.print = viewByName(value);
+      if (!out.print) {
+        fail("unknown view '" + value + "'; usage: " + kUsage);
+        return std::nullopt;
+      }
+    } else {
+      fail("unknown option '" + a + "'; usage: " + kUsage);
+      return std::nullopt;
+    }
+  }
+  if (out.bin.empty() || out.log.empty() || out.out.empty()) {
+    fail(std::string("--bin, --log and -o are needed; usage: ") + kUsage);
+    return std::nullopt;
+  }
+  return out;
+}
+
+bool readable(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    fail("cannot open " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  std::fclose(f);
+  return true;
+}
+
+// VE learning as the dispatch's display module, fed with the dispatch's latch and wideband.
+class VeLearnModule : public DisplayModule {
+ public:
+  VeLearnModule(VeLearnState& ve, const ProgramState& state, const ChannelState& channels)
+      : ve_(ve), state_(state), channels_(channels) {}
+  void frame(const uint8_t* payload, bool draw) override {
+    VeLearnFrame(ve_, payload, draw, {state_.engineRunning.load(), channels_.preferredWideband});
+  }
+
+ private:
+  VeLearnState& ve_;
+  const ProgramState& state_;
+  const ChannelState& channels_;
+};
+
+// Plays the log at path to its end with the VE learn display shown. -1 when it cannot be opened.
+long playLog(const std::string& path, VeLearnState& ve, const Settings& settings) {
+  RingBuffer ring;
+  FrameSource source(ring, systemClock());
+  ProgramState state;
+  state.displayMode.store(DisplayMode::VeLearn);
+  ChannelState channels;
+  setUpChannels(channels, settings);
+  FrameDispatch dispatch(source, state, settings, channels, nullptr);
+  VeLearnModule module(ve, state, channels);
+  dispatch.setModule(ModuleSlot::VeLearn, &module);
+
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  source.attachPlayback(true, file);
+  source.setPlaybackEnded(false);
+  source.setMode(SourceMode::Playback);
+  const long frames = dispatch.runToEnd();
+  source.setMode(SourceMode::Live);
+  source.attachPlayback(false, nullptr);
+  std::fclose(file);
+  return frames;
+}
+
+void printTable(const VeLearnTexts& table) {
+  std::printf("%s\n%s\n", table.title.text.c_str(), table.heading.text.c_str());
+  for (const VeText& row : table.rows) std::printf("%s\n", row.text.c_str());
+}
+
+int runVeLearn(const Args& args) {
+  const std::optional<VeLearnArgs> parsed = parseArgs(args);
+  if (!parsed) return 2;
+  StatsToolArgs configArgs;
+  configArgs.config = parsed->config;
+  const std::optional<Settings> loaded = loadStatsToolSettings(configArgs);
+  if (!loaded) return 2;
+  if (!readable(parsed->bin) || !readable(parsed->log)) return 2;
+  Settings settings = *loaded;
+
+  RecordingDialogs dialogs;
+  dialogs.echoToStderr = true;
+  std::atomic<bool> modalOpen{false};
+  std::atomic<uint32_t> secondTicks{0};
+  VeLearnShell shell{settings, dialogs, systemClock(), modalOpen, secondTicks, {}, {}, {}};
+  auto ve = std::make_unique<VeLearnState>(settings);
+
+  const int revision = CheckClassicBin(parsed->bin, dialogs);
+  if (revision == -1) return fail("cannot read " + parsed->bin);
+  if (revision < 0) return 1;
+  if (BeginVeLearnRun(*ve, shell, parsed->bin, parsed->out, revision) != 0) return 1;
+  if (playLog(parsed->log, *ve, settings) < 0) return fail("cannot open " + parsed->log);
+
+  // As the display would show the table at the end of the log (it rebuilds before drawing).
+  if (parsed->print) setVeView(*ve, *parsed->print);
+  const VeLearnTexts table = veLearnTexts(*ve);
+  if (parsed->print) printTable(table);
+  if (StopVeLearn(*ve, shell) != 0) return 1;
+  if (std::fflush(stdout) != 0) return fail("cannot write to standard output");
+  return dialogs.messages.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+ARV_COMMAND("ve-learn", kUsage,
+            "learn VE corrections from LOG starting with SRC's table; write them into NEW "
+            "(a copy of SRC unless NEW exists)",
+            runVeLearn);
+
+}  // namespace arv::tool
