@@ -154,10 +154,12 @@ void CommThread::serveReconnect() {
   switch (static_cast<LinkState>(requestedState_.load())) {
     case LinkState::Closed:
       running_.store(false, std::memory_order_release);
+      writePendingBeforeClose();
       closePort(true);
       break;
     case LinkState::Reopen: {
       running_.store(false, std::memory_order_release);
+      writePendingBeforeClose();
       closePort(true);
       int reopen = static_cast<int>(LinkState::Reopen);
       requestedState_.compare_exchange_strong(reopen, static_cast<int>(LinkState::Open));
@@ -288,6 +290,16 @@ int CommThread::openPort() {
   }
   emit({LinkEvent::Kind::OpenFailed, 0, port_.lastError(), path});
   return -1;
+}
+
+void CommThread::writePendingBeforeClose() {
+  // The stop command handed over just before the request must reach the ECM even when this
+  // thread was slower than the requester's pause: the ECM would otherwise keep streaming.
+  if (!portOpen()) return;
+  if (int n = outgoing_.pending(); n > 0) {
+    port_.writeAll(outgoing_.bytes(), static_cast<size_t>(n));
+    outgoing_.release();
+  }
 }
 
 void CommThread::closePort(bool tell) {

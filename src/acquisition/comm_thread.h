@@ -94,6 +94,7 @@ class CommThread : public PacketLink {
   bool writeLogRecord(const std::string& text);  // writes and commits; false on a write error
   bool flushLog(std::FILE* file);
   int openPort();
+  void writePendingBeforeClose();
   void closePort(bool tell);
   void retryOpen();
   void linkFailed(LinkEvent::Kind kind, int error);

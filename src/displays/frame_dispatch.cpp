@@ -99,8 +99,8 @@ void FrameDispatch::resetLatch() {
 void FrameDispatch::autoSaveVe() {
   if (settings_.autoVSave != 1) return;
   const uint32_t ticks = state_.secondTicks.load();
-  if (ticks < nextVeSave_) return;
-  nextVeSave_ = ticks + static_cast<uint32_t>(settings_.autoVTime) * 60;
+  if (ticks < nextVeSave_->load()) return;
+  nextVeSave_->store(ticks + static_cast<uint32_t>(settings_.autoVTime) * 60);
   if (hooks_.veAutoSave) hooks_.veAutoSave();
 }
 

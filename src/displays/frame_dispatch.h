@@ -44,6 +44,9 @@ class FrameDispatch {
   // Before frames flow. A slot left empty is a display that is not part of the program.
   void setModule(ModuleSlot slot, DisplayModule* module);
   void setHooks(DispatchHooks hooks) { hooks_ = std::move(hooks); }
+  // Before frames flow: the next VE auto-save time (SecondTicks) is the VE learn run's, which
+  // also sets it when learning starts. Without this the dispatch keeps a time of its own.
+  void shareNextVeSave(std::atomic<uint32_t>& nextSave) { nextVeSave_ = &nextSave; }
 
   // One dispatch: reads a frame and, when it is good, processes it. Display thread.
   FrameStatus dispatch();
@@ -82,7 +85,8 @@ class FrameDispatch {
   std::atomic<bool> armed_{false};
   std::atomic<int> runningCount_{0};
   int previousSeconds_ = 0;
-  uint32_t nextVeSave_ = 0;
+  std::atomic<uint32_t> ownNextVeSave_{0};
+  std::atomic<uint32_t>* nextVeSave_ = &ownNextVeSave_;
   int spinnerCalls_ = 0;
   int spinner_ = 0;
 };

@@ -7,7 +7,7 @@
 
 namespace arv {
 
-LogPlaythrough::LogPlaythrough(const Settings& settings, DisplayMode mode)
+LogPlaythrough::LogPlaythrough(const Settings& settings, DisplayMode mode, VeLearnState* ve)
     : source_(ring_, systemClock()),
       knock_(state_.knockTotal),
       trip_(settings),
@@ -18,6 +18,10 @@ LogPlaythrough::LogPlaythrough(const Settings& settings, DisplayMode mode)
   setUpChannels(channels_, settings);
   dispatch_.setModule(ModuleSlot::Knock, &knockModule_);
   dispatch_.setModule(ModuleSlot::Trip, &tripModule_);
+  if (ve != nullptr) {
+    veModule_.emplace(*ve, state_, channels_);
+    dispatch_.setModule(ModuleSlot::VeLearn, &*veModule_);
+  }
   DispatchHooks hooks;
   hooks.tripRunReset = [this] { tripModule_.resetRun(); };
   dispatch_.setHooks(std::move(hooks));

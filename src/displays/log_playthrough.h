@@ -1,7 +1,9 @@
 // Plays a whole data log through the frame dispatch on the calling thread, without pauses, with
-// the knock map and the trip computer fed as while the chosen display is shown.
+// the knock map, the trip computer and (when given) VE learning fed as while the chosen display
+// is shown.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "acquisition/byte_source.h"
@@ -19,7 +21,8 @@ namespace arv {
 class LogPlaythrough {
  public:
   // settings must outlive this object; the trip totals start from its trip keys.
-  LogPlaythrough(const Settings& settings, DisplayMode mode);
+  // ve, when given, must outlive this object too.
+  LogPlaythrough(const Settings& settings, DisplayMode mode, VeLearnState* ve = nullptr);
   LogPlaythrough(const LogPlaythrough&) = delete;
   LogPlaythrough& operator=(const LogPlaythrough&) = delete;
 
@@ -30,6 +33,7 @@ class LogPlaythrough {
   ProgramState& state() { return state_; }
   KnockMap& knockMap() { return knock_; }
   TripComputer& trip() { return trip_; }
+  const ChannelState& channels() const { return channels_; }
 
  private:
   RingBuffer ring_;
@@ -40,6 +44,7 @@ class LogPlaythrough {
   TripComputer trip_;
   KnockModule knockModule_;
   TripModule tripModule_;
+  std::optional<VeLearnModule> veModule_;
   FrameDispatch dispatch_;
 };
 

@@ -1,5 +1,7 @@
-// Feeding the knock map and the trip computer from the frame dispatch.
+// Feeding the knock map, the trip computer and VE learning from the frame dispatch.
 #include "displays/stats_modules.h"
+
+#include "velearn/ve_learn_frame.h"
 
 namespace arv {
 
@@ -16,6 +18,12 @@ void TripModule::frame(const uint8_t* payload, bool draw) {
   in.kphOrMph = settings_.kphOrMph;
   in.preferredWideband = channels_.preferredWideband;
   const bool redraw = TripFrame(trip_, payload, draw, in);
+  if (redraw && redraw_) redraw_();
+}
+
+void VeLearnModule::frame(const uint8_t* payload, bool draw) {
+  const bool redraw = VeLearnFrame(ve_, payload, draw,
+                                   {state_.engineRunning.load(), channels_.preferredWideband});
   if (redraw && redraw_) redraw_();
 }
 

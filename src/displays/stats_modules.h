@@ -1,5 +1,5 @@
-// The knock map and the trip computer as display modules: they accumulate every frame and ask
-// for a live redraw when they are the active display and the frame-skip count has passed.
+// The knock map, the trip computer and VE learning as display modules: they accumulate every
+// frame and ask for a live redraw when they are the active display and their redraw is due.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "displays/program_state.h"
 #include "stats/knock_map.h"
 #include "stats/trip_computer.h"
+#include "velearn/ve_learn_state.h"
 
 namespace arv {
 
@@ -45,6 +46,20 @@ class TripModule : public DisplayModule {
   TripComputer& trip_;
   const ProgramState& state_;
   const Settings& settings_;
+  const ChannelState& channels_;
+  LiveRedraw redraw_;
+};
+
+class VeLearnModule : public DisplayModule {
+ public:
+  VeLearnModule(VeLearnState& ve, const ProgramState& state, const ChannelState& channels)
+      : ve_(ve), state_(state), channels_(channels) {}
+  void setLiveRedraw(LiveRedraw redraw) { redraw_ = std::move(redraw); }
+  void frame(const uint8_t* payload, bool draw) override;
+
+ private:
+  VeLearnState& ve_;
+  const ProgramState& state_;
   const ChannelState& channels_;
   LiveRedraw redraw_;
 };

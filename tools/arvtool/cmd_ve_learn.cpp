@@ -8,18 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "acquisition/byte_source.h"
-#include "acquisition/ring_buffer.h"
 #include "command.h"
-#include "decoding/adc_channels.h"
-#include "displays/display_module.h"
-#include "displays/frame_dispatch.h"
-#include "displays/program_state.h"
-#include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "stats_tool_args.h"
+#include "displays/log_playthrough.h"
+#include "platform/clock.h"
+#include "tool_settings.h"
 #include "velearn/classic_bin.h"
-#include "velearn/ve_learn_frame.h"
 #include "velearn/ve_learn_run.h"
 #include "velearn/ve_learn_texts.h"
 
@@ -89,43 +83,10 @@ bool readable(const std::string& path) {
   return true;
 }
 
-// VE learning as the dispatch's display module, fed with the dispatch's latch and wideband.
-class VeLearnModule : public DisplayModule {
- public:
-  VeLearnModule(VeLearnState& ve, const ProgramState& state, const ChannelState& channels)
-      : ve_(ve), state_(state), channels_(channels) {}
-  void frame(const uint8_t* payload, bool draw) override {
-    VeLearnFrame(ve_, payload, draw, {state_.engineRunning.load(), channels_.preferredWideband});
-  }
-
- private:
-  VeLearnState& ve_;
-  const ProgramState& state_;
-  const ChannelState& channels_;
-};
-
 // Plays the log at path to its end with the VE learn display shown. -1 when it cannot be opened.
 long playLog(const std::string& path, VeLearnState& ve, const Settings& settings) {
-  RingBuffer ring;
-  FrameSource source(ring, systemClock());
-  ProgramState state;
-  state.displayMode.store(DisplayMode::VeLearn);
-  ChannelState channels;
-  setUpChannels(channels, settings);
-  FrameDispatch dispatch(source, state, settings, channels, nullptr);
-  VeLearnModule module(ve, state, channels);
-  dispatch.setModule(ModuleSlot::VeLearn, &module);
-
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return -1;
-  source.attachPlayback(true, file);
-  source.setPlaybackEnded(false);
-  source.setMode(SourceMode::Playback);
-  const long frames = dispatch.runToEnd();
-  source.setMode(SourceMode::Live);
-  source.attachPlayback(false, nullptr);
-  std::fclose(file);
-  return frames;
+  LogPlaythrough playthrough(settings, DisplayMode::VeLearn, &ve);
+  return playthrough.play(path);
 }
 
 void printTable(const VeLearnTexts& table) {
@@ -136,9 +97,7 @@ void printTable(const VeLearnTexts& table) {
 int runVeLearn(const Args& args) {
   const std::optional<VeLearnArgs> parsed = parseArgs(args);
   if (!parsed) return 2;
-  StatsToolArgs configArgs;
-  configArgs.config = parsed->config;
-  const std::optional<Settings> loaded = loadStatsToolSettings(configArgs);
+  const std::optional<Settings> loaded = loadToolSettings(parsed->config);
   if (!loaded) return 2;
   if (!readable(parsed->bin) || !readable(parsed->log)) return 2;
   Settings settings = *loaded;

@@ -10,7 +10,7 @@
 
 #include "command.h"
 #include "platform/dialogs.h"
-#include "stats_tool_args.h"
+#include "tool_settings.h"
 #include "velearn/classic_bin.h"
 #include "velearn/ve_learn_run.h"
 #include "velearn/ve_learn_state.h"
@@ -72,9 +72,7 @@ std::optional<VeSmoothArgs> parseArgs(const Args& args) {
 int runVeSmooth(const Args& args) {
   const std::optional<VeSmoothArgs> parsed = parseArgs(args);
   if (!parsed) return 2;
-  StatsToolArgs configArgs;
-  configArgs.config = parsed->config;
-  const std::optional<Settings> loaded = loadStatsToolSettings(configArgs);
+  const std::optional<Settings> loaded = loadToolSettings(parsed->config);
   if (!loaded) return 2;
   Settings settings = *loaded;
   if (parsed->factor) settings.smoothFac = *parsed->factor;
