@@ -183,6 +183,36 @@ TEST_F(VeCommandTest, widebandLogCorrectsTheWholeLeanError) {
   EXPECT_EQ(table[2 + 19].substr(7 + 5 * 4, 4), " 63 ");  // 161 of 256
 }
 
+TEST_F(VeCommandTest, synthDriveWithAWrongVeRegionIsLearnedBackFromBlockLearn) {
+  // The engine's true VE is 8 % above the ECM's table from 1400 to 2400 RPM at 25 to 45 kPa;
+  // elsewhere the table is right. The drive cruises in closed loop at about 2000 RPM, where the
+  // ECM's block learn settles near 128 x 1.08. (Wideband learning needs an ECM running open
+  // loop with block learn at 128, which the drive's ECM does not; the constructed logs above
+  // cover it.)
+  ASSERT_EQ(run("synth -o '" + path("run.dat") +
+                "' --seconds 600 --seed 3 --ve-error 1400:2400:25:45:1.08"),
+            0)
+      << err;
+  file("src.bin", classicImage(5, false, [](int, int) { return kSourceVe; }));
+  ASSERT_EQ(run(learnArgs(config([](Settings& s) { s.smoothFac = 0; }))), 0) << err;
+  const std::vector<uint8_t> image = readBytes(path("new.bin"));
+  auto factor = [&](int row, int column) {
+    return image[classicVeOffset(row, column, false)] / static_cast<double>(kSourceVe);
+  };
+  // 2000 RPM (row 17) at 25, 30 and 35 kPa (columns 2 to 4): richer, by part of the error.
+  for (int j = 2; j <= 4; ++j) {
+    EXPECT_GE(factor(17, j), 1.025) << "column " << j;
+    EXPECT_LE(factor(17, j), 1.08) << "column " << j;
+  }
+  // 1000 and 1100 RPM (rows 7 and 8) at 35 and 40 kPa, below the region: as the table was, but
+  // for the noise of the block learn near idle.
+  for (int i = 7; i <= 8; ++i) {
+    for (int j = 4; j <= 5; ++j) {
+      EXPECT_NEAR(factor(i, j), 1.0, 0.02) << "row " << i << " column " << j;
+    }
+  }
+}
+
 TEST_F(VeCommandTest, learnedTableIsSmoothedByTheConfiguredFactor) {
   file("src.bin", classicImage(5, false, risingVe));
   file("run.dat", leanRegionLog(false));

@@ -1,6 +1,7 @@
 // arvtool synth: writes a synthetic data log from the engine model, with time records, marks
 // anywhere in the stream and a few corrupted checksums, and reports what a reader must find.
 #include <cerrno>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +31,27 @@ bool parseUnsigned(const std::string& text, unsigned long long& out) {
   return true;
 }
 
+// "2000:3000:40:70:1.08": the engine's true VE is 1.08 times the ECM's from 2000 to 3000 RPM at
+// 40 to 70 kPa, and equal to it elsewhere.
+std::optional<sim::VeErrorRegion> parseVeError(const std::string& text) {
+  double v[5];
+  const char* p = text.c_str();
+  for (int k = 0; k < 5; ++k) {
+    char* end = nullptr;
+    errno = 0;
+    v[k] = std::strtod(p, &end);
+    if (errno != 0 || end == p || !std::isfinite(v[k])) return std::nullopt;
+    if (*end != (k < 4 ? ':' : '\0')) return std::nullopt;
+    p = end + (k < 4 ? 1 : 0);
+  }
+  if (v[0] > v[1] || v[2] > v[3] || v[4] <= 0.0 || v[4] > 4.0) return std::nullopt;
+  return sim::VeErrorRegion{v[0], v[1], v[2], v[3], v[4]};
+}
+
 std::optional<std::string> parseArgs(const Args& args, SynthArgs& r) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a != "-o" && a != "--seconds" && a != "--seed" && a != "--scenario") {
+    if (a != "-o" && a != "--seconds" && a != "--seed" && a != "--scenario" && a != "--ve-error") {
       return "unknown argument '" + a + "'";
     }
     if (i + 1 >= args.size()) return a + " needs a value";
@@ -49,6 +67,10 @@ std::optional<std::string> parseArgs(const Args& args, SynthArgs& r) {
     } else if (a == "--seed") {
       if (!parseUnsigned(value, n)) return "bad --seed '" + value + "'";
       r.options.seed = n;
+    } else if (a == "--ve-error") {
+      std::optional<sim::VeErrorRegion> region = parseVeError(value);
+      if (!region) return "bad --ve-error '" + value + "' (RPMLO:RPMHI:MAPLO:MAPHI:FACTOR)";
+      r.options.veError = region;
     } else {
       std::optional<sim::Scenario> s = sim::EngineModel::scenarioByName(value);
       if (!s) return "unknown scenario '" + value + "' (drive, idle or wot)";
@@ -83,7 +105,9 @@ int runSynth(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("synth", "-o LOG [--seconds N] [--seed S] [--scenario drive|idle|wot]",
+ARV_COMMAND("synth",
+            "-o LOG [--seconds N] [--seed S] [--scenario drive|idle|wot] "
+            "[--ve-error RPMLO:RPMHI:MAPLO:MAPHI:FACTOR]",
             "write a synthetic data log from the engine model (default 120 s, seed 1)", runSynth);
 
 }  // namespace arv::tool

@@ -51,6 +51,8 @@ class EngineModel {
 
   // Payload byte 256 of the frames that follow (bits 0-2 bank, bit 7 flash edition); 0 at start.
   void setBankInfo(uint8_t value) { state_.ecm.bankInfo = value; }
+  // A deliberately wrong VE table region for the frames that follow (see VeErrorRegion).
+  void setVeError(const VeErrorRegion& region) { state_.veError = region; }
 
   Scenario scenario() const { return scenario_; }
   Phase phase() const { return script_.phase(); }

@@ -94,6 +94,14 @@ double veTableError(double rpm, double mapKpa) {
   return 0.045 * (1.5 * u - 0.5 * u * u * u) + 0.02 * v;
 }
 
+double veErrorFor(const EngineState& s, double rpm, double mapKpa) {
+  if (!s.veError) return veTableError(rpm, mapKpa);
+  const VeErrorRegion& r = *s.veError;
+  const bool inside =
+      rpm >= r.minRpm && rpm <= r.maxRpm && mapKpa >= r.minMapKpa && mapKpa <= r.maxMapKpa;
+  return inside ? r.factor - 1.0 : 0.0;
+}
+
 double airPerCylinderGrams(double mapKpa, double intakeC, double vePct) {
   constexpr double kCylinderLitres = 5.7 / kCylinders;
   double densityGramsPerLitre = mapKpa / (0.287 * (intakeC + 273.15));
@@ -118,7 +126,7 @@ void stepEngineAndCar(EngineState& s, double dt, double slipLimitRpm, double noi
   car.speedMs = std::max(0.0, v + accel * dt);
   car.distanceM += (v + car.speedMs) * 0.5 * dt;
 
-  double trueVe = ecmVePct(car.rpm, car.mapKpa) * (1.0 + veTableError(car.rpm, car.mapKpa));
+  double trueVe = ecmVePct(car.rpm, car.mapKpa) * (1.0 + veErrorFor(s, car.rpm, car.mapKpa));
   double airPerCylinder = airPerCylinderGrams(car.mapKpa, car.intakeC, trueVe);
   car.airGramsPerSecond = car.running ? airPerCylinder * kCylinders * car.rpm / 120.0 : 0.0;
 }

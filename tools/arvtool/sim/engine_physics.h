@@ -23,6 +23,8 @@ double ecmVePct(double rpm, double mapKpa);
 // How far the engine's true VE lies from the ECM's table: true = table * (1 + error). Smooth,
 // within about +-6.5 %; block learn settles near 128 * (1 + error).
 double veTableError(double rpm, double mapKpa);
+// The error in force for the state: its deliberate region when set, else veTableError.
+double veErrorFor(const EngineState& s, double rpm, double mapKpa);
 // Air per cylinder and cycle, in grams, for a VE in percent.
 double airPerCylinderGrams(double mapKpa, double intakeC, double vePct);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 
 namespace arv::sim {
@@ -91,7 +92,19 @@ struct ModelTotals {
   double fuelGrams = 0;
 };
 
+// A deliberate error of the ECM's VE table in one region: there the engine's true VE is the
+// table's times factor, elsewhere the table is right. Set, it replaces the model's own small
+// error everywhere, so that what VE learning should find is known exactly.
+struct VeErrorRegion {
+  double minRpm = 0;
+  double maxRpm = 0;
+  double minMapKpa = 0;
+  double maxMapKpa = 0;
+  double factor = 1.0;
+};
+
 struct EngineState {
+  std::optional<VeErrorRegion> veError;
   VehicleState car;
   EcmState ecm;
   ModelTotals totals;

@@ -228,7 +228,9 @@ Settings synthLogSettings() {
 }
 
 SynthLogWriter::SynthLogWriter(const SynthLogOptions& options)
-    : options_(options), model_(options.seed, options.scenario) {}
+    : options_(options), model_(options.seed, options.scenario) {
+  if (options_.veError) model_.setVeError(*options_.veError);
+}
 
 int SynthLogWriter::write(std::FILE* out) {
   Settings settings = synthLogSettings();
@@ -238,6 +240,7 @@ int SynthLogWriter::write(std::FILE* out) {
 int SynthLogWriter::write(std::FILE* out, Settings& settings) {
   stats_ = {};
   model_ = EngineModel(options_.seed, options_.scenario);
+  if (options_.veError) model_.setVeError(*options_.veError);
   StreamCursor cursor(options_.seed ^ 0xA5A5A5A5A5A5A5A5ull);
   if (options_.meanFramesBetweenMarks > 0) {
     cursor.nextMarkFrame = 1 + cursor.rng.below(2 * options_.meanFramesBetweenMarks);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,7 @@ struct SynthLogOptions {
   LocalTime start{2024, 6, 14, 9, 30, 0};  // time of the head record and of the first frame
   int meanFramesBetweenMarks = 70;
   int meanFramesBetweenCorruptions = 90;
+  std::optional<VeErrorRegion> veError;  // the engine's true VE differs from the ECM's table
 };
 
 // What was written, and so what a frame reader must find. A record that falls into the checksum
