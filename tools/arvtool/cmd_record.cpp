@@ -37,15 +37,6 @@ struct RecordArgs {
   double markEvery = 0;  // 0: no marks
 };
 
-bool parseSeconds(const std::string& text, double& out) {
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || v < 0) return false;
-  out = v;
-  return true;
-}
-
 std::optional<std::string> parseArgs(const Args& args, RecordArgs& r) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -62,9 +53,9 @@ std::optional<std::string> parseArgs(const Args& args, RecordArgs& r) {
     } else if (a == "--config") {
       r.config = args[++i];
     } else if (a == "--seconds") {
-      if (!parseSeconds(args[++i], r.seconds)) return "bad --seconds '" + args[i] + "'";
+      if (!parseNonNegative(args[++i], r.seconds)) return "bad --seconds '" + args[i] + "'";
     } else if (a == "--mark-every") {
-      if (!parseSeconds(args[++i], r.markEvery)) return "bad --mark-every '" + args[i] + "'";
+      if (!parseNonNegative(args[++i], r.markEvery)) return "bad --mark-every '" + args[i] + "'";
     } else {
       return "unknown argument '" + a + "'";
     }

@@ -24,15 +24,6 @@ struct SimulateArgs {
   sim::LoaderOptions loader;
 };
 
-bool parseNumber(const std::string& text, double& out) {
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || v < 0) return false;
-  out = v;
-  return true;
-}
-
 std::optional<std::string> parseArgs(const Args& args, SimulateArgs& s) {
   sim::SimulatorOptions& o = s.options;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -64,10 +55,10 @@ std::optional<std::string> parseArgs(const Args& args, SimulateArgs& s) {
     } else if (a == "--sent-log") {
       o.sentLogPath = v;
     } else if (a == "--hangup-after" || a == "--down") {
-      if (!parseNumber(v, number)) return "bad " + a + " '" + v + "'";
+      if (!parseNonNegative(v, number)) return "bad " + a + " '" + v + "'";
       (a == "--down" ? o.downSeconds : o.hangupAfterSeconds) = number;
     } else if (a == "--corrupt-every" || a == "--bank" || a == "--seed") {
-      if (!parseNumber(v, number) || number != static_cast<double>(static_cast<long>(number))) {
+      if (!parseNonNegative(v, number) || number != static_cast<double>(static_cast<long>(number))) {
         return "bad " + a + " '" + v + "'";
       }
       if (a == "--corrupt-every") o.corruptEvery = static_cast<int>(number);

@@ -23,6 +23,9 @@ const std::vector<Command>& commands();
 // Prints "arvtool: MESSAGE" on stderr and returns 2, the exit status for bad arguments or files.
 int fail(const std::string& message);
 
+// A whole argument read as a number 0 or above (such as seconds); false when it is not one.
+bool parseNonNegative(const std::string& text, double& out);
+
 }  // namespace arv::tool
 
 #define ARV_COMMAND_CONCAT2(a, b) a##b

@@ -1,5 +1,7 @@
 // arvtool: batch work on logs and images, the ECM simulator, headless recording and flashing.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -22,6 +24,15 @@ const std::vector<Command>& commands() { return registry(); }
 int fail(const std::string& message) {
   std::fprintf(stderr, "arvtool: %s\n", message.c_str());
   return 2;
+}
+
+bool parseNonNegative(const std::string& text, double& out) {
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || !(v >= 0)) return false;
+  out = v;
+  return true;
 }
 
 static void printUsage(std::FILE* out) {

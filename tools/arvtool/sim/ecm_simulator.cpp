@@ -1,5 +1,6 @@
 // The simulated ECM's loop: pty plumbing, command handling and the paced frame stream.
 #include "sim/ecm_simulator.h"
+#include "sim/event_line.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -34,13 +35,10 @@ EcmSimulator::~EcmSimulator() {
 }
 
 void EcmSimulator::event(const char* format, ...) {
-  if (events_ == nullptr) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(events_, format, args);
+  vprintEventLine(events_, format, args);
   va_end(args);
-  std::fputc('\n', events_);
-  std::fflush(events_);
 }
 
 int EcmSimulator::plugIn() {

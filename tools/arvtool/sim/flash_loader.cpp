@@ -1,6 +1,7 @@
 // The loader's answers: "A" acknowledging info, pages and stop, "C" with a bank's area, and the
 // fault options that bend them.
 #include "sim/flash_loader.h"
+#include "sim/event_line.h"
 
 #include <cstdarg>
 #include <memory>
@@ -81,13 +82,10 @@ FlashLoader::FlashLoader(LoaderOptions options, LoaderBanks banks, std::FILE* ev
       leave_(std::move(leave)) {}
 
 void FlashLoader::event(const char* format, ...) {
-  if (events_ == nullptr) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(events_, format, args);
+  vprintEventLine(events_, format, args);
   va_end(args);
-  std::fputc('\n', events_);
-  std::fflush(events_);
 }
 
 std::vector<uint8_t> FlashLoader::framed(uint8_t letter, std::vector<uint8_t> payload) const {
