@@ -65,7 +65,7 @@ void CommThread::wake() {
   (void)n;  // a full counter already means "wake up"
 }
 
-void CommThread::emit(const LinkEvent& event) {
+void CommThread::reportEvent(const LinkEvent& event) {
   if (callbacks_.linkEvent) callbacks_.linkEvent(event);
 }
 
@@ -220,7 +220,7 @@ void CommThread::linkFailed(LinkEvent::Kind kind, int error) {
   int open = static_cast<int>(LinkState::Open);
   requestedState_.compare_exchange_strong(open, static_cast<int>(LinkState::Reopen));
   reconnect_.store(true);
-  emit({kind, 0, error, portPath()});
+  reportEvent({kind, 0, error, portPath()});
 }
 
 void CommThread::deliver(const uint8_t* bytes, long count) {
@@ -288,7 +288,7 @@ int CommThread::openPort() {
     if (callbacks_.portState) callbacks_.portState(true);
     return 0;
   }
-  emit({LinkEvent::Kind::OpenFailed, 0, port_.lastError(), path});
+  reportEvent({LinkEvent::Kind::OpenFailed, 0, port_.lastError(), path});
   return -1;
 }
 
@@ -310,7 +310,7 @@ void CommThread::closePort(bool tell) {
 
 void CommThread::retryOpen() {
   port_.close();  // a handle left by a failed setup; it was never reported open
-  emit({LinkEvent::Kind::RetryPause, kFirstRetryPauseMs, 0, portPath()});
+  reportEvent({LinkEvent::Kind::RetryPause, kFirstRetryPauseMs, 0, portPath()});
   pause(kFirstRetryPauseMs);
   while (!stop_.load()) {
     std::string path = portPath();
@@ -320,10 +320,10 @@ void CommThread::retryOpen() {
       if (callbacks_.portState) callbacks_.portState(true);
       return;
     }
-    emit({LinkEvent::Kind::OpenFailed, 0, port_.lastError(), path});
+    reportEvent({LinkEvent::Kind::OpenFailed, 0, port_.lastError(), path});
     int next = std::min(retryPause_.load(std::memory_order_relaxed) * 2, kMaxRetryPauseMs);
     retryPause_.store(next, std::memory_order_relaxed);
-    emit({LinkEvent::Kind::RetryPause, next, 0, path});
+    reportEvent({LinkEvent::Kind::RetryPause, next, 0, path});
     pause(next);
     if (port_.isOpen()) return;  // opened, but its setup failed: run with it as it is
   }

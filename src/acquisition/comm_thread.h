@@ -101,7 +101,7 @@ class CommThread : public PacketLink {
   void pause(int ms);
   void waitForWork(int timeoutMs, bool watchPort);
   void wake();
-  void emit(const LinkEvent& event);
+  void reportEvent(const LinkEvent& event);
 
   RingBuffer& ring_;
   Clock& clock_;
