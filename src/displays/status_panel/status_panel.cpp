@@ -1,0 +1,223 @@
+// Drawing the status panel, its port line and the activity indicator.
+#include "displays/status_panel/status_panel.h"
+
+#include <cstdio>
+
+#include "displays/status_panel/panel_colours.h"
+#include "displays/status_panel/text_style.h"
+
+namespace arv {
+namespace {
+
+struct PanelLabel {
+  int y;
+  const char* text;
+};
+
+// Left-aligned at x 10; "LearnFrom: " follows only while VE learning is on.
+constexpr PanelLabel kLabels[] = {
+    {10, "RunTime: "},    {48, "PromId:  "},     {66, "Inject/Cyl: "},
+    {84, "MAP Sensor: "}, {102, "Flash Bank: "}, {120, "Port: "},
+    {142, "Logging: "},   {160, "Playback: "},   {178, "LearnVE: "},
+};
+constexpr PanelLabel kLearnFromLabel{196, "LearnFrom: "};
+
+constexpr int kLabelX = 10;
+constexpr int kFileNameY = 29;
+constexpr int kFileNameWidth = 20;
+constexpr int kStateValueX = 130;  // logging, playback and learning values
+constexpr int kPortNameX = 90;
+constexpr int kPortStateX = 142;
+constexpr int kPortY = 120;
+constexpr int kPanelPortBlanks = 14;
+constexpr int kShownPortBlanks = 20;
+constexpr int kShownPortBlanksX = 120;
+constexpr Point kEditionAt{280, 534};
+constexpr Point kProgressLabelAt{665, -1};
+
+bool isLiveDisplay(DisplayMode mode) {
+  switch (mode) {
+    case DisplayMode::Trip:
+    case DisplayMode::Main:
+    case DisplayMode::VeLearn:
+    case DisplayMode::Knock:
+    case DisplayMode::Diagnostics:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
+
+}  // namespace
+
+StatusPanel::StatusPanel(WindowSurface& surface, const Settings& settings,
+                         const ProgramState& state, const PanelLogState& log)
+    : surface_(surface),
+      settings_(settings),
+      state_(state),
+      log_(log),
+      spokes_(spinnerSpokes()),
+      uiThread_(std::this_thread::get_id()),
+      portName_(settings.port) {}
+
+void StatusPanel::PaintStatusPanel(Canvas& canvas) {
+  {
+    TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kLeftTop);
+    paintLabels(canvas);
+    paintFileName(canvas);
+    PaintPanelValues(canvas);
+    PaintLoggingValue(canvas);
+    paintPlaybackAndLearning(canvas);
+  }
+  if (log_.playing) {
+    // The label of the playback progress bar that the playback strip puts at the top right.
+    TextStyleScope style(canvas, FontId::SmallFixed, kTextBlack, kPanelGrey, kLeftTop);
+    canvas.textOut(kProgressLabelAt.x, kProgressLabelAt.y, "Progress");
+  }
+}
+
+void StatusPanel::paintLabels(Canvas& canvas) {
+  for (const PanelLabel& label : kLabels) canvas.textOut(kLabelX, label.y, label.text);
+  if (log_.veLearning) canvas.textOut(kLabelX, kLearnFromLabel.y, kLearnFromLabel.text);
+}
+
+void StatusPanel::paintFileName(Canvas& canvas) {
+  const std::string* name = nullptr;
+  if (log_.logging) {
+    name = &log_.logName;
+  } else if (log_.playing) {
+    name = &log_.playName;
+  }
+  if (name == nullptr) {
+    canvas.textOut(kLabelX, kFileNameY, blanks(2 * kFileNameWidth));
+    return;
+  }
+  std::string shown = name->substr(0, kFileNameWidth);
+  shown.resize(kFileNameWidth, ' ');
+  canvas.textOut(kLabelX, kFileNameY, shown);
+}
+
+void StatusPanel::paintPlaybackAndLearning(Canvas& canvas) {
+  TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);
+  if (!log_.playing) {
+    canvas.textOut(kStateValueX, 160, " OFF   ");
+    PaintActivityIdle(canvas);
+  } else if (log_.playbackEnded) {
+    canvas.setTextColour(kAlertRed);
+    canvas.textOut(kStateValueX, 160, " EOF   ");
+    canvas.setTextColour(kTextBlack);
+  } else {
+    canvas.textOut(kStateValueX, 160, "  ON   ");
+  }
+  if (log_.veLearning) {
+    canvas.textOut(kStateValueX, 178, "  ON   ");
+    canvas.textOut(kStateValueX, kLearnFromLabel.y, settings_.lrnInp == 1 ? "  WB   " : " BLM   ");
+  } else {
+    canvas.textOut(kStateValueX, 178, " OFF   ");
+  }
+}
+
+void StatusPanel::PaintPanelValues(Canvas& canvas) {
+  {
+    TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);
+    char text[64];
+    const RunTime clock = state_.runtimeClock();
+    std::snprintf(text, sizeof text, "  %02d:%02d:%02d", clock.hours, clock.minutes, clock.seconds);
+    canvas.textOut(140, 10, text);
+    std::snprintf(text, sizeof text, "     %5u",
+                  static_cast<unsigned>(state_.statusWord16.load() & 0xFFFF));
+    canvas.textOut(140, 48, text);
+    std::snprintf(text, sizeof text, "%s  %d", state_.multiPort.load() ? "MPFI," : "   TBI,",
+                  state_.cylinderCode.load());
+    canvas.textOut(140, 66, text);
+    std::snprintf(text, sizeof text, "%d-Bar ", state_.mapSensorBars.load());
+    canvas.textOut(144, 84, text);
+    paintPortLine(canvas, kPanelPortBlanks, kPortStateX);
+    if (state_.flashEdition.load()) {
+      std::snprintf(text, sizeof text, "     %5u",
+                    static_cast<unsigned>(state_.currentBank.load()));
+      canvas.textOut(142, 102, text);
+    } else {
+      canvas.textOut(142, 102, "      none");
+    }
+  }
+  if (state_.displayMode.load() == DisplayMode::Main) paintEditionLine(canvas);
+}
+
+void StatusPanel::paintPortLine(Canvas& canvas, int blankCount, int blanksX) {
+  canvas.textOut(blanksX, kPortY, blanks(blankCount));
+  canvas.textOut(kPortNameX, kPortY, portName());
+  canvas.textOut(kPortStateX, kPortY, portOpen_.load() ? "Open" : "Closed");
+}
+
+void StatusPanel::paintEditionLine(Canvas& canvas) {
+  TextStyleScope style(canvas, FontId::SmallFixed, kTextBlack, kPanelGrey, kLeftTop);
+  if (!state_.engineRunning.load()) {
+    canvas.textOut(kEditionAt.x, kEditionAt.y, blanks(40));
+    return;
+  }
+  const bool flash = state_.flashEdition.load();
+  char text[80];
+  int n = std::snprintf(text, sizeof text, "%11s ", flash ? "ARV Flash," : "         ARV Classic");
+  if (flash) {
+    std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "ECM Firmware Version: 2.%d",
+                  state_.ecmCodeLevel.load());
+  } else {
+    std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%20s", "");
+  }
+  canvas.textOut(kEditionAt.x, kEditionAt.y, text);
+}
+
+void StatusPanel::PaintLoggingValue(Canvas& canvas) {
+  TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);
+  if (!log_.logging) {
+    canvas.textOut(kStateValueX, 142, " OFF   ");
+  } else if (log_.logPaused) {
+    canvas.setTextColour(kAlertRed);
+    canvas.textOut(kStateValueX, 142, "  Pause");
+  } else {
+    canvas.textOut(kStateValueX, 142, "  ON   ");
+  }
+}
+
+void StatusPanel::ShowPortState(bool open) {
+  portOpen_.store(open);
+  if (!isLiveDisplay(state_.displayMode.load())) return;
+  surface_.withCanvas([this](Canvas& canvas) {
+    TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);
+    paintPortLine(canvas, kShownPortBlanks, kShownPortBlanksX);
+  });
+}
+
+void StatusPanel::PaintActivityIdle(Canvas& canvas) {
+  for (int spoke = 0; spoke < kSpinnerSpokes; ++spoke) {
+    paintSpoke(canvas, spoke, kSpinnerEraseColour);
+  }
+}
+
+void StatusPanel::ShowSpinnerStep(int erase, int draw) {
+  if (!isLiveDisplay(state_.displayMode.load())) return;
+  surface_.withCanvas([&](Canvas& canvas) {
+    paintSpoke(canvas, erase, kSpinnerEraseColour);
+    paintSpoke(canvas, draw, kSpinnerDrawColour);
+  });
+}
+
+void StatusPanel::paintSpoke(Canvas& canvas, int spoke, Rgb colour) {
+  if (spoke < 0 || spoke >= kSpinnerSpokes) return;
+  const SpinnerSpoke& s = spokes_[static_cast<size_t>(spoke)];
+  const Pen previous = canvas.setPen({colour, kSpinnerPenWidth, PenStyle::Solid});
+  canvas.moveTo(s.inner.x, s.inner.y);
+  canvas.lineTo(s.outer.x, s.outer.y);
+  canvas.setPen(previous);
+}
+
+std::string StatusPanel::portName() {
+  std::lock_guard<std::mutex> lock(portNameMutex_);
+  if (std::this_thread::get_id() == uiThread_) portName_ = settings_.port;
+  return portName_;
+}
+
+}  // namespace arv

@@ -1,0 +1,65 @@
+// The status panel's port line drawn from the communication and display threads while the
+// user-interface thread changes the port setting.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "displays/status_panel/status_panel.h"
+#include "support/recording_canvas.h"
+
+namespace arv {
+namespace {
+
+class StatusPanelThreadsTest : public ::testing::Test {
+ protected:
+  std::string textAt(int x, int y) {
+    const auto t = surface_.canvas().textAt(x, y);
+    return t ? t->text : "<none>";
+  }
+
+  test::RecordingSurface surface_;
+  Settings settings_;
+  ProgramState state_;
+  PanelLogState log_;
+  StatusPanel panel_{surface_, settings_, state_, log_};  // built on this, the UI thread
+};
+
+TEST_F(StatusPanelThreadsTest, otherThreadsDrawThePortNameLastSeenOnTheUiThread) {
+  settings_.port = "/dev/ttyUSB0";
+  panel_.ShowPortState(false);  // the port step, on the UI thread
+  std::thread comm([this] { panel_.ShowPortState(true); });
+  comm.join();
+  EXPECT_EQ(textAt(90, 120), "/dev/ttyUSB0");
+  EXPECT_EQ(textAt(142, 120), "Open");
+}
+
+TEST_F(StatusPanelThreadsTest, portChangesOnTheUiThreadDoNotRaceTheDrawingThreads) {
+  std::atomic<bool> stop{false};
+  std::thread comm([&] {
+    for (bool open = false; !stop.load(); open = !open) panel_.ShowPortState(open);
+  });
+  std::thread display([&] {
+    for (int step = 0; !stop.load(); step = (step + 1) % kSpinnerSpokes) {
+      surface_.withCanvas([&](Canvas& c) { panel_.PaintPanelValues(c); });
+      panel_.ShowSpinnerStep(step, (step + 1) % kSpinnerSpokes);
+    }
+  });
+  for (int n = 1; n <= 300; ++n) {
+    settings_.port = "COM" + std::to_string(n % 40 + 1);
+    panel_.ShowPortState(false);
+    surface_.withCanvas([&](Canvas& c) {
+      static_cast<test::RecordingCanvas&>(c).clearRecords();  // keeps the records small
+      panel_.PaintStatusPanel(c);
+    });
+  }
+  stop = true;
+  comm.join();
+  display.join();
+  surface_.withCanvas([&](Canvas& c) { panel_.PaintPanelValues(c); });
+  EXPECT_EQ(textAt(90, 120), settings_.port);
+}
+
+}  // namespace
+}  // namespace arv
