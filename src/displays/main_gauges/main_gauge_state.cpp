@@ -1,0 +1,54 @@
+// The per-frame values of the main gauge display and its update divider.
+#include "displays/main_gauges/main_gauge_state.h"
+
+#include <cstdio>
+
+namespace arv {
+
+bool updateGaugeValues(MainGaugeState& s, const uint8_t* payload, const GaugeFrameInputs& in) {
+  const EcmConfig ecm = ecmConfigFrom(payload);
+  s.speed = static_cast<int>(vehicleSpeed(payload, in.units));
+  s.rpm = engineRpm(payload, ecm);
+  s.integrator = integrator(payload);
+  s.blockLearn = blockLearn(payload);
+  s.afrRaw = payload[165];
+  s.gear = gearDisplayText(payload, in.units.transType);
+  s.wideband = in.wideband;
+  s.fuelPressure = in.fuelPressure;
+
+  BarGauge& boost = s.bars[kBoostBarIndex];
+  if (auto scale = boostScale(ecm.mapSensorBars)) {
+    boost.max = scale->max;
+    boost.step = scale->step;
+  }
+  const BarInputs bar{payload, ecm, in.knockTotal};
+  for (BarGauge& b : s.bars) b.value = barValue(b, bar);
+
+  for (size_t n = 0; n < kStatusLamps.size(); ++n)
+    s.lampOn[n] = lampState(kStatusLamps[n], payload);
+  s.sesOn = lampState(kSesLamp, payload);
+  s.haveFrame = true;
+
+  if (boost.max == s.lastBoostMax) return false;
+  s.lastBoostMax = boost.max;
+  return true;
+}
+
+bool gaugeUpdateDue(MainGaugeState& state, bool draw, int frameSkipCount) {
+  ++state.updateCounter;
+  if (!draw || state.updateCounter <= frameSkipCount) return false;
+  state.updateCounter = 0;
+  return true;
+}
+
+std::string gearDisplayText(const uint8_t* payload, int transType) {
+  if (transType == 1) {
+    if (payload[15] & 0x10) return " P/N ";
+    return (payload[5] & 0x20) ? "   D   " : " OD ";
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "  %1d  ", gearNumberShown(gearNumber(payload)));
+  return text;
+}
+
+}  // namespace arv
