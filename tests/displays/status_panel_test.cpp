@@ -253,6 +253,11 @@ TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
   EXPECT_FALSE(panel_.portOpen());
   EXPECT_EQ(textAt(90, 120), "COM5");
   EXPECT_EQ(textAt(142, 120), "Closed");
+
+  // A device path shows by its last part.
+  settings_.port = "/dev/serial/by-id/ttyUSB0";
+  panel_.ShowPortState(true);
+  EXPECT_EQ(textAt(90, 120), "ttyUSB0");
 }
 
 TEST_F(StatusPanelTest, showPortStateOutsideTheLiveDisplaysOnlyStoresTheFlag) {

@@ -148,7 +148,11 @@ void StatusPanel::PaintPanelValues(Canvas& canvas) {
 
 void StatusPanel::paintPortLine(Canvas& canvas, int blankCount, int blanksX) {
   canvas.textOut(blanksX, kPortY, blanks(blankCount));
-  canvas.textOut(kPortNameX, kPortY, portName());
+  // A device path ("/dev/ttyUSB0") is shown by its last part, so that it fits the space that a
+  // name like "COM2" was laid out for and leaves the label readable.
+  const std::string name = portName();
+  const size_t slash = name.find_last_of('/');
+  canvas.textOut(kPortNameX, kPortY, slash == std::string::npos ? name : name.substr(slash + 1));
   canvas.textOut(kPortStateX, kPortY, portOpen_.load() ? "Open" : "Closed");
 }
 
