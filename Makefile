@@ -4,7 +4,7 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 RUN_DIR := build/run
 
-.PHONY: all deps build run test test-asan test-tsan bench fuzz lint clean
+.PHONY: all deps build run measure test test-asan test-tsan bench fuzz lint clean
 
 all: build
 
@@ -17,8 +17,14 @@ build/release/build.ninja:
 build: deps build/release/build.ninja
 	$(CMAKE) --build build/release -j $(JOBS)
 
+# Starts the ECM simulator and the desktop program connected to it (under Xvfb with a screenshot
+# when there is no display).
 run: build
-	@sh scripts/run-demo build/release $(RUN_DIR)
+	@sh scripts/run-vantix build/release $(RUN_DIR)
+
+# CPU and memory of the desktop program while the simulator streams for 60 s.
+measure: build
+	sh scripts/measure-vantix build/release 60
 
 # The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded tests
 # under ThreadSanitizer.
@@ -34,7 +40,7 @@ test-asan:
 
 test-tsan:
 	$(CMAKE) $(GEN) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DARV_WERROR=ON \
-	  -DARV_SANITIZE=thread -DARV_BUILD_BENCH=OFF -DARV_BUILD_GUI=OFF
+	  -DARV_SANITIZE=thread -DARV_BUILD_BENCH=OFF
 	$(CMAKE) --build build/tsan -j $(JOBS)
 	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  setarch $$(uname -m) -R ctest --output-on-failure -j $(JOBS) --timeout 300 -L "^threaded$$"

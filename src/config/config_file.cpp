@@ -126,13 +126,17 @@ void appendRow(Settings& settings, const ConfigRow& row, std::string& out) {
   out += ' ';
   ConfigField field = fieldOf(settings, row);
   switch (row.kind) {
-    case ConfigKind::Integer:
-      *field.integer = std::clamp(*field.integer, row.lower, row.upper);
-      out += std::to_string(*field.integer);
+    // The clamped value is stored only when it differs: other threads read the settings while
+    // the user-interface thread saves them, and an unchanged setting must not be written.
+    case ConfigKind::Integer: {
+      const int32_t v = std::clamp(*field.integer, row.lower, row.upper);
+      if (v != *field.integer) *field.integer = v;
+      out += std::to_string(v);
       break;
+    }
     case ConfigKind::Short: {
       const int32_t v = std::clamp<int32_t>(*field.shortInt, row.lower, row.upper);
-      *field.shortInt = static_cast<int16_t>(v);
+      if (v != *field.shortInt) *field.shortInt = static_cast<int16_t>(v);
       out += std::to_string(v);
       break;
     }

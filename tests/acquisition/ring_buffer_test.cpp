@@ -85,5 +85,27 @@ TEST_F(RingBufferTest, resetDropsWaitingBytes) {
   EXPECT_EQ(ring_->read(), 4);
 }
 
+TEST_F(RingBufferTest, resetKeepsBytesWrittenAfterItAndNeverMovesTheReaderBack) {
+  // The reader serves the drop on its next access, so bytes that arrived after the reset
+  // survive it.
+  for (int i = 0; i < 10; ++i) ring_->write(1);
+  ring_->reset();
+  ring_->write(7);
+  ring_->write(8);
+  EXPECT_EQ(ring_->count(), 2);
+  EXPECT_EQ(ring_->peek(), 7);
+  EXPECT_EQ(ring_->read(), 7);
+  EXPECT_EQ(ring_->read(), 8);
+  EXPECT_EQ(ring_->read(), -1);
+
+  // Across the wrap, too.
+  for (int i = 0; i < RingBuffer::kSize - 5; ++i) ring_->write(2);
+  ring_->reset();
+  for (int i = 0; i < 10; ++i) ring_->write(static_cast<uint8_t>(20 + i));
+  EXPECT_EQ(ring_->count(), 10);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(ring_->read(), 20 + i);
+  EXPECT_EQ(ring_->read(), -1);
+}
+
 }  // namespace
 }  // namespace arv

@@ -13,17 +13,17 @@ int ToolRunner::run(const std::string& args) {
   const std::string command = "'" + tool_ + "' " + args + " >'" + path("out") + "' 2>'" +
                               path("err") + "' </dev/null";
   const int status = std::system(command.c_str());
-  out = readWholeFile(path("out"));
-  err = readWholeFile(path("err"));
+  out = readTextFile(path("out"));
+  err = readTextFile(path("err"));
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string readWholeFile(const std::string& path) {
+std::string readTextFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeWholeFile(const std::string& path, const std::string& content) {
+void writeTextFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 

@@ -26,7 +26,7 @@ class ToolRunner {
   ScratchFolder scratch_;
 };
 
-std::string readWholeFile(const std::string& path);
-void writeWholeFile(const std::string& path, const std::string& content);
+std::string readTextFile(const std::string& path);
+void writeTextFile(const std::string& path, const std::string& content);
 
 }  // namespace arv::test

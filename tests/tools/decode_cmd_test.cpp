@@ -71,7 +71,7 @@ TEST(DecodeCommand, preferredChannelsComeFromTheGivenConfiguration) {
   test::ToolRunner tool;
   ASSERT_EQ(tool.run("synth -o '" + tool.path("run.dat") + "' --seconds 10 --seed 2"), 0);
   // A TT-1 wideband on AD0 gives 10 to 20 AFR; built-in settings have no channels.
-  test::writeWholeFile(tool.path("wb.cfg"), "[AD0TYPE] 0\r\n[AD0INDEX] 1\r\n[AD0WBPREF] 1\r\n");
+  test::writeTextFile(tool.path("wb.cfg"), "[AD0TYPE] 0\r\n[AD0INDEX] 1\r\n[AD0WBPREF] 1\r\n");
   ASSERT_EQ(tool.run("decode '" + tool.path("run.dat") + "' --config '" + tool.path("wb.cfg") + "'"),
             0)
       << tool.err;
@@ -87,7 +87,7 @@ TEST(DecodeCommand, preferredChannelsComeFromTheGivenConfiguration) {
 
 TEST(DecodeCommand, badArgumentsAndFilesGiveAOneLineMessage) {
   test::ToolRunner tool;
-  test::writeWholeFile(tool.path("empty.dat"), "");
+  test::writeTextFile(tool.path("empty.dat"), "");
   const std::vector<std::string> bad = {
       "decode", "decode '" + tool.path("missing.dat") + "'",
       "decode '" + tool.path("empty.dat") + "' --config",

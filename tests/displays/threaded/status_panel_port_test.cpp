@@ -31,7 +31,7 @@ TEST_F(StatusPanelThreadsTest, otherThreadsDrawThePortNameLastSeenOnTheUiThread)
   panel_.ShowPortState(false);  // the port step, on the UI thread
   std::thread comm([this] { panel_.ShowPortState(true); });
   comm.join();
-  EXPECT_EQ(textAt(90, 120), "/dev/ttyUSB0");
+  EXPECT_EQ(textAt(90, 120), "ttyUSB0");  // a device path shows by its last part
   EXPECT_EQ(textAt(142, 120), "Open");
 }
 

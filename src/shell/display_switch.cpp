@@ -1,0 +1,135 @@
+// The display switch, the two port steps, and which menu commands are built in.
+#include <algorithm>
+#include <array>
+
+#include "shell/shell.h"
+
+namespace arv {
+namespace {
+
+namespace id = menu_id;
+
+constexpr int kSuspendWaitMs = 10;
+
+struct LiveCommand {
+  int id;
+  DisplayMode mode;
+};
+
+constexpr std::array<LiveCommand, 10> kLiveCommands = {{
+    {id::kVantix, DisplayMode::Main},
+    {id::kQuickVtx, DisplayMode::Main},
+    {id::kTripInfo, DisplayMode::Trip},
+    {id::kQuickTrip, DisplayMode::Trip},
+    {id::kVeLearn, DisplayMode::VeLearn},
+    {id::kQuickVe, DisplayMode::VeLearn},
+    {id::kSpkKnock, DisplayMode::Knock},
+    {id::kQuickSpk, DisplayMode::Knock},
+    {id::kDiagnostic, DisplayMode::Diagnostics},
+    {id::kQuickDiag, DisplayMode::Diagnostics},
+}};
+
+// The Display menu's item of each live display.
+int displayItemOf(DisplayMode mode) {
+  switch (mode) {
+    case DisplayMode::Main:
+      return id::kVantix;
+    case DisplayMode::Trip:
+      return id::kTripInfo;
+    case DisplayMode::VeLearn:
+      return id::kVeLearn;
+    case DisplayMode::Knock:
+      return id::kSpkKnock;
+    case DisplayMode::Diagnostics:
+      return id::kDiagnostic;
+    default:
+      return 0;
+  }
+}
+
+// Commands whose windows, dialogs or displays are not part of the program yet.
+constexpr std::array kNotBuilt = {
+    id::kLearnVe,    id::kStopLearnVe, id::kPreferences, id::kUserDevices, id::kMalfCodes,
+    id::kBankSelect, id::kFlash,       id::kAnalysis,    id::kHelp,        id::kAbout,
+};
+
+}  // namespace
+
+std::optional<DisplayMode> liveDisplayOf(int commandId) {
+  for (const LiveCommand& c : kLiveCommands) {
+    if (c.id == commandId) return c.mode;
+  }
+  return std::nullopt;
+}
+
+bool Shell::commandBuilt(int commandId) const {
+  if (std::find(kNotBuilt.begin(), kNotBuilt.end(), commandId) != kNotBuilt.end()) return false;
+  if (std::optional<DisplayMode> mode = liveDisplayOf(commandId)) {
+    return *mode == DisplayMode::Main || program_.screen(*mode) != nullptr;
+  }
+  return true;
+}
+
+void Shell::setItemEnabled(int commandId, bool enabled) {
+  menu_.setGrey(commandId, !(enabled && commandBuilt(commandId)));
+}
+
+void Shell::SwitchDisplay(int commandId) {
+  const std::optional<DisplayMode> target = liveDisplayOf(commandId);
+  if (!target || !commandBuilt(commandId)) return;
+  for (int item : {id::kVantix, id::kTripInfo, id::kVeLearn, id::kSpkKnock, id::kMalfCodes,
+                   id::kAnalysis, id::kDiagnostic}) {
+    setItemEnabled(item, true);
+  }
+  setItemEnabled(id::kBankSelect, false);
+  setItemEnabled(id::kFlash, false);
+  switchLive(*target);
+}
+
+void Shell::switchLive(DisplayMode target) {
+  Program& p = program_;
+  setItemEnabled(displayItemOf(target), false);
+  if (p.state.displayMode.load() != target) {
+    p.state.suspendDisplayThread.store(true);
+    p.clock.sleepMs(kSuspendWaitMs);
+    tearDownFor(target);
+    p.state.displayMode.store(target);
+    if (DisplayScreen* screen = p.screen(target)) screen->createControls(factory_);
+    strip_.create(target);
+  }
+  surface_.invalidate(true);
+  // The floating windows (malfunction codes, bank select) come back here once they exist.
+  p.state.suspendDisplayThread.store(false);
+  if (!portOpen() && !p.playback.playing()) ReopenPort();
+  p.comm.requestRingReset();
+}
+
+void Shell::tearDownFor(DisplayMode target) {
+  const DisplayMode shown = program_.state.displayMode.load();
+  // The strip goes first; towards the main display it stays and gains that display's controls.
+  if (target != DisplayMode::Main) strip_.destroy(shown);
+  // Of the displays only the one being left has controls.
+  if (DisplayScreen* screen = program_.screen(shown)) screen->destroyControls();
+}
+
+void Shell::ReopenPort() {
+  Program& p = program_;
+  if (p.state.displayMode.load() != DisplayMode::Analysis && !p.playback.playing()) {
+    p.statusPanel->ShowPortState(false);
+    p.comm.requestLinkState(LinkState::Reopen, p.settings.port);
+  }
+  p.saveConfig();
+}
+
+void Shell::ReleasePort() { program_.comm.requestLinkState(LinkState::Closed, std::nullopt); }
+
+bool Shell::portOpen() const { return program_.statusPanel->portOpen(); }
+
+void Shell::applyInitialMenuStates() {
+  for (const MenuEntry& entry : mainMenu()) {
+    if (entry.kind != MenuEntryKind::Item || entry.disabled) continue;
+    menu_.setGrey(entry.id, entry.grey || !commandBuilt(entry.id));
+  }
+}
+
+}  // namespace arv

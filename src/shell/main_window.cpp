@@ -1,0 +1,82 @@
+// Building the main window and routing its events.
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "displays/status_panel/panel_colours.h"
+#include "shell/app_icon.h"
+
+namespace arv {
+
+MainWindow::MainWindow(Program& program, const std::vector<std::string>& detectedPorts)
+    : program_(program) {
+  setObjectName(kWindowClass);
+  setWindowTitle(kWindowTitle);
+  setWindowIcon(appIcon());
+  // Caption, system menu and minimize box; no maximize box and no sizing border.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+
+  surface_ = new SurfaceWidget(kClientHeight, kPanelGrey, this);
+  setCentralWidget(surface_);
+  program_.attachWindow(*surface_);
+  factory_ = std::make_unique<QtControlFactory>(*surface_, NotificationHandler{});
+  menu_ = std::make_unique<QtMenuBar>(*menuBar(), detectedPorts, [this](int id) {
+    if (shell_) shell_->DispatchMenuCommand(id);
+  });
+  shell_ = std::make_unique<Shell>(program_, *this, *surface_, *factory_, *menu_, detectedPorts);
+  factory_->setNotificationHandler(
+      [this](const ControlNotification& notification) { shell_->onNotification(notification); });
+  surface_->setPaintHandler([this](Canvas& canvas) { shell_->paint(canvas); });
+  surface_->setKeyHandler([this](const KeyEvent& key) { shell_->onKey(key); });
+  surface_->setMouseHandler([this](const MouseEvent& mouse) { shell_->onMouse(mouse); });
+
+  setFixedSize(kClientWidth, menuBar()->heightForWidth(kClientWidth) + kClientHeight);
+  place();
+  surface_->setFocus(Qt::OtherFocusReason);  // the keys of the live displays work at once
+}
+
+MainWindow::~MainWindow() {
+  // The surface goes with the window; no thread may draw on it any more.
+  program_.stopThreads();
+}
+
+void MainWindow::place() {
+  const Settings& settings = program_.settings;
+  // Only the left edge decides whether the window is centred.
+  if (settings.xPosHwnd == -1) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
+    move(desktop.width() / 2 - kWindowWidth / 2, desktop.height() / 2 - kWindowHeight / 2);
+  } else {
+    move(settings.xPosHwnd, settings.yPosHwnd);
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!shutDown_) {
+    shutDown_ = true;
+    shell_->shutdown();
+  }
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void MainWindow::closeWindow() { close(); }
+
+bool MainWindow::minimized() const { return isMinimized(); }
+
+Point MainWindow::position() const { return {x(), y()}; }
+
+bool MainWindow::isForeground() const { return isActiveWindow(); }
+
+void MainWindow::post(std::function<void()> call) {
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+}  // namespace arv

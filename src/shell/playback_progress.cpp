@@ -1,0 +1,39 @@
+// The progress bar of a played log.
+#include "shell/playback_progress.h"
+
+namespace arv {
+
+void PlaybackProgress::create(ControlFactory& factory, int range) {
+  std::unique_ptr<ProgressControl> bar =
+      factory.createProgressBar(kProgressBarId, kProgressBarRect);
+  bar->setRange(0, range);
+  bar->setStep(1);
+  bar->setPosition(0);
+  std::lock_guard<std::mutex> lock(mutex_);
+  bar_ = std::move(bar);
+}
+
+void PlaybackProgress::destroy() {
+  std::unique_ptr<ProgressControl> bar;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bar = std::move(bar_);
+  }
+}
+
+bool PlaybackProgress::exists() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bar_ != nullptr;
+}
+
+void PlaybackProgress::step() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (bar_) bar_->stepIt();
+}
+
+int PlaybackProgress::position() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bar_ ? bar_->position() : -1;
+}
+
+}  // namespace arv

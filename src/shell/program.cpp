@@ -1,0 +1,87 @@
+// Building the program object and joining its threads.
+#include "shell/program.h"
+
+#include "config/config_file.h"
+
+namespace arv {
+namespace {
+
+// The built-in port first; the file then overrides it and every other key it holds.
+Settings loadedSettings(const ProgramEnvironment& environment) {
+  Settings settings;
+  settings.port = "COM2";
+  LoadConfig(settings, environment.configPath, environment.dialogs);
+  return settings;
+}
+
+}  // namespace
+
+Program::Program(const ProgramEnvironment& environment)
+    : clock(environment.clock),
+      dialogs(environment.dialogs),
+      sound(environment.sound),
+      configPath(environment.configPath),
+      settings(loadedSettings(environment)),
+      source(ring, clock),
+      comm(ring, clock),
+      recorder(comm, dialogs, clock),
+      playback(source, recorder, dialogs, clock),
+      devices(buildDeviceList(settings.userDevices)),
+      knockMap(state.knockTotal),
+      trip(settings),
+      veLearn(settings),
+      knockModule(knockMap, state, settings),
+      tripModule(trip, state, settings, channels),
+      dispatch(source, state, settings, channels, &playback),
+      displayThread(dispatch, source, state, clock, &playback, logFlushLinkOf(comm)) {
+  setUpChannels(channels, settings);
+  dispatch.setModule(ModuleSlot::Knock, &knockModule);
+  dispatch.setModule(ModuleSlot::Trip, &tripModule);
+}
+
+Program::~Program() { stopThreads(); }
+
+void Program::stopThreads() {
+  playback.stop();
+  displayThread.stop();
+  comm.stop();
+}
+
+DisplayScreen* Program::screen(DisplayMode mode) const {
+  const auto index = static_cast<size_t>(mode);
+  return index < screens_.size() ? screens_[index] : nullptr;
+}
+
+void Program::setScreen(DisplayMode mode, DisplayScreen* screen) {
+  const auto index = static_cast<size_t>(mode);
+  if (index < screens_.size()) screens_[index] = screen;
+}
+
+void Program::attachWindow(WindowSurface& surface) {
+  statusPanel = std::make_unique<StatusPanel>(surface, settings, state, panelLog);
+  mainDisplay = std::make_unique<MainGaugeDisplay>(surface, settings, state, channels);
+  mainDisplay->setPanelPainter([this](Canvas& canvas) { statusPanel->PaintPanelValues(canvas); });
+  diagnostics =
+      std::make_unique<DiagnosticsDisplay>(surface, settings, state, channels, *statusPanel);
+  dispatch.setModule(ModuleSlot::Main, mainDisplay.get());
+  dispatch.setModule(ModuleSlot::Diagnostics, diagnostics.get());
+  setScreen(DisplayMode::Main, mainDisplay.get());
+  setScreen(DisplayMode::Diagnostics, diagnostics.get());
+
+  DispatchHooks hooks;
+  hooks.tripRunReset = [this] { tripModule.resetRun(); };
+  hooks.knockAlert = [this] { sound.alert(); };
+  hooks.progressStep = [this] { progress.step(); };
+  hooks.spinner = [this](int erase, int draw) { statusPanel->ShowSpinnerStep(erase, draw); };
+  dispatch.setHooks(std::move(hooks));
+  source.setRepaintRequest([&surface] { surface.invalidate(true); });
+}
+
+int Program::saveConfig() {
+  // The display thread reads the settings while they are saved; SaveConfig's clamping writes
+  // every number back, so it works on a copy. Loaded values are in range already.
+  Settings snapshot = settings;
+  return SaveConfig(snapshot, configPath, dialogs);
+}
+
+}  // namespace arv

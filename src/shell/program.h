@@ -1,0 +1,112 @@
+// The program object: everything one run of the desktop program owns — settings, the shared
+// state, the receive ring and frame source, the communication thread, the data log and
+// playback, the channels, the statistics, the frame dispatch and display thread, and the
+// displays. main() creates one; tests build a fresh one each.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "acquisition/byte_source.h"
+#include "acquisition/comm_thread.h"
+#include "acquisition/log_recorder.h"
+#include "acquisition/playback.h"
+#include "acquisition/ring_buffer.h"
+#include "config/settings.h"
+#include "decoding/adc_channels.h"
+#include "decoding/sensor_devices.h"
+#include "displays/diagnostics/diagnostics_display.h"
+#include "displays/display_screen.h"
+#include "displays/display_thread.h"
+#include "displays/frame_dispatch.h"
+#include "displays/main_gauges/main_gauge_display.h"
+#include "displays/program_state.h"
+#include "displays/stats_modules.h"
+#include "displays/status_panel/panel_log_sources.h"
+#include "displays/status_panel/panel_log_state.h"
+#include "displays/status_panel/status_panel.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/sound.h"
+#include "platform/window_surface.h"
+#include "shell/playback_progress.h"
+#include "stats/knock_map.h"
+#include "stats/trip_computer.h"
+#include "velearn/ve_learn_state.h"
+
+namespace arv {
+
+// What a program is made with; all of it must outlive the program.
+struct ProgramEnvironment {
+  Clock& clock;
+  Dialogs& dialogs;
+  AlertSound& sound;
+  std::string configPath;  // the configuration file, normally configFilePath()
+};
+
+constexpr int kDisplayModeSlots = 8;  // DisplayMode values 1..7
+
+struct Program {
+  // Start-up steps before the window: [PORT] "COM2", the configuration loaded from
+  // configPath, the device list and the eight channels set up from it.
+  explicit Program(const ProgramEnvironment& environment);
+  // Joins the threads: playback stopped first, so the display thread is not idling in an ended
+  // file, then the display thread, then the communication thread.
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The display of a mode, or nullptr when that display is not part of the program.
+  DisplayScreen* screen(DisplayMode mode) const;
+  void setScreen(DisplayMode mode, DisplayScreen* screen);
+
+  // Once the main window exists, before the display thread starts: makes the status panel and
+  // the displays that draw on the window's surface, gives the displays to the frame dispatch,
+  // and connects the dispatch's drawing (activity indicator, progress steps, knock alert, the
+  // repaint at the end of a played log). UI thread.
+  void attachWindow(WindowSurface& surface);
+
+  // SaveConfig to configPath. UI thread.
+  int saveConfig();
+
+  // The destructor's joins, also for the window's owner before the surface goes; repeatable.
+  void stopThreads();
+
+  Clock& clock;
+  Dialogs& dialogs;
+  AlertSound& sound;
+  const std::string configPath;
+
+  Settings settings;
+  ProgramState state;
+  RingBuffer ring;
+  FrameSource source;
+  CommThread comm;
+  LogRecorder recorder;
+  Playback playback;
+  DeviceList devices;
+  ChannelState channels;
+
+  KnockMap knockMap;
+  TripComputer trip;
+  VeLearnState veLearn;
+  KnockModule knockModule;
+  TripModule tripModule;
+
+  FrameDispatch dispatch;
+  DisplayThread displayThread;
+
+  // --- made by attachWindow ---
+  PanelLogState panelLog;  // refreshed by the shell before the panel is painted
+  PlaybackProgress progress;
+  std::unique_ptr<StatusPanel> statusPanel;
+  std::unique_ptr<MainGaugeDisplay> mainDisplay;
+  std::unique_ptr<DiagnosticsDisplay> diagnostics;
+
+ private:
+  std::array<DisplayScreen*, kDisplayModeSlots> screens_{};
+};
+
+}  // namespace arv

@@ -1,0 +1,98 @@
+// The main window's routing: menu commands and the display switch, the port steps, logging and
+// playback from the menu, the keys and mouse of the live displays, the window's paint and the
+// ordered shutdown. Everything here runs on the user-interface thread, except where noted.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "acquisition/comm_thread.h"
+#include "platform/controls.h"
+#include "platform/input.h"
+#include "platform/window_surface.h"
+#include "shell/menu_table.h"
+#include "shell/playback_strip.h"
+#include "shell/program.h"
+#include "shell/window_host.h"
+
+namespace arv {
+
+// The live display a display command selects, if it selects one.
+std::optional<DisplayMode> liveDisplayOf(int commandId);
+
+class Shell {
+ public:
+  // The program must have its window attached (Program::attachWindow). `detectedPorts` are the
+  // device paths of the CommPort menu after COM40, numbered from menu_id::kFirstDetectedPort.
+  Shell(Program& program, WindowHost& host, WindowSurface& surface, ControlFactory& factory,
+        MenuBarState& menu, std::vector<std::string> detectedPorts);
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // The communication thread's callbacks: each event is carried over to the user-interface
+  // thread, so that the link never waits for the window and never touches it. Set before the
+  // thread starts.
+  CommCallbacks commCallbacks();
+
+  // A command from the menu or sent by the program itself. False for an identifier that is not
+  // one of the menu's (the window's default handling then applies).
+  bool DispatchMenuCommand(int id);
+  // Selects the display of a display command; every step in order.
+  void SwitchDisplay(int id);
+  // The port step: reopens [PORT] unless the analysis display is shown or a log is played back,
+  // and saves the configuration in every case.
+  void ReopenPort();
+  // Asks the communication thread to close the port.
+  void ReleasePort();
+
+  // Window input.
+  void onKey(const KeyEvent& key);
+  void onMouse(const MouseEvent& mouse);
+  void onNotification(const ControlNotification& notification);
+  // The window's paint: the status panel, the title and the active display.
+  void paint(Canvas& canvas);
+  // The window is being destroyed: positions and configuration saved, the log closed, a VE
+  // learn run written, the link closed.
+  void shutdown();
+
+  // The key handling given to the buttons of the live displays and of the playback strip: the
+  // digits 1 to 5 always, and Tab, Enter and space while a data log is recorded, go to the main
+  // window too. Any control may use it; the window handles the key after the control's event.
+  KeyFilter buttonKeyForwarder();
+
+  // A menu command whose part of the program is built in; the others stay grey.
+  bool commandBuilt(int id) const;
+
+  PlaybackStrip& playbackStrip() { return strip_; }
+
+ private:
+  void onCharacter(char c);
+  void startDataLog();
+  void closeDataLog();
+  void startPlayback();
+  void stopPlayback();
+  bool selectPort(int id);
+  void switchLive(DisplayMode target);
+  void tearDownFor(DisplayMode target);
+  void setItemEnabled(int id, bool enabled);
+  void applyInitialMenuStates();
+  void showLogMenu(bool logging);
+  void showPlaybackMenu(bool playing);
+  void portStateChanged(bool open);
+  void logWriteFailed();
+  void paintLoggingValue();
+  void refreshPanelLog();
+  bool portOpen() const;
+  bool isMenuCommand(int id) const;
+
+  Program& program_;
+  WindowHost& host_;
+  WindowSurface& surface_;
+  ControlFactory& factory_;
+  MenuBarState& menu_;
+  const std::vector<std::string> detectedPorts_;
+  PlaybackStrip strip_;
+};
+
+}  // namespace arv

@@ -1,0 +1,165 @@
+// The menu's command table, and the data-log and playback commands with their menu states.
+#include <atomic>
+
+#include "shell/shell.h"
+
+namespace arv {
+namespace {
+
+namespace id = menu_id;
+
+bool isAnalysisOrFlash(DisplayMode mode) {
+  return mode == DisplayMode::Analysis || mode == DisplayMode::Flash;
+}
+
+// ModalOpen while a file dialog of the program is up.
+class ModalScope {
+ public:
+  explicit ModalScope(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
+  ~ModalScope() { flag_.store(false); }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  std::atomic<bool>& flag_;
+};
+
+}  // namespace
+
+bool Shell::DispatchMenuCommand(int commandId) {
+  if (!isMenuCommand(commandId)) return false;
+  if (!commandBuilt(commandId)) return true;
+  if (selectPort(commandId)) return true;
+  const DisplayMode mode = program_.state.displayMode.load();
+  switch (commandId) {
+    case id::kDataLog:
+      if (isAnalysisOrFlash(mode)) DispatchMenuCommand(id::kVantix);
+      startDataLog();
+      return true;
+    case id::kCloseDataLog:
+      closeDataLog();
+      return true;
+    case id::kPlayback:
+      if (isAnalysisOrFlash(mode)) DispatchMenuCommand(id::kVantix);
+      startPlayback();
+      return true;
+    case id::kStopPlayback:
+      stopPlayback();
+      return true;
+    case id::kExit:
+      host_.closeWindow();
+      return true;
+    default:
+      break;
+  }
+  if (liveDisplayOf(commandId)) {
+    SwitchDisplay(commandId);
+    return true;
+  }
+  return false;
+}
+
+bool Shell::selectPort(int commandId) {
+  std::string port;
+  if (std::optional<int> number = commPortNumber(commandId)) {
+    port = "COM" + std::to_string(*number);
+  } else {
+    const int index = commandId - id::kFirstDetectedPort;
+    if (index < 0 || index >= static_cast<int>(detectedPorts_.size())) return false;
+    port = detectedPorts_[static_cast<size_t>(index)];
+  }
+  program_.settings.port = port;
+  ReopenPort();
+  return true;
+}
+
+bool Shell::isMenuCommand(int commandId) const {
+  if (commPortNumber(commandId)) return true;
+  const int index = commandId - id::kFirstDetectedPort;
+  if (index >= 0 && index < static_cast<int>(detectedPorts_.size())) return true;
+  for (const MenuEntry& entry : mainMenu()) {
+    if (entry.kind == MenuEntryKind::Item && entry.id == commandId && !entry.disabled) return true;
+  }
+  return false;
+}
+
+void Shell::startDataLog() {
+  Settings& settings = program_.settings;
+  // Writing the settings block into the log's head clamps every number in the record it is
+  // given, which the display thread reads meanwhile: the recorder works on a copy, and only the
+  // log's remembered paths come back.
+  Settings copy = settings;
+  int opened;
+  {
+    ModalScope modal(program_.state.modalOpen);
+    opened = program_.recorder.openWithDialog(copy);
+  }
+  if (opened != 0) return;
+  settings.dlog = copy.dlog;
+  settings.dlogName = copy.dlogName;
+  settings.dlogPath = copy.dlogPath;
+  settings.analysis = copy.analysis;
+  settings.analysisName = copy.analysisName;
+  settings.analysisPath = copy.analysisPath;
+  program_.saveConfig();
+  showLogMenu(true);
+  surface_.invalidate(true);
+}
+
+void Shell::closeDataLog() {
+  if (!program_.recorder.logging()) return;
+  program_.recorder.close();
+  showLogMenu(false);
+  surface_.invalidate(true);
+}
+
+void Shell::startPlayback() {
+  Program& p = program_;
+  int started;
+  {
+    ModalScope modal(p.state.modalOpen);
+    started = p.playback.startWithDialog(p.settings);
+  }
+  if (started == 0) {
+    p.progress.create(factory_, p.playback.progressRange());
+    p.saveConfig();
+    showPlaybackMenu(true);
+    surface_.invalidate(true);
+  }
+  strip_.create(p.state.displayMode.load());
+  if (p.playback.playing()) {
+    p.tripModule.resetRun();
+    ReleasePort();
+  }
+}
+
+void Shell::stopPlayback() {
+  Program& p = program_;
+  if (p.playback.playing()) {
+    p.playback.stop();
+    p.progress.destroy();
+    p.dispatch.resetLatch();
+    showPlaybackMenu(false);
+    surface_.invalidate(true);
+  }
+  strip_.destroy(p.state.displayMode.load());
+  p.tripModule.resetRun();
+  if (!portOpen()) ReopenPort();
+}
+
+// Logging: "&DataLog..." grey and "Close DataLo&g" enabled, or the other way round.
+void Shell::showLogMenu(bool logging) {
+  setItemEnabled(id::kDataLog, !logging);
+  setItemEnabled(id::kCloseDataLog, logging);
+}
+
+// Playing back: both starting commands grey (a log that was recorded is closed now), the stop
+// command enabled; stopped: the other way round.
+void Shell::showPlaybackMenu(bool playing) {
+  setItemEnabled(id::kDataLog, !playing);
+  setItemEnabled(id::kPlayback, !playing);
+  setItemEnabled(id::kStopPlayback, playing);
+  if (playing) setItemEnabled(id::kCloseDataLog, false);
+}
+
+}  // namespace arv

@@ -1,0 +1,69 @@
+// The shell's set-up, the events of the communication thread, and the ordered shutdown.
+#include "shell/shell.h"
+#include "velearn/ve_learn_run.h"
+
+namespace arv {
+namespace {
+
+namespace id = menu_id;
+
+constexpr int kLinkCloseWaitMs = 20;
+
+}  // namespace
+
+Shell::Shell(Program& program, WindowHost& host, WindowSurface& surface, ControlFactory& factory,
+             MenuBarState& menu, std::vector<std::string> detectedPorts)
+    : program_(program),
+      host_(host),
+      surface_(surface),
+      factory_(factory),
+      menu_(menu),
+      detectedPorts_(std::move(detectedPorts)),
+      strip_(program.playback, program.settings, program.state, surface, factory) {
+  strip_.setKeyForwarder(buttonKeyForwarder());
+  applyInitialMenuStates();
+}
+
+CommCallbacks Shell::commCallbacks() {
+  CommCallbacks callbacks;
+  callbacks.portState = [this](bool open) { host_.post([this, open] { portStateChanged(open); }); };
+  callbacks.logWriteError = [this] { host_.post([this] { logWriteFailed(); }); };
+  return callbacks;
+}
+
+void Shell::portStateChanged(bool open) { program_.statusPanel->ShowPortState(open); }
+
+void Shell::logWriteFailed() {
+  program_.recorder.handleWriteError();
+  if (program_.recorder.logging()) return;
+  showLogMenu(false);
+  surface_.invalidate(true);
+}
+
+void Shell::shutdown() {
+  Program& p = program_;
+  if (!host_.minimized()) {
+    const Point at = host_.position();
+    p.settings.xPosHwnd = at.x;
+    p.settings.yPosHwnd = at.y;
+  }
+  storeTripKeys(p.trip, p.settings);
+  p.saveConfig();
+  if (p.recorder.logging()) p.recorder.close();
+  VeLearnShell learn{p.settings,
+                     p.dialogs,
+                     p.clock,
+                     p.state.modalOpen,
+                     p.state.secondTicks,
+                     p.configPath,
+                     [this](bool learning) {
+                       setItemEnabled(id::kLearnVe, !learning);
+                       setItemEnabled(id::kStopLearnVe, learning);
+                     },
+                     [this] { surface_.invalidate(true); }};
+  VeLearnExitWrite(p.veLearn, learn);
+  p.comm.requestLinkState(LinkState::Closed, std::nullopt);
+  p.clock.sleepMs(kLinkCloseWaitMs);
+}
+
+}  // namespace arv

@@ -1,0 +1,34 @@
+// What the shell's routing needs from the main window and its menu bar, so that the routing
+// itself stays free of the windowing toolkit.
+#pragma once
+
+#include <functional>
+
+#include "platform/canvas.h"
+
+namespace arv {
+
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  // Closes the main window; its close runs the shutdown. UI thread.
+  virtual void closeWindow() = 0;
+  virtual bool minimized() const = 0;
+  // The left and top edges of the window on the desktop.
+  virtual Point position() const = 0;
+  // The main window is the active window of the desktop.
+  virtual bool isForeground() const = 0;
+  // Any thread: runs `call` on the user-interface thread, after the current event. Calls posted
+  // after the window is gone are dropped.
+  virtual void post(std::function<void()> call) = 0;
+};
+
+class MenuBarState {
+ public:
+  virtual ~MenuBarState() = default;
+  // An item's grey (disabled) state, by command identifier. Unknown identifiers are ignored.
+  virtual void setGrey(int id, bool grey) = 0;
+  virtual bool isGrey(int id) const = 0;
+};
+
+}  // namespace arv

@@ -1,0 +1,111 @@
+// Switching between the live displays from the menu and the quick keys: the Display menu's grey
+// states after each switch, the title and display that are painted, the suspend flag, and the
+// port choices that wait while a log is played back.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "desktop_rig.h"
+
+namespace arv {
+namespace {
+
+namespace id = menu_id;
+using test::DesktopRig;
+
+struct Step {
+  int command;
+  DisplayMode mode;
+  int greyItem;     // the Display item of the display shown
+  int enabledItem;  // the other built-in display's item
+  Point titleAt;
+  const char* title;
+};
+
+TEST(DisplaySwitch, eachSwitchGreysTheShownDisplaysItemAndPaintsItsTitle) {
+  DesktopRig rig;
+  rig.shell().SwitchDisplay(id::kVantix);
+  const Step steps[] = {
+      {id::kDiagnostic,
+       DisplayMode::Diagnostics,
+       id::kDiagnostic,
+       id::kVantix,
+       {300, 6},
+       "Sensor Diagnostics"},
+      {id::kVantix,
+       DisplayMode::Main,
+       id::kVantix,
+       id::kDiagnostic,
+       {224, 6},
+       "Arvane Vantix Display"},
+      {id::kQuickDiag,
+       DisplayMode::Diagnostics,
+       id::kDiagnostic,
+       id::kVantix,
+       {300, 6},
+       "Sensor Diagnostics"},
+      {id::kQuickVtx,
+       DisplayMode::Main,
+       id::kVantix,
+       id::kDiagnostic,
+       {224, 6},
+       "Arvane Vantix Display"},
+      {id::kQuickVtx,
+       DisplayMode::Main,
+       id::kVantix,
+       id::kDiagnostic,
+       {224, 6},
+       "Arvane Vantix Display"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.command);
+    EXPECT_TRUE(rig.shell().DispatchMenuCommand(s.command));
+    EXPECT_EQ(rig.program().state.displayMode.load(), s.mode);
+    EXPECT_TRUE(rig.grey(s.greyItem));
+    EXPECT_FALSE(rig.grey(s.enabledItem));
+    EXPECT_TRUE(rig.grey(id::kBankSelect));
+    EXPECT_TRUE(rig.grey(id::kFlash));
+    EXPECT_FALSE(rig.program().state.suspendDisplayThread.load());
+    EXPECT_TRUE(test::showsText(rig.image(), s.titleAt.x, s.titleAt.y, s.title, FontId::Title,
+                                HorizontalAlign::Left));
+  }
+}
+
+TEST(DisplaySwitch, digitKeysSelectTheDisplaysThatAreBuiltIn) {
+  DesktopRig rig;
+  rig.shell().SwitchDisplay(id::kVantix);
+  rig.window().activateWindow();
+  struct Key {
+    Qt::Key key;
+    DisplayMode mode;
+  };
+  // "2", "3" and "4" belong to displays that are not part of the program yet.
+  for (const Key& k :
+       {Key{Qt::Key_5, DisplayMode::Diagnostics}, Key{Qt::Key_2, DisplayMode::Diagnostics},
+        Key{Qt::Key_1, DisplayMode::Main}, Key{Qt::Key_4, DisplayMode::Main}}) {
+    QTest::keyClick(&rig.surface(), k.key);
+    EXPECT_EQ(rig.program().state.displayMode.load(), k.mode) << k.key;
+  }
+}
+
+TEST(DisplaySwitch, choosingAPortWhilePlayingBackWaitsForTheStop) {
+  DesktopRig rig;
+  rig.shell().SwitchDisplay(id::kVantix);
+  test::writeText(rig.path("some.dat"), std::string(4709 * 3, '\0'));
+  rig.dialogs.fileAnswers = {rig.path("some.dat")};
+  rig.shell().DispatchMenuCommand(id::kPlayback);
+  ASSERT_TRUE(rig.program().playback.playing());
+  EXPECT_EQ(rig.program().comm.requestedState(), LinkState::Closed);
+
+  rig.shell().DispatchMenuCommand(commPortMenuId(5));
+  EXPECT_EQ(rig.program().settings.port, "COM5");
+  EXPECT_NE(rig.configText().find("[PORT] COM5\r\n"), std::string::npos);
+  EXPECT_EQ(rig.program().comm.requestedState(), LinkState::Closed);
+
+  rig.shell().DispatchMenuCommand(id::kStopPlayback);
+  EXPECT_EQ(rig.program().comm.requestedState(), LinkState::Reopen);
+  EXPECT_EQ(rig.program().comm.portPath(), "/dev/ttyS4");
+}
+
+}  // namespace
+}  // namespace arv

@@ -1,0 +1,214 @@
+// The started program against the ECM simulator: live start-up, a data log recorded from the
+// menu with marks, the write-error message on a full device, the port state following the link
+// as it goes and comes back, and playback driving the gauges with the port released and
+// restored.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <cmath>
+#include <numbers>
+
+#include "displays/log_playthrough.h"
+#include "live_rig.h"
+#include "support/dispatch_payloads.h"
+
+namespace arv {
+namespace {
+
+namespace id = menu_id;
+using test::LiveRig;
+using test::pumpFor;
+using test::pumpUntil;
+
+constexpr Rgb kNeedleInk{210, 63, 10};
+constexpr Rgb kGaugePanel{235, 235, 235};
+constexpr Rgb kOrangeBar{255, 153, 0};
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(LiveStartUp, firstStartWithoutConfigurationShowsTheMainDisplayOnCom2) {
+  test::DesktopRig rig;
+  ASSERT_EQ(rig.desktop->start(), 0);
+  const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(rig.window().pos(), QPoint(desktop.width() / 2 - 400, desktop.height() / 2 - 300));
+  EXPECT_EQ(rig.program().state.displayMode.load(), DisplayMode::Main);
+  EXPECT_TRUE(rig.grey(id::kVantix));
+  EXPECT_TRUE(rig.grey(id::kBankSelect));
+  EXPECT_TRUE(rig.grey(id::kFlash));
+  EXPECT_TRUE(rig.grey(id::kCloseDataLog));
+  EXPECT_TRUE(rig.grey(id::kStopPlayback));
+  EXPECT_FALSE(rig.grey(id::kDiagnostic));
+  EXPECT_FALSE(rig.grey(id::kDataLog));
+  EXPECT_FALSE(rig.grey(id::kPlayback));
+  EXPECT_TRUE(contains(rig.configText(), "[PORT] COM2\r\n"));
+  EXPECT_TRUE(rig.program().displayThread.running());
+  EXPECT_TRUE(rig.program().comm.running() || !rig.program().statusPanel->portOpen());
+}
+
+TEST(LiveLink, liveFramesReachTheMainDisplayAndThePanelShowsThePortOpen) {
+  LiveRig rig;
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  EXPECT_TRUE(rig.showsPortState("Open"));
+  EXPECT_TRUE(pumpUntil([&] { return rig.program().state.engineSpeed.load() > 0; }));
+  EXPECT_TRUE(test::showsText(rig.image(), 224, 6, "Arvane Vantix Display", FontId::Title,
+                              HorizontalAlign::Left));
+}
+
+TEST(LiveLink, aLogRecordedFromTheMenuHoldsTheHeadTheStreamAndTheMarks) {
+  LiveRig rig;
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  ASSERT_TRUE(pumpUntil([&] { return rig.program().comm.bytesReceived() > 1000; }));
+  rig.dialogs.fileAnswers = {rig.path("live.dat")};
+  rig.shell().DispatchMenuCommand(id::kDataLog);
+  ASSERT_TRUE(rig.program().recorder.logging());
+  pumpFor(1200);
+  rig.window().activateWindow();
+  for (int mark = 0; mark < 3; ++mark) {
+    QTest::keyClick(&rig.surface(), Qt::Key_Tab);
+    pumpFor(200);  // one record request at a time
+  }
+  pumpFor(500);
+  rig.shell().DispatchMenuCommand(id::kCloseDataLog);
+  ASSERT_FALSE(rig.program().recorder.logging());
+
+  const std::string log = test::readText(rig.path("live.dat"));
+  EXPECT_EQ(log.rfind("TIME: ", 0), 0u);
+  const size_t portLine = log.find("[PORT] " + rig.link() + "\r\n");
+  const size_t firstSync = log.find("\x55\xAA");
+  ASSERT_NE(portLine, std::string::npos);
+  ASSERT_NE(firstSync, std::string::npos);
+  EXPECT_LT(portLine, firstSync);
+  size_t at = firstSync;
+  for (const char* mark : {"MARK000TIME: ", "MARK001TIME: ", "MARK002TIME: "}) {
+    const size_t found = log.find(mark, at);
+    ASSERT_NE(found, std::string::npos) << mark;
+    at = found;
+  }
+  EXPECT_FALSE(contains(log, "MARK003"));
+  LogPlaythrough playthrough(rig.program().settings, DisplayMode::Main);
+  EXPECT_GE(playthrough.play(rig.path("live.dat")), 17 * 2);  // about two seconds of frames
+}
+
+TEST(LiveLink, aFullDeviceShowsTheWriteErrorOnceAndClosesTheLog) {
+  LiveRig rig;
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  // The dialog adds ".dat" to a name without an extension, so the device is chosen by a link.
+  const std::string full = rig.path("full.dat");
+  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+  rig.dialogs.fileAnswers = {full};
+  rig.shell().DispatchMenuCommand(id::kDataLog);
+  ASSERT_TRUE(pumpUntil([&] { return !rig.program().recorder.logging(); }));
+  pumpFor(300);
+  ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+  EXPECT_EQ(rig.dialogs.messages[0].text, "Error Writing to File\nDisk Full?");
+  EXPECT_EQ(rig.dialogs.messages[0].caption, "File Write Error");
+  EXPECT_EQ(rig.dialogs.messages[0].icon, MessageIcon::Information);
+  EXPECT_FALSE(rig.grey(id::kDataLog));
+  EXPECT_TRUE(rig.grey(id::kCloseDataLog));
+  // The link went on.
+  const uint64_t before = rig.program().comm.bytesReceived();
+  EXPECT_TRUE(pumpUntil([&] { return rig.program().comm.bytesReceived() > before + 600; }));
+}
+
+TEST(LiveLink, thePortLineFollowsTheLinkAsItGoesAndComesBack) {
+  LiveRig rig({"--hangup-after", "1", "--down", "1"});
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  EXPECT_TRUE(rig.showsPortState("Open"));
+  ASSERT_TRUE(rig.portClosedWithin(8000));
+  EXPECT_TRUE(rig.showsPortState("Closed"));
+  ASSERT_TRUE(rig.portOpenWithin(15000));
+  EXPECT_TRUE(rig.showsPortState("Open"));
+  const uint64_t before = rig.program().comm.bytesReceived();
+  EXPECT_TRUE(pumpUntil([&] { return rig.program().comm.bytesReceived() > before + 600; }));
+}
+
+// Where the tachometer's needle ends for an engine speed, out of 7000 RPM.
+Point tachoNeedleEnd(double rpm) {
+  const double d = rpm / 7000 * 270 + 45;
+  const double c = (360 - d) * std::numbers::pi / 180;
+  return {static_cast<int>(520 + 63.08 * std::sin(c)), static_cast<int>(210 + 63.08 * std::cos(c))};
+}
+
+// The needle-coloured pixel near `end` farthest from the dial's centre.
+std::optional<Point> needleTip(const QImage& image, Point end) {
+  std::optional<Point> tip;
+  double farthest = -1;
+  for (int y = end.y - 6; y <= end.y + 6; ++y) {
+    for (int x = end.x - 6; x <= end.x + 6; ++x) {
+      if (test::pixelAt(image, x, y) != kNeedleInk) continue;
+      const double r = std::hypot(x - 520, y - 210);
+      if (r > farthest) {
+        farthest = r;
+        tip = Point{x, y};
+      }
+    }
+  }
+  return tip;
+}
+
+TEST(LivePlayback, knownFramesDriveTheGaugesWhileThePortIsReleased) {
+  LiveRig rig({}, "[PBSPD] 0\r\n");
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  std::vector<test::Payload> frames(40, test::Payload().rpm(3000).set(253, 100).runtime(600));
+  frames.insert(frames.end(), 40, test::Payload().rpm(1500).set(253, 50).runtime(601));
+  const std::vector<uint8_t> bytes = test::logBytes(frames);
+  test::writeText(rig.path("known.dat"), std::string(bytes.begin(), bytes.end()));
+
+  rig.dialogs.fileAnswers = {rig.path("known.dat")};
+  rig.shell().DispatchMenuCommand(id::kPlayback);
+  ASSERT_TRUE(rig.program().playback.playing());
+  ASSERT_TRUE(rig.portClosedWithin(5000));
+  ASSERT_TRUE(pumpUntil([&] { return rig.program().playback.ended(); }));
+  pumpFor(100);
+  const QImage image = rig.image();
+
+  const Point end = tachoNeedleEnd(1500);
+  const std::optional<Point> tip = needleTip(image, end);
+  ASSERT_TRUE(tip.has_value());
+  EXPECT_LE(std::hypot(tip->x - end.x, tip->y - end.y), 2.0);
+  EXPECT_EQ(test::pixelAt(image, (520 + end.x) / 2, (210 + end.y) / 2), kNeedleInk);
+  const Point before = tachoNeedleEnd(3000);  // erased when the speed fell
+  EXPECT_NE(test::pixelAt(image, (520 + before.x) / 2, (210 + before.y) / 2), kNeedleInk);
+  EXPECT_FALSE(needleTip(image, before).has_value());
+
+  // IAC, 0 to 200 steps at x 460: 50 steps fill rows 127 to 171 of the bar; it stood at 84.
+  for (int row : {127, 150, 171}) {
+    EXPECT_EQ(test::pixelAt(image, 464, 340 + row), kOrangeBar) << row;
+  }
+  for (int row : {84, 100, 126}) {
+    EXPECT_EQ(test::pixelAt(image, 464, 340 + row), kGaugePanel) << row;
+  }
+  EXPECT_TRUE(test::showsText(image, 130, 160, " EOF   ", FontId::System, HorizontalAlign::Right,
+                              kAlertRed));
+
+  rig.shell().DispatchMenuCommand(id::kStopPlayback);
+  ASSERT_TRUE(rig.portOpenWithin(10000));
+  EXPECT_TRUE(rig.showsPortState("Open"));
+  EXPECT_TRUE(
+      test::showsText(rig.image(), 130, 160, " OFF   ", FontId::System, HorizontalAlign::Right));
+}
+
+TEST(LivePlayback, aSynthLogPlaysToItsEndWithAProgressStepEvery17Frames) {
+  test::DesktopRig rig("[PBSPD] 0\r\n");
+  const std::string log = rig.path("synth.dat");
+  test::ArvtoolProcess synth({"synth", "-o", log, "--seconds", "12"}, rig.path("synth.out"),
+                             rig.path("synth.err"));
+  ASSERT_EQ(synth.wait(60000), 0);
+  ASSERT_EQ(rig.desktop->start(), 0);
+  rig.dialogs.fileAnswers = {log};
+  rig.shell().DispatchMenuCommand(id::kPlayback);
+  ASSERT_TRUE(pumpUntil([&] { return rig.program().playback.ended(); }, 20000));
+  LogPlaythrough playthrough(rig.program().settings, DisplayMode::Main);
+  const long good = playthrough.play(log);
+  ASSERT_GT(good, 17 * 10);
+  EXPECT_EQ(rig.program().progress.position(), good / 17);
+  EXPECT_GT(rig.program().state.engineSpeed.load(), 0);
+}
+
+}  // namespace
+}  // namespace arv

@@ -1,0 +1,41 @@
+// The three threads together: the simulator streams while the user switches back and forth
+// between the main and the diagnostics display; run under ThreadSanitizer as well.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "live_rig.h"
+
+namespace arv {
+namespace {
+
+using test::LiveRig;
+using test::pumpFor;
+
+TEST(LiveSwitching, streamingWhileSwitchingDisplaysFeedsBothAndLeavesThemConsistent) {
+  LiveRig rig;
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  rig.window().activateWindow();
+  const uint64_t start = rig.program().comm.bytesReceived();
+  QElapsedTimer timer;
+  timer.start();
+  int switches = 0;
+  while (timer.elapsed() < 4000) {
+    QTest::keyClick(&rig.surface(), switches % 2 == 0 ? Qt::Key_5 : Qt::Key_1);
+    ++switches;
+    pumpFor(120);
+  }
+  QTest::keyClick(&rig.surface(), Qt::Key_5);
+  pumpFor(600);
+  Program& p = rig.program();
+  EXPECT_EQ(p.state.displayMode.load(), DisplayMode::Diagnostics);
+  EXPECT_GT(p.comm.bytesReceived(), start + 277 * 17 * 2);
+  EXPECT_GT(p.diagnostics->values().rpm, 0);
+  EXPECT_TRUE(rig.program().statusPanel->portOpen());
+  EXPECT_TRUE(test::showsText(rig.image(), 300, 6, "Sensor Diagnostics", FontId::Title,
+                              HorizontalAlign::Left));
+}
+
+}  // namespace
+}  // namespace arv
