@@ -67,6 +67,10 @@ void Program::attachWindow(WindowSurface& surface) {
   dispatch.setModule(ModuleSlot::Diagnostics, diagnostics.get());
   setScreen(DisplayMode::Main, mainDisplay.get());
   setScreen(DisplayMode::Diagnostics, diagnostics.get());
+  tripDisplay =
+      std::make_unique<TripDisplay>(surface, trip, settings, state, channels, *statusPanel);
+  tripModule.setLiveRedraw([this] { tripDisplay->liveRedraw(); });
+  setScreen(DisplayMode::Trip, tripDisplay.get());
 
   DispatchHooks hooks;
   hooks.tripRunReset = [this] { tripModule.resetRun(); };

@@ -24,6 +24,7 @@
 #include "displays/main_gauges/main_gauge_display.h"
 #include "displays/program_state.h"
 #include "displays/stats_modules.h"
+#include "displays/trip/trip_display.h"
 #include "displays/status_panel/panel_log_sources.h"
 #include "displays/status_panel/panel_log_state.h"
 #include "displays/status_panel/status_panel.h"
@@ -104,6 +105,7 @@ struct Program {
   std::unique_ptr<StatusPanel> statusPanel;
   std::unique_ptr<MainGaugeDisplay> mainDisplay;
   std::unique_ptr<DiagnosticsDisplay> diagnostics;
+  std::unique_ptr<TripDisplay> tripDisplay;
 
  private:
   std::array<DisplayScreen*, kDisplayModeSlots> screens_{};

@@ -21,6 +21,7 @@ Shell::Shell(Program& program, WindowHost& host, WindowSurface& surface, Control
       detectedPorts_(std::move(detectedPorts)),
       strip_(program.playback, program.settings, program.state, surface, factory) {
   strip_.setKeyForwarder(buttonKeyForwarder());
+  if (program.tripDisplay) program.tripDisplay->setKeyForwarder(buttonKeyForwarder());
   applyInitialMenuStates();
 }
 

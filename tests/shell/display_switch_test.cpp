@@ -79,10 +79,10 @@ TEST(DisplaySwitch, digitKeysSelectTheDisplaysThatAreBuiltIn) {
     Qt::Key key;
     DisplayMode mode;
   };
-  // "2", "3" and "4" belong to displays that are not part of the program yet.
-  for (const Key& k :
-       {Key{Qt::Key_5, DisplayMode::Diagnostics}, Key{Qt::Key_2, DisplayMode::Diagnostics},
-        Key{Qt::Key_1, DisplayMode::Main}, Key{Qt::Key_4, DisplayMode::Main}}) {
+  // "3" belongs to a display that is not part of the program yet.
+  for (const Key& k : {Key{Qt::Key_5, DisplayMode::Diagnostics},
+                       Key{Qt::Key_3, DisplayMode::Diagnostics}, Key{Qt::Key_2, DisplayMode::Trip},
+                       Key{Qt::Key_1, DisplayMode::Main}, Key{Qt::Key_3, DisplayMode::Main}}) {
     QTest::keyClick(&rig.surface(), k.key);
     EXPECT_EQ(rig.program().state.displayMode.load(), k.mode) << k.key;
   }
