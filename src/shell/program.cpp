@@ -71,6 +71,9 @@ void Program::attachWindow(WindowSurface& surface) {
       std::make_unique<TripDisplay>(surface, trip, settings, state, channels, *statusPanel);
   tripModule.setLiveRedraw([this] { tripDisplay->liveRedraw(); });
   setScreen(DisplayMode::Trip, tripDisplay.get());
+  knockDisplay = std::make_unique<KnockDisplay>(surface, knockMap, state, *statusPanel);
+  knockModule.setLiveRedraw([this] { knockDisplay->redrawLive(); });
+  setScreen(DisplayMode::Knock, knockDisplay.get());
 
   DispatchHooks hooks;
   hooks.tripRunReset = [this] { tripModule.resetRun(); };

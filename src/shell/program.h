@@ -20,6 +20,7 @@
 #include "displays/diagnostics/diagnostics_display.h"
 #include "displays/display_screen.h"
 #include "displays/display_thread.h"
+#include "displays/knock/knock_display.h"
 #include "displays/frame_dispatch.h"
 #include "displays/main_gauges/main_gauge_display.h"
 #include "displays/program_state.h"
@@ -106,6 +107,7 @@ struct Program {
   std::unique_ptr<MainGaugeDisplay> mainDisplay;
   std::unique_ptr<DiagnosticsDisplay> diagnostics;
   std::unique_ptr<TripDisplay> tripDisplay;
+  std::unique_ptr<KnockDisplay> knockDisplay;
 
  private:
   std::array<DisplayScreen*, kDisplayModeSlots> screens_{};

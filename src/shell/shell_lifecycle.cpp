@@ -22,6 +22,7 @@ Shell::Shell(Program& program, WindowHost& host, WindowSurface& surface, Control
       strip_(program.playback, program.settings, program.state, surface, factory) {
   strip_.setKeyForwarder(buttonKeyForwarder());
   if (program.tripDisplay) program.tripDisplay->setKeyForwarder(buttonKeyForwarder());
+  if (program.knockDisplay) program.knockDisplay->setKeyForwarder(buttonKeyForwarder());
   applyInitialMenuStates();
 }
 

@@ -12,12 +12,15 @@ struct FontFace {
   bool monospace;
   int cellHeight;
   bool bold;
+  int advance;  // character width the layouts assume, 0: the face's own
 };
 
+// The fixed font's tables (knock map, VE learning, the analysis rows of 96 characters) are laid
+// out on an 8-pixel character grid; the face is narrowed to it.
 constexpr FontFace kFaces[] = {
-    {FontId::System, false, 16, false},   {FontId::SmallFixed, true, 14, false},
-    {FontId::Fixed, true, 17, false},     {FontId::Title, false, 24, false},
-    {FontId::LargeBold, false, 28, true},
+    {FontId::System, false, 16, false, 0},   {FontId::SmallFixed, true, 14, false, 0},
+    {FontId::Fixed, true, 17, false, 8},     {FontId::Title, false, 24, false, 0},
+    {FontId::LargeBold, false, 28, true, 0},
 };
 
 // DejaVu Sans Mono has the block characters; 11 pixels puts capitals and descenders in the cell.
@@ -58,6 +61,16 @@ QtFont makeQtFont(FontId id) {
   for (int pixels = face->cellHeight; pixels > 4; --pixels) {
     font.setPixelSize(pixels);
     if (QFontMetrics(font).height() <= face->cellHeight) break;
+  }
+  if (face->advance > 0) {
+    const int natural = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+    if (natural > face->advance) {
+      // Start from the proportional stretch and narrow until the advance fits.
+      for (int stretch = 100 * face->advance / natural + 1; stretch > 50; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) <= face->advance) break;
+      }
+    }
   }
   QFontMetrics metrics(font);
   return {font, face->cellHeight, face->cellHeight - metrics.descent(), 0};
