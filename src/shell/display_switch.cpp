@@ -49,8 +49,8 @@ int displayItemOf(DisplayMode mode) {
 
 // Commands whose windows, dialogs or displays are not part of the program yet.
 constexpr std::array kNotBuilt = {
-    id::kLearnVe,    id::kStopLearnVe, id::kPreferences, id::kUserDevices, id::kMalfCodes,
-    id::kBankSelect, id::kFlash,       id::kAnalysis,    id::kHelp,        id::kAbout,
+    id::kPreferences, id::kUserDevices, id::kMalfCodes, id::kBankSelect,
+    id::kFlash,       id::kAnalysis,    id::kHelp,      id::kAbout,
 };
 
 }  // namespace

@@ -32,11 +32,14 @@ Program::Program(const ProgramEnvironment& environment)
       veLearn(settings),
       knockModule(knockMap, state, settings),
       tripModule(trip, state, settings, channels),
+      veLearnModule(veLearn, state, channels),
       dispatch(source, state, settings, channels, &playback),
       displayThread(dispatch, source, state, clock, &playback, logFlushLinkOf(comm)) {
   setUpChannels(channels, settings);
   dispatch.setModule(ModuleSlot::Knock, &knockModule);
   dispatch.setModule(ModuleSlot::Trip, &tripModule);
+  dispatch.setModule(ModuleSlot::VeLearn, &veLearnModule);
+  dispatch.shareNextVeSave(veLearn.nextAutoSave);
 }
 
 Program::~Program() { stopThreads(); }
@@ -74,9 +77,16 @@ void Program::attachWindow(WindowSurface& surface) {
   knockDisplay = std::make_unique<KnockDisplay>(surface, knockMap, state, *statusPanel);
   knockModule.setLiveRedraw([this] { knockDisplay->redrawLive(); });
   setScreen(DisplayMode::Knock, knockDisplay.get());
+  veLearnDisplay =
+      std::make_unique<VeLearnDisplay>(surface, veLearn, settings, state, *statusPanel);
+  veLearnModule.setLiveRedraw([this] { veLearnDisplay->liveRedraw(); });
+  setScreen(DisplayMode::VeLearn, veLearnDisplay.get());
 
   DispatchHooks hooks;
   hooks.tripRunReset = [this] { tripModule.resetRun(); };
+  hooks.veAutoSave = [this] {
+    if (autoSaveVe) autoSaveVe();
+  };
   hooks.knockAlert = [this] { sound.alert(); };
   hooks.progressStep = [this] { progress.step(); };
   hooks.spinner = [this](int erase, int draw) { statusPanel->ShowSpinnerStep(erase, draw); };

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,15 +21,16 @@
 #include "displays/diagnostics/diagnostics_display.h"
 #include "displays/display_screen.h"
 #include "displays/display_thread.h"
-#include "displays/knock/knock_display.h"
 #include "displays/frame_dispatch.h"
+#include "displays/knock/knock_display.h"
 #include "displays/main_gauges/main_gauge_display.h"
 #include "displays/program_state.h"
 #include "displays/stats_modules.h"
-#include "displays/trip/trip_display.h"
 #include "displays/status_panel/panel_log_sources.h"
 #include "displays/status_panel/panel_log_state.h"
 #include "displays/status_panel/status_panel.h"
+#include "displays/trip/trip_display.h"
+#include "displays/ve_learn/ve_learn_display.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
@@ -96,6 +98,7 @@ struct Program {
   VeLearnState veLearn;
   KnockModule knockModule;
   TripModule tripModule;
+  VeLearnModule veLearnModule;
 
   FrameDispatch dispatch;
   DisplayThread displayThread;
@@ -108,6 +111,10 @@ struct Program {
   std::unique_ptr<DiagnosticsDisplay> diagnostics;
   std::unique_ptr<TripDisplay> tripDisplay;
   std::unique_ptr<KnockDisplay> knockDisplay;
+  std::unique_ptr<VeLearnDisplay> veLearnDisplay;
+  // The VE auto-save of the dispatch, set by the shell before the threads start; runs on the
+  // display thread.
+  std::function<void()> autoSaveVe;
 
  private:
   std::array<DisplayScreen*, kDisplayModeSlots> screens_{};

@@ -15,6 +15,7 @@
 #include "shell/playback_strip.h"
 #include "shell/program.h"
 #include "shell/window_host.h"
+#include "velearn/ve_learn_run.h"
 
 namespace arv {
 
@@ -67,6 +68,8 @@ class Shell {
   PlaybackStrip& playbackStrip() { return strip_; }
 
  private:
+  // What the VE learn run needs of the program and the window.
+  VeLearnShell veLearnShell();
   void onCharacter(char c);
   void startDataLog();
   void closeDataLog();

@@ -46,6 +46,17 @@ bool Shell::DispatchMenuCommand(int commandId) {
     case id::kStopPlayback:
       stopPlayback();
       return true;
+    case id::kLearnVe: {
+      if (isAnalysisOrFlash(mode)) DispatchMenuCommand(id::kVantix);
+      VeLearnShell learn = veLearnShell();
+      StartVeLearn(program_.veLearn, learn);
+      return true;
+    }
+    case id::kStopLearnVe: {
+      VeLearnShell learn = veLearnShell();
+      StopVeLearn(program_.veLearn, learn);
+      return true;
+    }
     case id::kExit:
       host_.closeWindow();
       return true;

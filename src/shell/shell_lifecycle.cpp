@@ -23,7 +23,27 @@ Shell::Shell(Program& program, WindowHost& host, WindowSurface& surface, Control
   strip_.setKeyForwarder(buttonKeyForwarder());
   if (program.tripDisplay) program.tripDisplay->setKeyForwarder(buttonKeyForwarder());
   if (program.knockDisplay) program.knockDisplay->setKeyForwarder(buttonKeyForwarder());
+  if (program.veLearnDisplay) program.veLearnDisplay->setKeyForwarder(buttonKeyForwarder());
   applyInitialMenuStates();
+  program.autoSaveVe = [this] {
+    VeLearnShell learn = veLearnShell();
+    AutoSaveVe(program_.veLearn, learn);
+  };
+}
+
+VeLearnShell Shell::veLearnShell() {
+  Program& p = program_;
+  return VeLearnShell{p.settings,
+                      p.dialogs,
+                      p.clock,
+                      p.state.modalOpen,
+                      p.state.secondTicks,
+                      p.configPath,
+                      [this](bool learning) {
+                        setItemEnabled(id::kLearnVe, !learning);
+                        setItemEnabled(id::kStopLearnVe, learning);
+                      },
+                      [this] { surface_.invalidate(true); }};
 }
 
 CommCallbacks Shell::commCallbacks() {
@@ -52,17 +72,7 @@ void Shell::shutdown() {
   storeTripKeys(p.trip, p.settings);
   p.saveConfig();
   if (p.recorder.logging()) p.recorder.close();
-  VeLearnShell learn{p.settings,
-                     p.dialogs,
-                     p.clock,
-                     p.state.modalOpen,
-                     p.state.secondTicks,
-                     p.configPath,
-                     [this](bool learning) {
-                       setItemEnabled(id::kLearnVe, !learning);
-                       setItemEnabled(id::kStopLearnVe, learning);
-                     },
-                     [this] { surface_.invalidate(true); }};
+  VeLearnShell learn = veLearnShell();
   VeLearnExitWrite(p.veLearn, learn);
   p.comm.requestLinkState(LinkState::Closed, std::nullopt);
   p.clock.sleepMs(kLinkCloseWaitMs);

@@ -79,11 +79,9 @@ TEST(DisplaySwitch, digitKeysSelectTheDisplaysThatAreBuiltIn) {
     Qt::Key key;
     DisplayMode mode;
   };
-  // "3" belongs to a display that is not part of the program yet.
-  for (const Key& k :
-       {Key{Qt::Key_5, DisplayMode::Diagnostics}, Key{Qt::Key_3, DisplayMode::Diagnostics},
-        Key{Qt::Key_2, DisplayMode::Trip}, Key{Qt::Key_4, DisplayMode::Knock},
-        Key{Qt::Key_1, DisplayMode::Main}, Key{Qt::Key_3, DisplayMode::Main}}) {
+  for (const Key& k : {Key{Qt::Key_5, DisplayMode::Diagnostics},
+                       Key{Qt::Key_3, DisplayMode::VeLearn}, Key{Qt::Key_2, DisplayMode::Trip},
+                       Key{Qt::Key_4, DisplayMode::Knock}, Key{Qt::Key_1, DisplayMode::Main}}) {
     QTest::keyClick(&rig.surface(), k.key);
     EXPECT_EQ(rig.program().state.displayMode.load(), k.mode) << k.key;
   }
