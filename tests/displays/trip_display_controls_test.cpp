@@ -25,10 +25,10 @@ TEST_F(TripDisplayTest, clearDataButtonIsMadeAtItsPlaceAndRemovedAgain) {
   EXPECT_EQ(made.rect.height, 30);
   EXPECT_EQ(made.style.kind, ButtonKind::Push);
   EXPECT_FALSE(made.style.reportsDoubleClick);
-  ASSERT_TRUE(made.button->keyFilter());
-  made.button->keyFilter()(KeyEvent{KeyEventKind::Character, Key::Other, '2'});
+  ASSERT_TRUE(made.control->keyFilter());
+  made.control->keyFilter()(KeyEvent{KeyEventKind::Character, Key::Other, '2'});
   EXPECT_EQ(forwarded, 1);
-  EXPECT_EQ(display.clearButton(), made.button);
+  EXPECT_EQ(display.clearButton(), made.control);
 
   display.createControls(factory);  // already there: not made twice
   EXPECT_EQ(factory.alive, 1);

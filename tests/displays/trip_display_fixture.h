@@ -15,94 +15,14 @@
 #include "displays/trip/trip_display.h"
 #include "displays/trip/trip_layout.h"
 #include "support/dispatch_payloads.h"
+#include "support/fake_controls.h"
 #include "support/recording_canvas.h"
 
 // A namespace of its own: these plain helper names must not meet other display tests' helpers.
 namespace arv::test::trip {
 
-// A button that only keeps what it was given; `alive` counts the buttons not yet destroyed.
-class FakeButton : public ButtonControl {
- public:
-  FakeButton(int id, std::string text, int& alive)
-      : id_(id), text_(std::move(text)), alive_(alive) {
-    ++alive_;
-  }
-  ~FakeButton() override { --alive_; }
-  int id() const override { return id_; }
-  void setText(std::string_view text) override { text_ = text; }
-  std::string text() const override { return text_; }
-  void setEnabled(bool enabled) override { enabled_ = enabled; }
-  bool isEnabled() const override { return enabled_; }
-  void setFocus() override {}
-  bool hasFocus() const override { return false; }
-  void setKeyFilter(KeyFilter filter) override { filter_ = std::move(filter); }
-  bool isChecked() const override { return false; }
-  void setChecked(bool) override {}
-
-  const KeyFilter& keyFilter() const { return filter_; }
-
- private:
-  int id_;
-  std::string text_;
-  int& alive_;
-  bool enabled_ = true;
-  KeyFilter filter_;
-};
-
-// Makes push buttons only, as the trip display needs; the other controls are not expected.
-class ButtonFactory : public ControlFactory {
- public:
-  struct Made {
-    int id;
-    std::string text;
-    ControlRect rect;
-    ButtonStyle style;
-    FakeButton* button;
-  };
-
-  std::unique_ptr<ButtonControl> createButton(int id, std::string_view text,
-                                              const ControlRect& rect,
-                                              const ButtonStyle& style) override {
-    auto button = std::make_unique<FakeButton>(id, std::string(text), alive);
-    made.push_back({id, std::string(text), rect, style, button.get()});
-    return button;
-  }
-  std::unique_ptr<Control> createGroupBox(int, std::string_view, const ControlRect&) override {
-    return unexpected<Control>();
-  }
-  std::unique_ptr<Control> createStaticText(int, std::string_view, const ControlRect&) override {
-    return unexpected<Control>();
-  }
-  std::unique_ptr<EditControl> createEdit(int, std::string_view, const ControlRect&) override {
-    return unexpected<EditControl>();
-  }
-  std::unique_ptr<ListControl> createDropDownList(int, const ControlRect&) override {
-    return unexpected<ListControl>();
-  }
-  std::unique_ptr<TrackbarControl> createTrackbar(int, const ControlRect&) override {
-    return unexpected<TrackbarControl>();
-  }
-  std::unique_ptr<ProgressControl> createProgressBar(int, const ControlRect&) override {
-    return unexpected<ProgressControl>();
-  }
-  std::unique_ptr<ScrollBarControl> createScrollBar(int, const ControlRect&, Orientation,
-                                                    bool) override {
-    return unexpected<ScrollBarControl>();
-  }
-  std::unique_ptr<TabControl> createTabControl(int, const ControlRect&) override {
-    return unexpected<TabControl>();
-  }
-
-  std::vector<Made> made;
-  int alive = 0;
-
- private:
-  template <class T>
-  std::unique_ptr<T> unexpected() {
-    ADD_FAILURE() << "the trip display made a control other than a button";
-    return nullptr;
-  }
-};
+using test::ButtonFactory;
+using test::FakeButton;
 
 // The digit picture whose lines were last drawn at the cell with its top-left corner at (x, y):
 // 0..9, kBlank for the blank cell, kPoint for the decimal point, kNone when nothing (or

@@ -13,107 +13,14 @@
 #include "displays/status_panel/status_panel.h"
 #include "displays/ve_learn/ve_learn_display.h"
 #include "support/dispatch_payloads.h"
+#include "support/fake_controls.h"
 #include "support/recording_canvas.h"
 
 // A namespace of its own: these plain helper names must not meet other display tests' helpers.
 namespace arv::test::velearn_display {
 
-// A button or group box that only keeps what it was given; `alive` counts those not destroyed.
-class FakeButton : public ButtonControl {
- public:
-  FakeButton(int id, std::string text, int& alive)
-      : id_(id), text_(std::move(text)), alive_(alive) {
-    ++alive_;
-  }
-  ~FakeButton() override { --alive_; }
-  int id() const override { return id_; }
-  void setText(std::string_view text) override { text_ = text; }
-  std::string text() const override { return text_; }
-  void setEnabled(bool enabled) override { enabled_ = enabled; }
-  bool isEnabled() const override { return enabled_; }
-  void setFocus() override {}
-  bool hasFocus() const override { return false; }
-  void setKeyFilter(KeyFilter filter) override { filter_ = std::move(filter); }
-  bool isChecked() const override { return checked_; }
-  void setChecked(bool checked) override { checked_ = checked; }
-
-  const KeyFilter& keyFilter() const { return filter_; }
-
- private:
-  int id_;
-  std::string text_;
-  int& alive_;
-  bool enabled_ = true;
-  bool checked_ = false;
-  KeyFilter filter_;
-};
-
-// Makes buttons and group boxes, as the VE learn display needs; other controls are not expected.
-class ButtonFactory : public ControlFactory {
- public:
-  struct Made {
-    int id;
-    std::string text;
-    ControlRect rect;
-    bool groupBox;
-    ButtonStyle style;  // buttons only
-    FakeButton* control;
-  };
-
-  std::unique_ptr<ButtonControl> createButton(int id, std::string_view text,
-                                              const ControlRect& rect,
-                                              const ButtonStyle& style) override {
-    auto button = std::make_unique<FakeButton>(id, std::string(text), alive);
-    made.push_back({id, std::string(text), rect, false, style, button.get()});
-    return button;
-  }
-  std::unique_ptr<Control> createGroupBox(int id, std::string_view title,
-                                          const ControlRect& rect) override {
-    auto box = std::make_unique<FakeButton>(id, std::string(title), alive);
-    made.push_back({id, std::string(title), rect, true, {}, box.get()});
-    return box;
-  }
-  std::unique_ptr<Control> createStaticText(int, std::string_view, const ControlRect&) override {
-    return unexpected<Control>();
-  }
-  std::unique_ptr<EditControl> createEdit(int, std::string_view, const ControlRect&) override {
-    return unexpected<EditControl>();
-  }
-  std::unique_ptr<ListControl> createDropDownList(int, const ControlRect&) override {
-    return unexpected<ListControl>();
-  }
-  std::unique_ptr<TrackbarControl> createTrackbar(int, const ControlRect&) override {
-    return unexpected<TrackbarControl>();
-  }
-  std::unique_ptr<ProgressControl> createProgressBar(int, const ControlRect&) override {
-    return unexpected<ProgressControl>();
-  }
-  std::unique_ptr<ScrollBarControl> createScrollBar(int, const ControlRect&, Orientation,
-                                                    bool) override {
-    return unexpected<ScrollBarControl>();
-  }
-  std::unique_ptr<TabControl> createTabControl(int, const ControlRect&) override {
-    return unexpected<TabControl>();
-  }
-
-  // The control made with that text, or nullptr.
-  const Made* find(const std::string& text) const {
-    for (const Made& m : made) {
-      if (m.text == text) return &m;
-    }
-    return nullptr;
-  }
-
-  std::vector<Made> made;
-  int alive = 0;
-
- private:
-  template <class T>
-  std::unique_ptr<T> unexpected() {
-    ADD_FAILURE() << "the VE learn display made a control other than a button or box";
-    return nullptr;
-  }
-};
+using test::ButtonFactory;
+using test::FakeButton;
 
 // The table's FixedFont texts as a reader would write them.
 inline std::string cell(int value) {
