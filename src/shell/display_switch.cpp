@@ -49,8 +49,8 @@ int displayItemOf(DisplayMode mode) {
 
 // Commands whose windows, dialogs or displays are not part of the program yet.
 constexpr std::array kNotBuilt = {
-    id::kPreferences, id::kUserDevices, id::kMalfCodes, id::kBankSelect,
-    id::kFlash,       id::kAnalysis,    id::kHelp,      id::kAbout,
+    id::kPreferences, id::kUserDevices, id::kBankSelect,
+    id::kFlash,       id::kAnalysis,
 };
 
 }  // namespace
@@ -98,7 +98,11 @@ void Shell::switchLive(DisplayMode target) {
     strip_.create(target);
   }
   surface_.invalidate(true);
-  // The floating windows (malfunction codes, bank select) come back here once they exist.
+  // The floating windows come back with a live display when they were open (bank select once
+  // it exists).
+  if (p.settings.actvMalf == 1 && malfWindow_ != nullptr && !malfWindow_->exists()) {
+    DispatchMenuCommand(id::kMalfCodes);
+  }
   p.state.suspendDisplayThread.store(false);
   if (!portOpen() && !p.playback.playing()) ReopenPort();
   p.comm.requestRingReset();

@@ -30,6 +30,11 @@ MainWindow::MainWindow(Program& program, const std::vector<std::string>& detecte
     if (shell_) shell_->DispatchMenuCommand(id);
   });
   shell_ = std::make_unique<Shell>(program_, *this, *surface_, *factory_, *menu_, detectedPorts);
+  aboutDialogs_ = std::make_unique<QtAboutDialogs>(this);
+  shell_->setAboutDialogs(*aboutDialogs_);
+  malfWindow_ = std::make_unique<MalfunctionWindow>(
+      program_, *this, *surface_, [this](const KeyEvent& key) { shell_->onKey(key); });
+  shell_->setMalfunctionWindow(*malfWindow_);
   factory_->setNotificationHandler(
       [this](const ControlNotification& notification) { shell_->onNotification(notification); });
   surface_->setPaintHandler([this](Canvas& canvas) { shell_->paint(canvas); });

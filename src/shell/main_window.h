@@ -10,6 +10,8 @@
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/surface_widget.h"
 #include "shell/program.h"
+#include "shell/qt_about_dialogs.h"
+#include "shell/malfunction_window.h"
 #include "shell/qt_menu_bar.h"
 #include "shell/shell.h"
 #include "shell/window_host.h"
@@ -33,6 +35,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   Shell& shell() { return *shell_; }
   SurfaceWidget& surface() { return *surface_; }
   QtMenuBar& menu() { return *menu_; }
+  MalfunctionWindow& malfunctionWindow() { return *malfWindow_; }
 
   // WindowHost.
   void closeWindow() override;
@@ -52,6 +55,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::unique_ptr<QtControlFactory> factory_;
   std::unique_ptr<QtMenuBar> menu_;
   std::unique_ptr<Shell> shell_;
+  std::unique_ptr<MalfunctionWindow> malfWindow_;
+  std::unique_ptr<QtAboutDialogs> aboutDialogs_;
   bool shutDown_ = false;
 };
 

@@ -90,6 +90,9 @@ void Program::attachWindow(WindowSurface& surface) {
   hooks.knockAlert = [this] { sound.alert(); };
   hooks.progressStep = [this] { progress.step(); };
   hooks.spinner = [this](int erase, int draw) { statusPanel->ShowSpinnerStep(erase, draw); };
+  hooks.malfunctionCodes = [this](const uint8_t* payload) {
+    malfunctionCodes.UpdateMalfIndicators(payload);
+  };
   dispatch.setHooks(std::move(hooks));
   source.setRepaintRequest([&surface] { surface.invalidate(true); });
 }

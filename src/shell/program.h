@@ -24,6 +24,7 @@
 #include "displays/frame_dispatch.h"
 #include "displays/knock/knock_display.h"
 #include "displays/main_gauges/main_gauge_display.h"
+#include "displays/malfunction/malfunction_codes.h"
 #include "displays/program_state.h"
 #include "displays/stats_modules.h"
 #include "displays/status_panel/panel_log_sources.h"
@@ -99,6 +100,8 @@ struct Program {
   KnockModule knockModule;
   TripModule tripModule;
   VeLearnModule veLearnModule;
+  // The malfunction-codes window's lamps, drawn by the display thread while the window is open.
+  MalfunctionCodes malfunctionCodes{state};
 
   FrameDispatch dispatch;
   DisplayThread displayThread;

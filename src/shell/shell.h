@@ -11,6 +11,8 @@
 #include "platform/controls.h"
 #include "platform/input.h"
 #include "platform/window_surface.h"
+#include "shell/about_dialogs.h"
+#include "shell/floating_window.h"
 #include "shell/menu_table.h"
 #include "shell/playback_strip.h"
 #include "shell/program.h"
@@ -67,6 +69,12 @@ class Shell {
 
   PlaybackStrip& playbackStrip() { return strip_; }
 
+  // The malfunction-codes window that "&Malf Codes" shows; the main window gives its own.
+  void setMalfunctionWindow(FloatingWindow& window) { malfWindow_ = &window; }
+
+  // What "&Help" and "&About" open; the main window gives its own, tests a recording one.
+  void setAboutDialogs(AboutDialogs& dialogs) { aboutDialogs_ = &dialogs; }
+
  private:
   // What the VE learn run needs of the program and the window.
   VeLearnShell veLearnShell();
@@ -96,6 +104,8 @@ class Shell {
   MenuBarState& menu_;
   const std::vector<std::string> detectedPorts_;
   PlaybackStrip strip_;
+  FloatingWindow* malfWindow_ = nullptr;
+  AboutDialogs* aboutDialogs_ = nullptr;
 };
 
 }  // namespace arv

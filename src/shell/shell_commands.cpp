@@ -12,7 +12,7 @@ bool isAnalysisOrFlash(DisplayMode mode) {
   return mode == DisplayMode::Analysis || mode == DisplayMode::Flash;
 }
 
-// ModalOpen while a file dialog of the program is up.
+// ModalOpen while a dialog or file dialog of the program is up.
 class ModalScope {
  public:
   explicit ModalScope(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
@@ -57,6 +57,20 @@ bool Shell::DispatchMenuCommand(int commandId) {
       StopVeLearn(program_.veLearn, learn);
       return true;
     }
+    case id::kHelp:
+    case id::kAbout:
+      if (aboutDialogs_ != nullptr) {
+        ModalScope modal(program_.state.modalOpen);
+        if (commandId == id::kHelp) {
+          aboutDialogs_->showHelp();
+        } else {
+          aboutDialogs_->showAbout();
+        }
+      }
+      return true;
+    case id::kMalfCodes:
+      if (malfWindow_ != nullptr) malfWindow_->show();
+      return true;
     case id::kExit:
       host_.closeWindow();
       return true;

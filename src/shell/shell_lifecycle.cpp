@@ -69,6 +69,8 @@ void Shell::shutdown() {
     p.settings.xPosHwnd = at.x;
     p.settings.yPosHwnd = at.y;
   }
+  // The floating window goes before the main window, keeping its place and open flag.
+  if (malfWindow_ != nullptr) malfWindow_->destroy();
   storeTripKeys(p.trip, p.settings);
   p.saveConfig();
   if (p.recorder.logging()) p.recorder.close();

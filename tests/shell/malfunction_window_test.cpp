@@ -1,0 +1,135 @@
+// The malfunction-codes window in the desktop program: opened from the menu, placed from and
+// saved to the configuration, closed by the user, reopened by the next live display, and its
+// keys working as in the main window.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "desktop_rig.h"
+
+namespace arv {
+namespace {
+
+namespace id = menu_id;
+using test::configLines;
+using test::DesktopRig;
+using test::pixelAt;
+using test::pumpFor;
+
+bool hasLine(const std::string& text, const std::string& line) {
+  return text.find(line + "\r\n") != std::string::npos;
+}
+
+TEST(MalfunctionWindow, theMenuOpensItAtTheSavedPlaceAndItShowsTheLamps) {
+  DesktopRig rig(configLines({{"[XPOSMALF]", "310"}, {"[YPOSMALF]", "120"}}));
+  rig.shell().SwitchDisplay(id::kVantix);
+  MalfunctionWindow& malf = rig.window().malfunctionWindow();
+  EXPECT_FALSE(malf.exists());
+  EXPECT_FALSE(rig.grey(id::kMalfCodes));
+  rig.window().menu().action(id::kMalfCodes)->trigger();
+  ASSERT_TRUE(malf.exists());
+  EXPECT_EQ(malf.frame()->windowTitle().toStdString(), "Malfunction Codes");
+  EXPECT_EQ(malf.frame()->pos(), QPoint(310, 120));
+  EXPECT_EQ(malf.frame()->size(), QSize(150, 340));
+  EXPECT_EQ(rig.program().settings.actvMalf, 1);
+  EXPECT_TRUE(rig.program().state.malfunctionWindowOpen.load());
+
+  // A frame's flags light their lamps through the display thread's hook.
+  std::array<uint8_t, 273> payload{};
+  payload[18] = 0x81;
+  rig.program().malfunctionCodes.UpdateMalfIndicators(payload.data());
+  malf.surface()->runPendingPaint();
+  const QImage image = malf.surface()->snapshot();
+  EXPECT_EQ(pixelAt(image, 86, 14), kMalfLampOn);     // DRP lamp 1
+  EXPECT_EQ(pixelAt(image, 106, 14), kMalfLampOff);   // DRP lamp 2
+  EXPECT_EQ(pixelAt(image, 86, 119), kMalfLampOn);    // VSS lamp 1
+  EXPECT_EQ(pixelAt(image, 126, 299), kMalfLampOff);  // ADU lamp 3
+  EXPECT_EQ(pixelAt(image, 119, 9), kTextBlack);      // an outline
+  EXPECT_TRUE(
+      test::showsText(image, 10, 128, "IAT HI 25", FontId::SmallFixed, HorizontalAlign::Left));
+
+  // Chosen again, it blinks and stays.
+  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  pumpFor(400);
+  EXPECT_TRUE(malf.exists());
+}
+
+TEST(MalfunctionWindow, openAtExitItIsSavedAndComesBackWithTheFirstDisplay) {
+  std::string saved;
+  {
+    DesktopRig rig;
+    rig.shell().SwitchDisplay(id::kVantix);
+    rig.shell().DispatchMenuCommand(id::kMalfCodes);
+    MalfunctionWindow& malf = rig.window().malfunctionWindow();
+    ASSERT_TRUE(malf.exists());
+    malf.frame()->move(205, 77);
+    rig.window().close();
+    EXPECT_FALSE(malf.exists());
+    saved = rig.configText();
+  }
+  EXPECT_TRUE(hasLine(saved, "[XPOSMALF] 205"));
+  EXPECT_TRUE(hasLine(saved, "[YPOSMALF] 77"));
+  EXPECT_TRUE(hasLine(saved, "[ACTVMALF] 1"));
+
+  DesktopRig again(saved);
+  again.shell().SwitchDisplay(id::kVantix);
+  MalfunctionWindow& malf = again.window().malfunctionWindow();
+  ASSERT_TRUE(malf.exists());
+  EXPECT_EQ(malf.frame()->pos(), QPoint(205, 77));
+}
+
+TEST(MalfunctionWindow, closedByTheUserItStaysClosedAcrossSwitchesAndRestarts) {
+  std::string saved;
+  {
+    DesktopRig rig;
+    rig.shell().SwitchDisplay(id::kVantix);
+    rig.shell().DispatchMenuCommand(id::kMalfCodes);
+    MalfunctionWindow& malf = rig.window().malfunctionWindow();
+    ASSERT_TRUE(malf.exists());
+    malf.frame()->close();  // the close box
+    EXPECT_FALSE(malf.exists());
+    EXPECT_FALSE(rig.program().state.malfunctionWindowOpen.load());
+    EXPECT_EQ(rig.program().settings.actvMalf, 0);
+    rig.shell().SwitchDisplay(id::kTripInfo);
+    EXPECT_FALSE(malf.exists());
+
+    rig.shell().DispatchMenuCommand(id::kMalfCodes);
+    ASSERT_TRUE(malf.exists());
+    QTest::keyClick(malf.surface(), Qt::Key_Escape);
+    pumpFor(20);
+    EXPECT_FALSE(malf.exists());
+    rig.window().close();
+    saved = rig.configText();
+  }
+  EXPECT_TRUE(hasLine(saved, "[ACTVMALF] 0"));
+  DesktopRig again(saved);
+  again.shell().SwitchDisplay(id::kVantix);
+  EXPECT_FALSE(again.window().malfunctionWindow().exists());
+}
+
+TEST(MalfunctionWindow, aLiveDisplaySwitchReopensItWhenItsFlagIsSet) {
+  DesktopRig rig(configLines({{"[ACTVMALF]", "1"}}));
+  MalfunctionWindow& malf = rig.window().malfunctionWindow();
+  EXPECT_FALSE(malf.exists());
+  rig.shell().SwitchDisplay(id::kVantix);
+  ASSERT_TRUE(malf.exists());
+  malf.destroy();  // as the analysis and flash displays do: the flag stays
+  EXPECT_EQ(rig.program().settings.actvMalf, 1);
+  rig.shell().SwitchDisplay(id::kQuickDiag);
+  EXPECT_TRUE(malf.exists());
+}
+
+TEST(MalfunctionWindow, digitsTypedInItSwitchTheMainWindowsDisplay) {
+  DesktopRig rig;
+  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  MalfunctionWindow& malf = rig.window().malfunctionWindow();
+  ASSERT_TRUE(malf.exists());
+  QTest::keyClicks(malf.surface(), "3");
+  pumpFor(20);
+  EXPECT_EQ(rig.program().state.displayMode.load(), DisplayMode::VeLearn);
+  EXPECT_TRUE(malf.exists());
+}
+
+}  // namespace
+}  // namespace arv
