@@ -16,7 +16,7 @@ namespace {
 using analysis_test::AnalysisRig;
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
-using analysis_test::readFileBytes;
+using test::readTextFile;
 using analysis_test::ScratchFolder;
 using analysis_test::setWord;
 
@@ -62,7 +62,7 @@ Built build(AnalysisRig& rig, const LogBytes& log, ScratchFolder& folder) {
   Built b{};
   b.status = buildAnalysisFile(logPath, out, rig.context, &b.lines);
   std::fclose(out);
-  b.bytes = readFileBytes(outPath);
+  b.bytes = readTextFile(outPath);
   return b;
 }
 

@@ -13,7 +13,7 @@
 namespace arv {
 namespace {
 
-using analysis_test::readFileBytes;
+using test::readTextFile;
 using analysis_test::ScratchFolder;
 
 bool folderIsEmpty(const std::string& path) {
@@ -52,11 +52,11 @@ TEST(AnalysisFile, refusesAnExistingNameAndNeverFollowsALink) {
   }
   ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
   EXPECT_EQ(AnalysisFile::create(folder.path(), 42), nullptr);
-  EXPECT_EQ(readFileBytes(target), "keep");
+  EXPECT_EQ(readTextFile(target), "keep");
   std::filesystem::remove(name);
   std::filesystem::copy_file(target, name);
   EXPECT_EQ(AnalysisFile::create(folder.path(), 42), nullptr);
-  EXPECT_EQ(readFileBytes(name), "keep");
+  EXPECT_EQ(readTextFile(name), "keep");
 }
 
 TEST(AnalysisFile, aFolderThatDoesNotExistGivesNoFile) {

@@ -16,7 +16,7 @@ namespace {
 using analysis_test::AnalysisRig;
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
-using analysis_test::readFileBytes;
+using test::readTextFile;
 using analysis_test::ScratchFolder;
 using analysis_test::setWord;
 
@@ -67,7 +67,7 @@ LogBytes tinyLog() {
 std::string dumpOf(AnalysisRig& rig, const LogBytes& log, ScratchFolder& folder) {
   EXPECT_TRUE(log.writeTo(folder.file("run.dat")));
   EXPECT_EQ(writeLogDump(folder.file("run.dat"), folder.file("run.ARV"), rig.context), 0);
-  return readFileBytes(folder.file("run.ARV"));
+  return readTextFile(folder.file("run.ARV"));
 }
 
 TEST(LogDump, repeatedHeaderTextFormMatchesTheGoldenText) {

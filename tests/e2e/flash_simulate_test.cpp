@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "flash/flash_image.h"
 #include "support/arvtool_process.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -19,23 +19,6 @@ using test::ArvtoolProcess;
 using test::ScratchFolder;
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
-
-Bytes readFile(const std::string& path) {
-  Bytes out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
-  std::fclose(f);
-  return out;
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
 
 Lines linesOf(const std::string& text) {
   Lines out;
@@ -68,7 +51,7 @@ Bytes flashImage(uint8_t seed) {
 
 class FlashSimulate : public ::testing::Test {
  protected:
-  void SetUp() override { writeFile(folder.path("image.bin"), flashImage(11)); }
+  void SetUp() override { test::writeByteFile(folder.path("image.bin"), flashImage(11)); }
 
   // The idle engine's frames hold no "S" followed by a reply letter, so a streaming ECM cannot
   // be mistaken for an answering loader.
@@ -118,7 +101,7 @@ TEST_F(FlashSimulate, bank3ProgrammedWithVerifyReadsBackAsAFullImage) {
       (Lines{"normal: Bank Read Starting", "normal: Flash Bank Set", "normal: Bank Read Successful",
              "normal:", "final-success:     -Read Successful-"}));
 
-  Bytes image = readFile(folder.path("image.bin")), read = readFile(folder.path("read.bin"));
+  Bytes image = test::readByteFile(folder.path("image.bin")), read = test::readByteFile(folder.path("read.bin"));
   ASSERT_EQ(read.size(), kFlashImageSize);
   EXPECT_TRUE(std::equal(image.begin(), image.begin() + kCalibrationAreaSize, read.begin()));
   EXPECT_EQ(Bytes(read.begin() + kCalibrationAreaSize, read.begin() + kFlashTrailerOffset),
@@ -201,7 +184,7 @@ TEST_F(FlashSimulate, eachLoaderFaultEndsTheRunAtItsStep) {
 TEST_F(FlashSimulate, anImageThatIsNotFlashEditionIsRefusedBeforeTheLinkOpens) {
   Bytes classic = flashImage(3);
   classic[5] = '+';
-  writeFile(folder.path("classic.bin"), classic);
+  test::writeByteFile(folder.path("classic.bin"), classic);
   EXPECT_EQ(flash({"program", "--bank", "1", folder.path("classic.bin")}), 2);
   EXPECT_EQ(tool->err(), "arvtool: Not an ARV Flash BIN!\n");
   EXPECT_EQ(tool->out(), "");

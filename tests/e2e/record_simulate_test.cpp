@@ -13,23 +13,13 @@
 #include "acquisition/byte_source.h"
 #include "acquisition/frame_reader.h"
 #include "support/arvtool_process.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
 
 using test::ArvtoolProcess;
 using test::ScratchFolder;
-
-std::string readFile(const std::string& path) {
-  std::string out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-  std::fclose(f);
-  return out;
-}
 
 // "MARK%03dTIME: MM/DD/YYYY - hh:mm:ss" starting at `at`.
 bool markRecordAt(const std::string& s, size_t at) {
@@ -144,8 +134,8 @@ TEST_F(RecordSimulate, theLogHoldsEveryByteSentBetweenStartAndStopWithTheMarksBe
   ASSERT_TRUE(sim->waitForOutput("stream off", 5000)) << sim->out();
   stopSimulator();
 
-  std::string sent = readFile(folder.path("sent.bin"));
-  LogParts log = streamOfLog(readFile(folder.path("log.dat")));
+  std::string sent = test::readTextFile(folder.path("sent.bin"));
+  LogParts log = streamOfLog(test::readTextFile(folder.path("log.dat")));
   ASSERT_GT(sent.size(), 10u * 277);
   EXPECT_EQ(log.stream.size(), sent.size());
   EXPECT_TRUE(log.stream == sent);
@@ -192,11 +182,11 @@ TEST_F(RecordSimulate, anUnpluggedAdapterIsReopenedWithGrowingPausesAndStreamsAg
   // Everything sent after the return is in the log; of what was sent before the hang-up, only
   // bytes still in the line when the pty went away may be missing, at the end of that part.
   long before = numberAfter(simOut, "hangup after ");
-  std::string sent = readFile(folder.path("sent.bin"));
+  std::string sent = test::readTextFile(folder.path("sent.bin"));
   ASSERT_GT(before, 0);
   ASSERT_LT(before, static_cast<long>(sent.size()));
   std::string afterReturn = sent.substr(static_cast<size_t>(before));
-  LogParts log = streamOfLog(readFile(folder.path("log.dat")));
+  LogParts log = streamOfLog(test::readTextFile(folder.path("log.dat")));
   ASSERT_GE(log.stream.size(), afterReturn.size());
   size_t firstPart = log.stream.size() - afterReturn.size();
   EXPECT_TRUE(log.stream.substr(firstPart) == afterReturn);

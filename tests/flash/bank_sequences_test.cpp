@@ -13,6 +13,7 @@
 
 #include "flash/flash_steps.h"
 #include "support/flash_loader_line.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -20,23 +21,6 @@ namespace {
 using test::ackReply;
 using test::Bytes;
 using Lines = std::vector<std::string>;
-
-Bytes readFile(const std::string& path) {
-  Bytes out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
-  std::fclose(f);
-  return out;
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
 
 // A Flash-edition image of 16384 bytes whose calibration area differs from every loader bank.
 Bytes flashImage() {
@@ -65,7 +49,7 @@ class BankSequences : public ::testing::Test {
     folder = ::mkdtemp(pattern);
     binPath = folder + "/image.bin";
     readPath = folder + "/read.bin";
-    writeFile(binPath, flashImage());
+    test::writeByteFile(binPath, flashImage());
     line.answer = [this](const Bytes& packet) { return loader(packet); };
     job.bank = 3;
   }
@@ -129,7 +113,7 @@ TEST_F(BankSequences, optionsOffLeaveOutTheBankCommandAndTheVerifyPass) {
 TEST_F(BankSequences, readingWritesTheCalibrationAreaFillAndTrailer) {
   ASSERT_EQ(readBank(link, job, readPath), 0);
   EXPECT_EQ(line.packetNames(), (Lines{"R X 0", "R B 3", "R B 3", "R F 0", "S 0", "S 1", "S 4"}));
-  Bytes file = readFile(readPath);
+  Bytes file = test::readByteFile(readPath);
   ASSERT_EQ(file.size(), kFlashImageSize);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + kCalibrationAreaSize), loader.banks[3]);
   EXPECT_EQ(Bytes(file.begin() + kCalibrationAreaSize, file.begin() + kFlashTrailerOffset),
@@ -145,7 +129,7 @@ TEST_F(BankSequences, readingWritesTheCalibrationAreaFillAndTrailer) {
 TEST_F(BankSequences, programmedThenReadBackGivesTheImagesCalibrationArea) {
   ASSERT_EQ(programBank(link, job, binPath), 0);
   ASSERT_EQ(readBank(link, job, readPath), 0);
-  Bytes image = flashImage(), file = readFile(readPath);
+  Bytes image = flashImage(), file = test::readByteFile(readPath);
   ASSERT_EQ(file.size(), kFlashImageSize);
   EXPECT_TRUE(std::equal(image.begin(), image.begin() + kCalibrationAreaSize, file.begin()));
   EXPECT_TRUE(isFlashEditionImage(file));
@@ -235,7 +219,7 @@ TEST_F(BankSequences, aMissingOrShortImageIsNotProgrammed) {
   Bytes shortImage = flashImage();
   shortImage.resize(kCalibrationAreaSize - 1);
   const std::string shortPath = folder + "/short.bin";
-  writeFile(shortPath, shortImage);
+  test::writeByteFile(shortPath, shortImage);
   for (const std::string& path : {folder + "/missing.bin", shortPath}) {
     SCOPED_TRACE(path);
     messages.lines.clear();
@@ -262,7 +246,7 @@ TEST_F(BankSequences, aReadWhoseStopFailsKeepsOnlyTheCalibrationArea) {
   EXPECT_EQ(Lines(texts.end() - 5, texts.end()),
             (Lines{"Bank Read Successful", std::string(kRxTimeout1), "TxSlStop Failed  ", "",
                    "     -Read Failed-"}));
-  EXPECT_EQ(readFile(readPath), loader.banks[3]);
+  EXPECT_EQ(test::readByteFile(readPath), loader.banks[3]);
 }
 
 TEST_F(BankSequences, aReadThatCannotWriteStillStopsTheLoader) {

@@ -57,7 +57,7 @@ TEST_F(DataLogMenu, openingWritesTheHeadAndSwapsTheMenuItems) {
   EXPECT_FALSE(rig_.grey(id::kDataLog));
   EXPECT_TRUE(rig_.grey(id::kCloseDataLog));
   EXPECT_TRUE(showsLoggingValue(" OFF   "));
-  const std::string log = test::readText(rig_.path("trip.dat"));
+  const std::string log = test::readTextFile(rig_.path("trip.dat"));
   EXPECT_EQ(log.rfind("TIME: ", 0), 0u);
   EXPECT_NE(log.find("[PORT] COM2\r\n"), std::string::npos);
 }

@@ -7,9 +7,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,17 +20,9 @@
 #include "platform/sound.h"
 #include "shell/desktop.h"
 #include "support/arvtool_process.h"
+#include "support/test_files.h"
 
 namespace arv::test {
-
-inline std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // Turns the event loop until the condition holds; false when timeoutMs passed first.
 inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
@@ -90,7 +80,7 @@ class DesktopRig {
   // sysClassTty: where serial ports are looked for; by default nowhere.
   explicit DesktopRig(const std::optional<std::string>& config = std::nullopt,
                       const std::string& sysClassTty = "") {
-    if (config) writeText(configPath(), *config);
+    if (config) writeTextFile(configPath(), *config);
     DesktopOptions options;
     options.configPath = configPath();
     options.dialogs = &dialogs;
@@ -100,7 +90,7 @@ class DesktopRig {
   }
 
   std::string configPath() const { return folder.path("ARV_Vantix.cfg"); }
-  std::string configText() const { return readText(configPath()); }
+  std::string configText() const { return readTextFile(configPath()); }
   std::string path(const std::string& name) const { return folder.path(name); }
 
   Program& program() { return desktop->program(); }

@@ -90,7 +90,7 @@ TEST(DisplaySwitch, digitKeysSelectTheDisplaysThatAreBuiltIn) {
 TEST(DisplaySwitch, choosingAPortWhilePlayingBackWaitsForTheStop) {
   DesktopRig rig;
   rig.shell().SwitchDisplay(id::kVantix);
-  test::writeText(rig.path("some.dat"), std::string(4709 * 3, '\0'));
+  test::writeTextFile(rig.path("some.dat"), std::string(4709 * 3, '\0'));
   rig.dialogs.fileAnswers = {rig.path("some.dat")};
   rig.shell().DispatchMenuCommand(id::kPlayback);
   ASSERT_TRUE(rig.program().playback.playing());

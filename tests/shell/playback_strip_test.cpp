@@ -39,7 +39,7 @@ class PlaybackMenu : public ::testing::Test {
   PlaybackMenu() {
     std::vector<test::Payload> frames(40, test::Payload().runtime(500));
     const std::vector<uint8_t> bytes = test::logBytes(frames);
-    test::writeText(logPath_, std::string(bytes.begin(), bytes.end()));
+    test::writeTextFile(logPath_, std::string(bytes.begin(), bytes.end()));
     rig_.shell().SwitchDisplay(id::kVantix);
   }
   void play() {

@@ -102,7 +102,7 @@ TEST(Shutdown, anOpenDataLogIsClosedWithItsHead) {
   ASSERT_TRUE(rig.program().recorder.logging());
   rig.window().close();
   EXPECT_FALSE(rig.program().recorder.logging());
-  const std::string log = test::readText(rig.path("run.dat"));
+  const std::string log = test::readTextFile(rig.path("run.dat"));
   EXPECT_EQ(log.rfind("TIME: ", 0), 0u);
   EXPECT_TRUE(contains(log, "[PORT] COM2\r\n"));
 }
@@ -111,7 +111,7 @@ TEST(Shutdown, aRunningVeLearnIsWrittenToItsNewImage) {
   DesktopRig rig;
   const std::string source = rig.path("source.bin");
   const std::string fresh = rig.path("learned.bin");
-  test::writeBytes(source, test::classicImage(1, false, test::risingVe));
+  test::writeByteFile(source, test::classicImage(1, false, test::risingVe));
   Program& p = rig.program();
   VeLearnShell learn{p.settings,          p.dialogs, p.clock, p.state.modalOpen,
                      p.state.secondTicks, "",        {},      {}};
@@ -119,7 +119,7 @@ TEST(Shutdown, aRunningVeLearnIsWrittenToItsNewImage) {
   ASSERT_TRUE(p.veLearn.veLearnRunning.load());
   rig.window().close();
   EXPECT_FALSE(p.veLearn.veLearnRunning.load());
-  const std::vector<uint8_t> written = test::readBytes(fresh);
+  const std::vector<uint8_t> written = test::readByteFile(fresh);
   ASSERT_EQ(written.size(), 16384u);
   EXPECT_EQ(std::string(written.begin() + 2, written.begin() + 6), "ARV+");
   EXPECT_TRUE(rig.dialogs.messages.empty());  // the exit write reports nothing

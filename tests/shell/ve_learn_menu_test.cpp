@@ -15,7 +15,7 @@ using test::DesktopRig;
 TEST(VeLearnMenu, learnAndStopWriteTheNewImageAndTurnTheMenuAround) {
   DesktopRig rig;
   rig.shell().SwitchDisplay(id::kVantix);
-  test::writeBytes(rig.path("source.bin"), test::classicImage(7, false, test::risingVe));
+  test::writeByteFile(rig.path("source.bin"), test::classicImage(7, false, test::risingVe));
   rig.dialogs.fileAnswers = {rig.path("source.bin"), rig.path("learned.bin")};
 
   ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kLearnVe));
@@ -29,7 +29,7 @@ TEST(VeLearnMenu, learnAndStopWriteTheNewImageAndTurnTheMenuAround) {
   EXPECT_FALSE(rig.program().veLearn.veLearnRunning.load());
   EXPECT_FALSE(rig.grey(id::kLearnVe));
   EXPECT_TRUE(rig.grey(id::kStopLearnVe));
-  const std::vector<uint8_t> written = test::readBytes(rig.path("learned.bin"));
+  const std::vector<uint8_t> written = test::readByteFile(rig.path("learned.bin"));
   ASSERT_EQ(written.size(), 16384u);
   EXPECT_EQ(written[1], 8);  // the source's revision + 1
   EXPECT_EQ(test::storedChecksum(written), test::classicChecksum(written));

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace arv::analysis_test {
 
@@ -65,10 +63,5 @@ ScratchFolder::~ScratchFolder() {
 }
 
 void AnalysisRig::setUpChannels() { arv::setUpChannels(channels, settings); }
-
-std::string readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace arv::analysis_test

@@ -13,6 +13,7 @@
 #include "decoding/adc_channels.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "support/test_files.h"
 
 namespace arv::analysis_test {
 
@@ -78,7 +79,5 @@ struct AnalysisRig {
   void setUpChannels();
 };
 
-// Reads a whole file; empty when it cannot be read.
-std::string readFileBytes(const std::string& path);
 
 }  // namespace arv::analysis_test

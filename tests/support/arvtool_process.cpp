@@ -1,5 +1,6 @@
 // Child-process handling for the arvtool end-to-end tests.
 #include "arvtool_process.h"
+#include "support/test_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,9 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -19,13 +18,6 @@ extern char** environ;
 namespace arv::test {
 
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool pollFor(const std::function<bool()>& done, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -118,8 +110,8 @@ int ArvtoolProcess::wait(int timeoutMs) {
   return 128 + WTERMSIG(status);
 }
 
-std::string ArvtoolProcess::out() const { return readText(outPath_); }
-std::string ArvtoolProcess::err() const { return readText(errPath_); }
+std::string ArvtoolProcess::out() const { return readTextFile(outPath_); }
+std::string ArvtoolProcess::err() const { return readTextFile(errPath_); }
 
 ScratchFolder::ScratchFolder() {
   char name[] = "/tmp/arv_e2e_XXXXXX";

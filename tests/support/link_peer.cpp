@@ -99,16 +99,4 @@ int64_t FastClock::nowMs() {
       .count();
 }
 
-Bytes readWholeFile(const std::string& path) {
-  Bytes out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  uint8_t buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    out.insert(out.end(), buffer, buffer + n);
-  std::fclose(f);
-  return out;
-}
-
 }  // namespace arv::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "support/test_files.h"
 
 namespace arv::test {
 
@@ -57,8 +58,5 @@ class FastClock : public Clock {
   int scale_;
   std::atomic<int64_t> pausedMs_{0};
 };
-
-// Reads a whole file; empty when it cannot be read.
-Bytes readWholeFile(const std::string& path);
 
 }  // namespace arv::test

@@ -4,8 +4,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace arv::test {
 
@@ -16,15 +14,6 @@ int ToolRunner::run(const std::string& args) {
   out = readTextFile(path("out"));
   err = readTextFile(path("err"));
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeTextFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 
 }  // namespace arv::test

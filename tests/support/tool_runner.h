@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/arvtool_process.h"
+#include "support/test_files.h"
 
 namespace arv::test {
 
@@ -26,7 +27,5 @@ class ToolRunner {
   ScratchFolder scratch_;
 };
 
-std::string readTextFile(const std::string& path);
-void writeTextFile(const std::string& path, const std::string& content);
 
 }  // namespace arv::test

@@ -1,11 +1,10 @@
+#include "support/test_files.h"
 // Classic calibration images ("ARV+") for the VE learning tests: VE rows placed at their image
 // offsets, every other byte a known pattern, and a valid checksum; plus file helpers.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,17 +81,6 @@ inline std::vector<uint8_t> classicImage(int revision, bool extended, const VeCe
 // A VE table that differs in every cell: 40 + 3 row + 5 column (up to 215).
 inline uint8_t risingVe(int row, int column) {
   return static_cast<uint8_t>(40 + 3 * row + 5 * column);
-}
-
-inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<uint8_t> readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace arv::test

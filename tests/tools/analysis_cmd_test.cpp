@@ -19,7 +19,7 @@ namespace {
 
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
-using analysis_test::readFileBytes;
+using test::readTextFile;
 using analysis_test::ScratchFolder;
 
 constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
@@ -36,8 +36,8 @@ class AnalysisCommandTest : public ::testing::Test {
     const std::string command =
         "'" + tool_ + "' " + args + " >'" + folder.file("out") + "' 2>'" + folder.file("err") + "'";
     const int status = std::system(command.c_str());
-    out = readFileBytes(folder.file("out"));
-    err = readFileBytes(folder.file("err"));
+    out = readTextFile(folder.file("out"));
+    err = readTextFile(folder.file("err"));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string quoted(const std::string& name) { return "'" + folder.file(name) + "'"; }
@@ -97,7 +97,7 @@ TEST_F(AnalysisCommandTest, analyzeWritesOneLinePerGoodFrame) {
   const std::string stdoutBytes = out;
   ASSERT_EQ(run("analyze " + log + " -o " + quoted("lines.bin")), 0) << err;
   EXPECT_EQ(out, "");
-  EXPECT_EQ(readFileBytes(folder.file("lines.bin")), stdoutBytes);
+  EXPECT_EQ(readTextFile(folder.file("lines.bin")), stdoutBytes);
 }
 
 TEST_F(AnalysisCommandTest, analyzeOfASynthesizedLogKeepsEveryLineAligned) {
@@ -127,14 +127,14 @@ TEST_F(AnalysisCommandTest, configSettingsChangeTheUnits) {
 TEST_F(AnalysisCommandTest, dumpIsWrittenBesideTheLogInTheChosenForm) {
   const std::string log = synthLog(5, "drive.dat");
   ASSERT_EQ(run("dump " + log), 0) << err;
-  const std::string text = readFileBytes(folder.file("drive.ARV"));
+  const std::string text = readTextFile(folder.file("drive.ARV"));
   ASSERT_FALSE(text.empty());
   EXPECT_NE(text.find("RUNTIME   RPM MPH"), std::string::npos);
   EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 
   ASSERT_EQ(run("dump " + log + " --csv --single-header"), 0) << err;
-  const std::string csv = readFileBytes(folder.file("drive.csv"));
+  const std::string csv = readTextFile(folder.file("drive.csv"));
   EXPECT_EQ(csv.rfind("RUNTIME,RPM,MPH,", 0), 0u);
   EXPECT_EQ(csv.find("RUNTIME", 1), std::string::npos);
   EXPECT_EQ(csv.find("Marker:"), std::string::npos);
@@ -143,7 +143,7 @@ TEST_F(AnalysisCommandTest, dumpIsWrittenBesideTheLogInTheChosenForm) {
   ASSERT_EQ(run("dump " + log + " --csv --single-header -o -"), 0) << err;
   EXPECT_EQ(out, csv);
   ASSERT_EQ(run("dump " + log + " -o " + quoted("named.txt")), 0) << err;
-  EXPECT_EQ(readFileBytes(folder.file("named.txt")), text);
+  EXPECT_EQ(readTextFile(folder.file("named.txt")), text);
 }
 
 TEST_F(AnalysisCommandTest, quarterTimesAConstructedRun) {

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "config/config_file.h"
@@ -18,15 +16,6 @@
 
 namespace arv {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 class ConfigCommandTest : public ::testing::Test {
  protected:
@@ -49,8 +38,8 @@ TEST_F(ConfigCommandTest, printsExactlyWhatTheProgramWouldSave) {
       "[PORT]COM3\r\n[RDLN] 9000\r\n[XPOSHWND] 700\n[ACTVFBNK] 1\r\n[SAVETRIP] 1\r\n"
       "[TOTALPW] 1234.5\r\n[UD4ACTIVE] 1\r\n[UD4NAME] Oil\r\n[UD4UNIT] ABCDE\r\n"
       "[AD3TYPE] 2\r\n[AD3INDEX] 4\r\n[lrnlwr] 10\r\n";
-  writeFile(folder_ + "input.cfg", content);
-  writeFile(folder_ + "library.cfg", content);
+  test::writeTextFile(folder_ + "input.cfg", content);
+  test::writeTextFile(folder_ + "library.cfg", content);
 
   ASSERT_EQ(run("config '" + folder_ + "input.cfg'"), 0) << err;
   EXPECT_EQ(err, "");
@@ -59,16 +48,16 @@ TEST_F(ConfigCommandTest, printsExactlyWhatTheProgramWouldSave) {
   RecordingDialogs dialogs;
   LoadConfig(settings, folder_ + "library.cfg", dialogs);
   ASSERT_EQ(SaveConfig(settings, folder_ + "library.cfg", dialogs), 0);
-  EXPECT_EQ(out, readFile(folder_ + "library.cfg"));
+  EXPECT_EQ(out, test::readTextFile(folder_ + "library.cfg"));
   EXPECT_NE(out.find("\r\n[PORT] OM3\r\n"), std::string::npos);
   EXPECT_NE(out.find("\r\n[TOTALPW] 1234.500000\r\n"), std::string::npos);
   EXPECT_NE(out.find("\r\n[UD4UNIT] NEW\r\n"), std::string::npos);
   // The input is only read.
-  EXPECT_EQ(readFile(folder_ + "input.cfg"), content);
+  EXPECT_EQ(test::readTextFile(folder_ + "input.cfg"), content);
 }
 
 TEST_F(ConfigCommandTest, emptyFileGivesTheBuiltInValues) {
-  writeFile(folder_ + "empty.cfg", "");
+  test::writeTextFile(folder_ + "empty.cfg", "");
   ASSERT_EQ(run("config '" + folder_ + "empty.cfg'"), 0) << err;
   size_t lines = 0;
   for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) {

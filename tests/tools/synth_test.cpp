@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,11 +23,6 @@
 
 namespace arv::sim {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // What the frame reader makes of a log file, read to its end as the analysis display does.
 struct ReadBack {
@@ -119,14 +112,14 @@ TEST_F(SynthCommandTest, sameSeedWritesTheSameLogAndAnotherSeedADifferentOne) {
   ASSERT_EQ(run("synth -o '" + folder_ + "a.dat' --seconds 20 --seed 9"), 0) << err;
   ASSERT_EQ(run("synth --seed 9 --seconds 20 -o '" + folder_ + "b.dat'"), 0) << err;
   ASSERT_EQ(run("synth -o '" + folder_ + "c.dat' --seconds 20 --seed 10"), 0) << err;
-  std::string a = readFile(folder_ + "a.dat");
-  EXPECT_EQ(a, readFile(folder_ + "b.dat"));
-  EXPECT_NE(a, readFile(folder_ + "c.dat"));
+  std::string a = test::readTextFile(folder_ + "a.dat");
+  EXPECT_EQ(a, test::readTextFile(folder_ + "b.dat"));
+  EXPECT_NE(a, test::readTextFile(folder_ + "c.dat"));
 }
 
 TEST_F(SynthCommandTest, logOpensWithATimeRecordAndTheSettingsBlock) {
   ASSERT_EQ(run("synth -o '" + folder_ + "log.dat' --seconds 2"), 0) << err;
-  std::string log = readFile(folder_ + "log.dat");
+  std::string log = test::readTextFile(folder_ + "log.dat");
   const std::string head = headFor(SynthLogOptions{});
   ASSERT_EQ(log.compare(0, head.size(), head), 0);
   EXPECT_EQ(log.rfind("TIME: 06/14/2024 - 09:30:00[ID] ARV Classic Vantix Display\r\n[PORT] ", 0),

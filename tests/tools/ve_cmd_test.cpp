@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,14 +20,10 @@
 #include "sim/synth_log.h"
 #include "support/ve_classic_image.h"
 #include "velearn/ve_smoothing.h"
+#include "support/test_files.h"
 
 namespace arv::test {
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -96,7 +90,7 @@ class VeCommandTest : public ::testing::Test {
 
   std::string path(const std::string& name) const { return folder_ + name; }
   std::string file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    writeBytes(path(name), bytes);
+    writeByteFile(path(name), bytes);
     return path(name);
   }
   // A configuration as the program saves it, from the built-in values changed by `change`.
@@ -111,8 +105,8 @@ class VeCommandTest : public ::testing::Test {
     const std::string command =
         "'" + tool_ + "' " + args + " >'" + folder_ + "out' 2>'" + folder_ + "err'";
     const int status = std::system(command.c_str());
-    out = readText(folder_ + "out");
-    err = readText(folder_ + "err");
+    out = test::readTextFile(folder_ + "out");
+    err = test::readTextFile(folder_ + "err");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string learnArgs(const std::string& cfg, const std::string& print = "") {
@@ -144,7 +138,7 @@ TEST_F(VeCommandTest, blockLearnLogCorrectsTheLeanRegion) {
   ASSERT_EQ(run(learnArgs(cfg, "corrections")), 0) << err;
   EXPECT_EQ(err, "");
 
-  const std::vector<uint8_t> image = readBytes(path("new.bin"));
+  const std::vector<uint8_t> image = readByteFile(path("new.bin"));
   ASSERT_EQ(image.size(), 16384u);
   EXPECT_EQ(image[1], 6);
   EXPECT_EQ(storedChecksum(image), classicChecksum(image));
@@ -173,7 +167,7 @@ TEST_F(VeCommandTest, widebandLogCorrectsTheWholeLeanError) {
     s.lrnInp = 1;
   });
   ASSERT_EQ(run(learnArgs(cfg, "new")), 0) << err;
-  const std::vector<uint8_t> image = readBytes(path("new.bin"));
+  const std::vector<uint8_t> image = readByteFile(path("new.bin"));
   const auto [low, high] = innerFactors(image);
   EXPECT_GE(low, 1.07);
   EXPECT_LE(high, 1.09);
@@ -195,7 +189,7 @@ TEST_F(VeCommandTest, synthDriveWithAWrongVeRegionIsLearnedBackFromBlockLearn) {
       << err;
   file("src.bin", classicImage(5, false, [](int, int) { return kSourceVe; }));
   ASSERT_EQ(run(learnArgs(config([](Settings& s) { s.smoothFac = 0; }))), 0) << err;
-  const std::vector<uint8_t> image = readBytes(path("new.bin"));
+  const std::vector<uint8_t> image = readByteFile(path("new.bin"));
   auto factor = [&](int row, int column) {
     return image[classicVeOffset(row, column, false)] / static_cast<double>(kSourceVe);
   };
@@ -217,12 +211,12 @@ TEST_F(VeCommandTest, learnedTableIsSmoothedByTheConfiguredFactor) {
   file("src.bin", classicImage(5, false, risingVe));
   file("run.dat", leanRegionLog(false));
   ASSERT_EQ(run(learnArgs(config([](Settings& s) { s.smoothFac = 0; }), "original")), 0) << err;
-  const std::vector<uint8_t> unsmoothed = readBytes(path("new.bin"));
+  const std::vector<uint8_t> unsmoothed = readByteFile(path("new.bin"));
   EXPECT_EQ(lines(out)[0], " Original BIN Values in Percent   ");
   EXPECT_EQ(lines(out)[2].substr(0, 15), " 400    19  21 ");  // 48 and 53 of 256
   std::filesystem::remove(path("new.bin"));
   ASSERT_EQ(run(learnArgs(config([](Settings& s) { s.smoothFac = 12; }))), 0) << err;
-  const std::vector<uint8_t> smoothed = readBytes(path("new.bin"));
+  const std::vector<uint8_t> smoothed = readByteFile(path("new.bin"));
   VeGridCells expected{};
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) expected[i][j] = unsmoothed[classicVeOffset(i, j, false)];
@@ -288,7 +282,7 @@ TEST_F(VeCommandTest, smoothWritesTheSmoothedTableWithTheNextRevision) {
   ASSERT_EQ(run("ve-smooth '" + path("in.bin") + "' '" + path("out.bin") + "' --factor 12"), 0)
       << err;
   EXPECT_EQ(err, "");
-  const std::vector<uint8_t> result = readBytes(path("out.bin"));
+  const std::vector<uint8_t> result = readByteFile(path("out.bin"));
   ASSERT_EQ(result.size(), 16384u);
   EXPECT_EQ(result[1], 42);
   EXPECT_EQ(storedChecksum(result), classicChecksum(result));
@@ -323,14 +317,14 @@ TEST_F(VeCommandTest, smoothFactorComesFromTheConfigurationOrTheBuiltInValue) {
   }
   ASSERT_EQ(SmoothLearnedVe(builtIn, false, Settings{}.smoothFac), 0);
   ASSERT_EQ(run("ve-smooth '" + path("in.bin") + "' '" + path("out.bin") + "'"), 0) << err;
-  EXPECT_EQ(readBytes(path("out.bin"))[classicVeOffset(9, 4, false)], builtIn[9][4]);
+  EXPECT_EQ(readByteFile(path("out.bin"))[classicVeOffset(9, 4, false)], builtIn[9][4]);
 
   std::filesystem::remove(path("out.bin"));
   const std::string cfg = config([](Settings& s) { s.smoothFac = 0; });
   ASSERT_EQ(
       run("ve-smooth '" + path("in.bin") + "' '" + path("out.bin") + "' --config '" + cfg + "'"), 0)
       << err;
-  const std::vector<uint8_t> unchanged = readBytes(path("out.bin"));
+  const std::vector<uint8_t> unchanged = readByteFile(path("out.bin"));
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) ASSERT_EQ(unchanged[classicVeOffset(i, j, false)], noisyVe(i, j));
   }
@@ -349,7 +343,7 @@ TEST_F(VeCommandTest, smootherErrorIsPrintedAndTheTableWrittenUnsmoothed) {
   EXPECT_EQ(run("ve-smooth '" + path("in.bin") + "' '" + path("out.bin") + "' --factor 1"), 1);
   EXPECT_EQ(err, "Smoother Error: " + std::to_string(error) +
                      ": Error Smoothing VE table for VE Learn\n");
-  const std::vector<uint8_t> result = readBytes(path("out.bin"));
+  const std::vector<uint8_t> result = readByteFile(path("out.bin"));
   EXPECT_EQ(result[classicVeOffset(3, 4, false)], 255);
   EXPECT_EQ(result[classicVeOffset(3, 5, false)], 0);
   EXPECT_EQ(storedChecksum(result), classicChecksum(result));
@@ -378,7 +372,7 @@ TEST_F(VeCommandTest, smoothRefusesBadInputAndChangesNothing) {
   EXPECT_EQ(run("ve-smooth " + in + " " + outPath), 1);
   EXPECT_EQ(err, "Incorrect BIN File: Not an ARV Classic BIN!\n");
   EXPECT_FALSE(std::filesystem::exists(path("out.bin")));
-  EXPECT_EQ(readBytes(path("in.bin")), wrongSignature);
+  EXPECT_EQ(readByteFile(path("in.bin")), wrongSignature);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class CalibrationImageTest : public VeLearnTest {
 
   std::string image(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = folder.path(name);
-    writeBytes(path, bytes);
+    writeByteFile(path, bytes);
     return path;
   }
   // Reads `source` and writes its table, as learned so far, into `target`.
@@ -123,7 +123,7 @@ TEST_F(CalibrationImageTest, newImageIsTheSourceWithTheLearnedRowsNextRevisionAn
     for (int j = 1; j <= 14; ++j) state->learnedVe[i][j] = 300 + i * 14 + j;  // low 8 bits land
   }
   ASSERT_EQ(WriteBinVe(*state, src, folder.path("Mycal_00008.bin"), 7, dialogs), 0);
-  const std::vector<uint8_t> out = readBytes(folder.path("Mycal_00008.bin"));
+  const std::vector<uint8_t> out = readByteFile(folder.path("Mycal_00008.bin"));
   ASSERT_EQ(out.size(), 16384u);
   EXPECT_EQ(out[0], 0x00);
   EXPECT_EQ(out[1], 0x08);
@@ -153,7 +153,7 @@ TEST_F(CalibrationImageTest, newImageIsTheSourceWithTheLearnedRowsNextRevisionAn
 TEST_F(CalibrationImageTest, extendedImageGetsItsTopTableAndMarkerByte) {
   const std::string src = image("cal.bin", classicImage(2, true, risingVe));
   ASSERT_EQ(copyTable(src, folder.path("new.bin"), 2), 0);
-  const std::vector<uint8_t> out = readBytes(folder.path("new.bin"));
+  const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));
   for (int i = 1; i <= 35; ++i) {
     for (int j = 1; j <= 14; ++j) ASSERT_EQ(out[classicVeOffset(i, j, true)], risingVe(i, j));
   }
@@ -172,7 +172,7 @@ TEST_F(CalibrationImageTest, shortSourceIsPaddedWithFFTo16384Bytes) {
   setClassicChecksum(bytes);
   const std::string src = image("short.bin", bytes);
   ASSERT_EQ(copyTable(src, folder.path("new.bin"), 0), 0);
-  const std::vector<uint8_t> out = readBytes(folder.path("new.bin"));
+  const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));
   ASSERT_EQ(out.size(), 16384u);
   EXPECT_EQ(out[999], bytes[999]);
   EXPECT_EQ(out[1000], 0xFF);
@@ -186,7 +186,7 @@ TEST_F(CalibrationImageTest, existingTargetKeepsItsOtherBytes) {
   for (size_t k = 0; k < target.size(); ++k) target[k] = static_cast<uint8_t>(k * 13 + 1);
   const std::string dst = image("existing.bin", target);
   ASSERT_EQ(copyTable(src, dst, 4), 0);
-  const std::vector<uint8_t> out = readBytes(dst);
+  const std::vector<uint8_t> out = readByteFile(dst);
   ASSERT_EQ(out.size(), 16384u);
   EXPECT_EQ(out[1], 5);
   expectChecksumHolds(out);
@@ -215,7 +215,7 @@ TEST_F(CalibrationImageTest, everyRewriteKeepsTheChecksumRight) {
   for (int pass = 0; pass < 3; ++pass) {
     for (int j = 1; j <= 14; ++j) state->learnedVe[5][j] += 17;
     ASSERT_EQ(WriteBinVe(*state, src, dst, 9, dialogs), 0);
-    const std::vector<uint8_t> out = readBytes(dst);
+    const std::vector<uint8_t> out = readByteFile(dst);
     expectChecksumHolds(out);
     EXPECT_EQ(out[1], 10);  // the same revision on every write of the run
   }
@@ -224,7 +224,7 @@ TEST_F(CalibrationImageTest, everyRewriteKeepsTheChecksumRight) {
 TEST_F(CalibrationImageTest, unopenableFilesFailTheWrite) {
   const std::string src = image("cal.bin", classicImage(1, false, risingVe));
   EXPECT_EQ(WriteBinVe(*state, folder.path("none.bin"), folder.path("new.bin"), 1, dialogs), -1);
-  EXPECT_TRUE(readBytes(folder.path("new.bin")).empty());  // not created
+  EXPECT_TRUE(readByteFile(folder.path("new.bin")).empty());  // not created
   EXPECT_EQ(WriteBinVe(*state, src, folder.path("no/such/folder.bin"), 1, dialogs), -1);
   // A target that exists but cannot be written: a folder of that name.
   const std::string folderTarget = folder.path("taken.bin");
@@ -243,7 +243,7 @@ TEST_F(CalibrationImageTest, smoothingFactorSmoothsTheWrittenTable) {
   VeGridCells expected = state->learnedVe;
   ASSERT_EQ(SmoothLearnedVe(expected, false, 12), 0);
   ASSERT_EQ(WriteBinVe(*state, src, folder.path("new.bin"), 1, dialogs), 0);
-  const std::vector<uint8_t> out = readBytes(folder.path("new.bin"));
+  const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));
   int changed = 0;
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) {
@@ -301,7 +301,7 @@ TEST_F(CalibrationImageTest, smootherErrorIsReportedAndTheTableWrittenUnsmoothed
     EXPECT_EQ(boxes.messages[0].text, "Error Smoothing VE table for VE Learn");
     EXPECT_EQ(boxes.messages[0].caption, "Smoother Error: " + std::to_string(error));
     EXPECT_EQ(boxes.messages[0].icon, MessageIcon::Information);
-    const std::vector<uint8_t> out = readBytes(folder.path("new.bin"));
+    const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));
     for (int i = 1; i <= (c.extended ? 35 : 32); ++i) {
       for (int j = 1; j <= 14; ++j) {
         ASSERT_EQ(out[classicVeOffset(i, j, c.extended)], c.ve(i, j)) << i << "," << j;

@@ -74,7 +74,7 @@ class LearnRunTest : public VeLearnTest {
 
   std::string image(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = folder.path(name);
-    writeBytes(path, bytes);
+    writeByteFile(path, bytes);
     return path;
   }
   VeLearnShell shellWith(Dialogs& d) {
@@ -100,7 +100,7 @@ class LearnRunTest : public VeLearnTest {
   void learn(int blm) {
     for (int k = 0; k < 30; ++k) feed(learnableFrame(1500, 50, blm));
   }
-  std::vector<uint8_t> newImage() { return readBytes(folder.path("Mycal_00008.bin")); }
+  std::vector<uint8_t> newImage() { return readByteFile(folder.path("Mycal_00008.bin")); }
   uint8_t newImageVe(int row, int column) {
     return newImage()[classicVeOffset(row, column, false)];
   }
@@ -175,7 +175,7 @@ TEST_F(LearnRunTest, newNameTypedWithoutExtensionIsStoredWithBin) {
   EXPECT_EQ(settings.newVe, folder.path("Out.bin"));
   EXPECT_EQ(settings.newVeName, "Out.bin");
   ASSERT_EQ(StopVeLearn(*state, shell), 0);
-  EXPECT_EQ(readBytes(folder.path("Out.bin")).size(), 16384u);
+  EXPECT_EQ(readByteFile(folder.path("Out.bin")).size(), 16384u);
 }
 
 TEST_F(LearnRunTest, cancellingEitherDialogLeavesLearningOff) {
@@ -224,7 +224,7 @@ TEST_F(LearnRunTest, refusedSourcesShowTheirMessageAndChangeNothing) {
   }
   EXPECT_EQ(state->originalVe[3][3], 77u);
   EXPECT_TRUE(settings.newVe.empty());
-  EXPECT_TRUE(readBytes(folder.path("ARV_Vantix.cfg")).empty());
+  EXPECT_TRUE(readByteFile(folder.path("ARV_Vantix.cfg")).empty());
 }
 
 TEST_F(LearnRunTest, sourceThatCannotBeReadLeavesLearningOff) {

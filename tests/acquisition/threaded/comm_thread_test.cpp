@@ -223,7 +223,7 @@ class CommThreadLogTest : public CommThreadTest {
     return f;
   }
   long sizeOf(const std::string& path) {
-    Bytes b = test::readWholeFile(path);
+    Bytes b = test::readByteFile(path);
     return static_cast<long>(b.size());
   }
   ScratchDir dir;
@@ -249,7 +249,7 @@ TEST_F(CommThreadLogTest, logHoldsEveryByteWithTheRecordsBetweenThem) {
   Bytes expected = first + bytesOf(std::string("TIME:") + time) +
                    bytesOf(std::string("MARK000TIME:") + time) + second +
                    bytesOf(std::string("MARK001TIME:") + time);
-  EXPECT_EQ(test::readWholeFile(path), expected);
+  EXPECT_EQ(test::readByteFile(path), expected);
 
   // A new log counts its marks from 000 again.
   std::string path2 = dir.file("b.dat");
@@ -259,7 +259,7 @@ TEST_F(CommThreadLogTest, logHoldsEveryByteWithTheRecordsBetweenThem) {
   ASSERT_TRUE(waitUntil([&] { return sizeOf(path2) == 34; }, 3000));
   comm.detachLog();
   std::fclose(f2);
-  EXPECT_EQ(test::readWholeFile(path2), bytesOf(std::string("MARK000TIME:") + time));
+  EXPECT_EQ(test::readByteFile(path2), bytesOf(std::string("MARK000TIME:") + time));
 }
 
 TEST_F(CommThreadLogTest, pausedLogSkipsTheBytesThatArriveMeanwhile) {
@@ -276,7 +276,7 @@ TEST_F(CommThreadLogTest, pausedLogSkipsTheBytesThatArriveMeanwhile) {
   ASSERT_TRUE(waitUntil([&] { return sizeOf(path) == 100; }, 3000));
   comm.detachLog();
   std::fclose(f);
-  EXPECT_EQ(test::readWholeFile(path), kept);
+  EXPECT_EQ(test::readByteFile(path), kept);
 }
 
 TEST_F(CommThreadLogTest, writeErrorTurnsLoggingOffOnceWhileTheLinkGoesOn) {

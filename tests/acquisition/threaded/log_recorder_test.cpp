@@ -67,7 +67,7 @@ class LogRecorderTest : public ::testing::Test {
   }
   // Waits until the file on disk holds `size` bytes (records are flushed as they are written).
   bool waitForSize(const std::string& path, size_t size) {
-    return waitUntil([&] { return test::readWholeFile(path).size() == size; }, 3000);
+    return waitUntil([&] { return test::readByteFile(path).size() == size; }, 3000);
   }
 
   std::string dir;
@@ -91,7 +91,7 @@ TEST_F(LogRecorderTest, logStartsWithTheTimeRecordAndSettingsBlockThenTheStream)
   stream(data);
   recorder.close();
   EXPECT_FALSE(recorder.logging());
-  EXPECT_TRUE(text(test::readWholeFile(path)) == expectedHead + text(data));
+  EXPECT_TRUE(text(test::readByteFile(path)) == expectedHead + text(data));
 
   EXPECT_EQ(settings.dlog, path);
   EXPECT_EQ(settings.dlogName, "run.dat");
@@ -112,7 +112,7 @@ TEST_F(LogRecorderTest, anExistingLogGrowsByANewRecording) {
   stream(second);
   recorder.close();
   EXPECT_NE(head1, head2);
-  EXPECT_TRUE(text(test::readWholeFile(path)) == head1 + text(first) + head2 + text(second));
+  EXPECT_TRUE(text(test::readByteFile(path)) == head1 + text(first) + head2 + text(second));
 }
 
 TEST_F(LogRecorderTest, threeMarksAreNumbered000To002AndANewLogStartsAgainAt000) {
@@ -126,7 +126,7 @@ TEST_F(LogRecorderTest, threeMarksAreNumbered000To002AndANewLogStartsAgainAt000)
     ASSERT_TRUE(waitForSize(path, size));
   }
   recorder.close();
-  std::string log = text(test::readWholeFile(path));
+  std::string log = text(test::readByteFile(path));
   EXPECT_EQ(log.substr(expectedHead.size()),
             "MARK000" + kTime + "MARK001" + kTime + "MARK002" + kTime);
 
@@ -135,7 +135,7 @@ TEST_F(LogRecorderTest, threeMarksAreNumbered000To002AndANewLogStartsAgainAt000)
   recorder.requestMark();
   ASSERT_TRUE(waitForSize(next, nextHead.size() + 34));
   recorder.close();
-  EXPECT_EQ(text(test::readWholeFile(next)).substr(nextHead.size()), "MARK000" + kTime);
+  EXPECT_EQ(text(test::readByteFile(next)).substr(nextHead.size()), "MARK000" + kTime);
 }
 
 TEST_F(LogRecorderTest, enterPausesOnlyWhenAllowedAndSpaceResumesWithATimeRecord) {
@@ -153,7 +153,7 @@ TEST_F(LogRecorderTest, enterPausesOnlyWhenAllowedAndSpaceResumesWithATimeRecord
   Bytes kept = pattern(100, 5);
   stream(kept);
   recorder.close();
-  EXPECT_TRUE(text(test::readWholeFile(path)) == expectedHead + kTime + text(kept));
+  EXPECT_TRUE(text(test::readByteFile(path)) == expectedHead + kTime + text(kept));
 }
 
 TEST_F(LogRecorderTest, aLogThatCannotBeOpenedShowsTheOpenErrorAndChangesNothing) {

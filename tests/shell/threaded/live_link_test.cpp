@@ -76,7 +76,7 @@ TEST(LiveLink, aLogRecordedFromTheMenuHoldsTheHeadTheStreamAndTheMarks) {
   rig.shell().DispatchMenuCommand(id::kCloseDataLog);
   ASSERT_FALSE(rig.program().recorder.logging());
 
-  const std::string log = test::readText(rig.path("live.dat"));
+  const std::string log = test::readTextFile(rig.path("live.dat"));
   EXPECT_EQ(log.rfind("TIME: ", 0), 0u);
   const size_t portLine = log.find("[PORT] " + rig.link() + "\r\n");
   const size_t firstSync = log.find("\x55\xAA");
@@ -157,7 +157,7 @@ TEST(LivePlayback, knownFramesDriveTheGaugesWhileThePortIsReleased) {
   std::vector<test::Payload> frames(40, test::Payload().rpm(3000).set(253, 100).runtime(600));
   frames.insert(frames.end(), 40, test::Payload().rpm(1500).set(253, 50).runtime(601));
   const std::vector<uint8_t> bytes = test::logBytes(frames);
-  test::writeText(rig.path("known.dat"), std::string(bytes.begin(), bytes.end()));
+  test::writeTextFile(rig.path("known.dat"), std::string(bytes.begin(), bytes.end()));
 
   rig.dialogs.fileAnswers = {rig.path("known.dat")};
   rig.shell().DispatchMenuCommand(id::kPlayback);

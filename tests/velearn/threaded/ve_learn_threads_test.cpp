@@ -20,7 +20,7 @@ class VeLearnThreadsTest : public VeLearnTest {};
 TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
   ScratchFolder folder;
   const std::string source = folder.path("cal.bin");
-  writeBytes(source, classicImage(3, true, risingVe));
+  writeByteFile(source, classicImage(3, true, risingVe));
   settings.smoothFac = 0;
   RecordingDialogs dialogs;
   SleepRecordingClock clock;
@@ -55,7 +55,7 @@ TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
   display.join();
   EXPECT_EQ(StopVeLearn(*state, shell), 0);
   EXPECT_TRUE(dialogs.messages.empty());
-  const std::vector<uint8_t> out = readBytes(folder.path("new.bin"));
+  const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));
   EXPECT_EQ(storedChecksum(out), classicChecksum(out));
 }
 

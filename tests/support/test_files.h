@@ -1,0 +1,32 @@
+// Whole files read and written for tests, as bytes exactly (no line-end translation).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace arv::test {
+
+// The file's bytes; empty when it cannot be read.
+inline std::string readTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<uint8_t> readByteFile(const std::string& path) {
+  const std::string text = readTextFile(path);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Replaces the file with content.
+inline void writeTextFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+inline void writeByteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  writeTextFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace arv::test
