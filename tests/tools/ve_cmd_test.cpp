@@ -1,8 +1,6 @@
 // "arvtool ve-learn" and "arvtool ve-smooth": learning a deliberately wrong VE table back from a
 // log of the engine model's frames, the printed tables, smoothing an image, and bad input.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +12,13 @@
 #include "acquisition/data_frame.h"
 #include "config/config_file.h"
 #include "platform/dialogs.h"
-#include "platform/paths.h"
 #include "sim/engine_state.h"
 #include "sim/payload_encoder.h"
 #include "sim/synth_log.h"
 #include "support/ve_classic_image.h"
-#include "velearn/ve_smoothing.h"
 #include "support/test_files.h"
+#include "support/tool_runner.h"
+#include "velearn/ve_smoothing.h"
 
 namespace arv::test {
 namespace {
@@ -75,20 +73,7 @@ std::vector<uint8_t> leanRegionLog(bool wideband) {
 
 class VeCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tool = std::getenv("ARVTOOL");
-    tool_ = tool != nullptr ? tool : programFolder() + "../../tools/arvtool/arvtool";
-    ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
-    std::string pattern = (std::filesystem::temp_directory_path() / "arv_vecmd_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-
-  std::string path(const std::string& name) const { return folder_ + name; }
+  std::string path(const std::string& name) const { return runner_.path(name); }
   std::string file(const std::string& name, const std::vector<uint8_t>& bytes) {
     writeByteFile(path(name), bytes);
     return path(name);
@@ -102,12 +87,10 @@ class VeCommandTest : public ::testing::Test {
     return path("test.cfg");
   }
   int run(const std::string& args) {
-    const std::string command =
-        "'" + tool_ + "' " + args + " >'" + folder_ + "out' 2>'" + folder_ + "err'";
-    const int status = std::system(command.c_str());
-    out = test::readTextFile(folder_ + "out");
-    err = test::readTextFile(folder_ + "err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = runner_.run(args);
+    out = runner_.out;
+    err = runner_.err;
+    return status;
   }
   std::string learnArgs(const std::string& cfg, const std::string& print = "") {
     return "ve-learn --bin '" + path("src.bin") + "' --log '" + path("run.dat") + "' -o '" +
@@ -128,7 +111,8 @@ class VeCommandTest : public ::testing::Test {
     return {low, high};
   }
 
-  std::string tool_, folder_, out, err;
+  test::ToolRunner runner_;
+  std::string out, err;
 };
 
 TEST_F(VeCommandTest, blockLearnLogCorrectsTheLeanRegion) {
