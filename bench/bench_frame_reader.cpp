@@ -54,8 +54,8 @@ void readAndDecodeOneHourLog(benchmark::State& state) {
       ++frames;
     }
   }
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["frames/log"] =
       static_cast<double>(frames) / static_cast<double>(state.iterations());
 }

@@ -22,8 +22,8 @@ void TripModule::frame(const uint8_t* payload, bool draw) {
 }
 
 void VeLearnModule::frame(const uint8_t* payload, bool draw) {
-  const bool redraw = VeLearnFrame(ve_, payload, draw,
-                                   {state_.engineRunning.load(), channels_.preferredWideband});
+  const bool redraw =
+      VeLearnFrame(ve_, payload, draw, {state_.engineRunning.load(), channels_.preferredWideband});
   if (redraw && redraw_) redraw_();
 }
 

@@ -12,9 +12,12 @@ MessageResult RecordingDialogs::messageBox(const std::string& text, const std::s
   if (nextMessageAnswer_ < messageAnswers.size()) return messageAnswers[nextMessageAnswer_++];
   switch (buttons) {
     case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel: return MessageResult::Yes;
-    case MessageButtons::RetryCancel: return MessageResult::Retry;
-    default: return MessageResult::Ok;
+    case MessageButtons::YesNoCancel:
+      return MessageResult::Yes;
+    case MessageButtons::RetryCancel:
+      return MessageResult::Retry;
+    default:
+      return MessageResult::Ok;
   }
 }
 

@@ -49,8 +49,7 @@ int displayItemOf(DisplayMode mode) {
 
 // Commands whose windows, dialogs or displays are not part of the program yet.
 constexpr std::array kNotBuilt = {
-    id::kPreferences, id::kUserDevices, id::kBankSelect,
-    id::kFlash,       id::kAnalysis,
+    id::kPreferences, id::kUserDevices, id::kBankSelect, id::kFlash, id::kAnalysis,
 };
 
 }  // namespace

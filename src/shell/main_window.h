@@ -9,9 +9,9 @@
 
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/surface_widget.h"
+#include "shell/malfunction_window.h"
 #include "shell/program.h"
 #include "shell/qt_about_dialogs.h"
-#include "shell/malfunction_window.h"
 #include "shell/qt_menu_bar.h"
 #include "shell/shell.h"
 #include "shell/window_host.h"

@@ -16,9 +16,9 @@ namespace {
 using analysis_test::AnalysisRig;
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
-using test::readTextFile;
 using analysis_test::ScratchFolder;
 using analysis_test::setWord;
+using test::readTextFile;
 
 constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
 

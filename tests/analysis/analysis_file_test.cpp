@@ -13,8 +13,8 @@
 namespace arv {
 namespace {
 
-using test::readTextFile;
 using analysis_test::ScratchFolder;
+using test::readTextFile;
 
 bool folderIsEmpty(const std::string& path) {
   return std::filesystem::directory_iterator(path) == std::filesystem::directory_iterator();

@@ -101,7 +101,8 @@ TEST_F(FlashSimulate, bank3ProgrammedWithVerifyReadsBackAsAFullImage) {
       (Lines{"normal: Bank Read Starting", "normal: Flash Bank Set", "normal: Bank Read Successful",
              "normal:", "final-success:     -Read Successful-"}));
 
-  Bytes image = test::readByteFile(folder.path("image.bin")), read = test::readByteFile(folder.path("read.bin"));
+  Bytes image = test::readByteFile(folder.path("image.bin")),
+        read = test::readByteFile(folder.path("read.bin"));
   ASSERT_EQ(read.size(), kFlashImageSize);
   EXPECT_TRUE(std::equal(image.begin(), image.begin() + kCalibrationAreaSize, read.begin()));
   EXPECT_EQ(Bytes(read.begin() + kCalibrationAreaSize, read.begin() + kFlashTrailerOffset),

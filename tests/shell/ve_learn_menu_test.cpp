@@ -2,9 +2,9 @@
 // Classic image, the menu turns around, and the stop writes the new image.
 #include <gtest/gtest.h>
 
+#include "desktop_rig.h"
 #include "shell/menu_table.h"
 #include "support/ve_classic_image.h"
-#include "desktop_rig.h"
 
 namespace arv {
 namespace {

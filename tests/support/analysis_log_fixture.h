@@ -79,5 +79,4 @@ struct AnalysisRig {
   void setUpChannels();
 };
 
-
 }  // namespace arv::analysis_test

@@ -1,6 +1,5 @@
 // Child-process handling for the arvtool end-to-end tests.
 #include "arvtool_process.h"
-#include "support/test_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +11,8 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+
+#include "support/test_files.h"
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 namespace arv::test {
 
 int ToolRunner::run(const std::string& args) {
-  const std::string command = "'" + tool_ + "' " + args + " >'" + path("out") + "' 2>'" +
-                              path("err") + "' </dev/null";
+  const std::string command =
+      "'" + tool_ + "' " + args + " >'" + path("out") + "' 2>'" + path("err") + "' </dev/null";
   const int status = std::system(command.c_str());
   out = readTextFile(path("out"));
   err = readTextFile(path("err"));

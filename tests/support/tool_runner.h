@@ -27,5 +27,4 @@ class ToolRunner {
   ScratchFolder scratch_;
 };
 
-
 }  // namespace arv::test

@@ -19,8 +19,8 @@ namespace {
 
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
-using test::readTextFile;
 using analysis_test::ScratchFolder;
+using test::readTextFile;
 
 constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
 

@@ -30,8 +30,8 @@ TEST(DecodeCommand, printsEveryGoodFrameOfASynthLogWithItsMarksAndTimes) {
   ASSERT_EQ(tool.run("synth -o '" + tool.path("run.dat") + "' --seconds 30 --seed 7"), 0)
       << tool.err;
   std::smatch counts;
-  ASSERT_TRUE(std::regex_search(tool.out, counts,
-                                std::regex(R"((\d+) good, (\d+) checksum errors)")));
+  ASSERT_TRUE(
+      std::regex_search(tool.out, counts, std::regex(R"((\d+) good, (\d+) checksum errors)")));
   const std::string good = counts[1];
   const std::string bad = counts[2];
 
@@ -41,11 +41,45 @@ TEST(DecodeCommand, printsEveryGoodFrameOfASynthLogWithItsMarksAndTimes) {
   EXPECT_EQ(all.back(), "{\"frames\": " + good + ", \"checksum_errors\": " + bad + "}");
   ASSERT_EQ(all.size() - 1, std::stoul(good));
 
-  const std::vector<std::string> keys = {
-      "rpm", "speed", "map", "map_display", "psi", "bro", "vac", "dmap", "ve", "tps",
-      "dtps", "cts", "iat", "ic", "o2", "sa", "rt", "knkct", "spw", "apw", "aepw", "tpsae",
-      "mapae", "dc", "afr", "int", "blm", "bpc", "iac", "gs", "ign", "pmp", "runtime", "gear",
-      "pulses_per_mile", "wb", "fuel_pressure", "mark", "time"};
+  const std::vector<std::string> keys = {"rpm",
+                                         "speed",
+                                         "map",
+                                         "map_display",
+                                         "psi",
+                                         "bro",
+                                         "vac",
+                                         "dmap",
+                                         "ve",
+                                         "tps",
+                                         "dtps",
+                                         "cts",
+                                         "iat",
+                                         "ic",
+                                         "o2",
+                                         "sa",
+                                         "rt",
+                                         "knkct",
+                                         "spw",
+                                         "apw",
+                                         "aepw",
+                                         "tpsae",
+                                         "mapae",
+                                         "dc",
+                                         "afr",
+                                         "int",
+                                         "blm",
+                                         "bpc",
+                                         "iac",
+                                         "gs",
+                                         "ign",
+                                         "pmp",
+                                         "runtime",
+                                         "gear",
+                                         "pulses_per_mile",
+                                         "wb",
+                                         "fuel_pressure",
+                                         "mark",
+                                         "time"};
   std::string keyPattern = "^\\{";
   for (size_t i = 0; i < keys.size(); ++i) {
     keyPattern += (i ? ",\"" : "\"") + keys[i] + "\":(\"[^\"]*\"|-?[0-9.e+-]+)";
@@ -72,8 +106,8 @@ TEST(DecodeCommand, preferredChannelsComeFromTheGivenConfiguration) {
   ASSERT_EQ(tool.run("synth -o '" + tool.path("run.dat") + "' --seconds 10 --seed 2"), 0);
   // A TT-1 wideband on AD0 gives 10 to 20 AFR; built-in settings have no channels.
   test::writeTextFile(tool.path("wb.cfg"), "[AD0TYPE] 0\r\n[AD0INDEX] 1\r\n[AD0WBPREF] 1\r\n");
-  ASSERT_EQ(tool.run("decode '" + tool.path("run.dat") + "' --config '" + tool.path("wb.cfg") + "'"),
-            0)
+  ASSERT_EQ(
+      tool.run("decode '" + tool.path("run.dat") + "' --config '" + tool.path("wb.cfg") + "'"), 0)
       << tool.err;
   const std::vector<std::string> withWb = lines(tool.out);
   ASSERT_GT(withWb.size(), 10u);
@@ -89,10 +123,12 @@ TEST(DecodeCommand, badArgumentsAndFilesGiveAOneLineMessage) {
   test::ToolRunner tool;
   test::writeTextFile(tool.path("empty.dat"), "");
   const std::vector<std::string> bad = {
-      "decode", "decode '" + tool.path("missing.dat") + "'",
+      "decode",
+      "decode '" + tool.path("missing.dat") + "'",
       "decode '" + tool.path("empty.dat") + "' --config",
       "decode '" + tool.path("empty.dat") + "' --config '" + tool.path("missing.cfg") + "'",
-      "decode '" + tool.path("empty.dat") + "' --frobnicate", "decode a b"};
+      "decode '" + tool.path("empty.dat") + "' --frobnicate",
+      "decode a b"};
   for (const std::string& args : bad) {
     EXPECT_EQ(tool.run(args), 2) << args;
     EXPECT_EQ(lines(tool.err).size(), 1u) << args << ": " << tool.err;

@@ -18,8 +18,8 @@
 #include "config/config_file.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "support/tool_runner.h"
 #include "sim/synth_log.h"
+#include "support/tool_runner.h"
 
 namespace arv::sim {
 namespace {

@@ -15,9 +15,9 @@
 #include "sim/engine_state.h"
 #include "sim/payload_encoder.h"
 #include "sim/synth_log.h"
-#include "support/ve_classic_image.h"
 #include "support/test_files.h"
 #include "support/tool_runner.h"
+#include "support/ve_classic_image.h"
 #include "velearn/ve_smoothing.h"
 
 namespace arv::test {

@@ -204,7 +204,8 @@ VeGridCells noisyExtendedTable(std::uint64_t seed) {
   VeGridCells grid{};
   for (int i = 1; i <= 35; ++i) {
     for (int j = 1; j <= 14; ++j) {
-      grid[i][j] = static_cast<std::uint32_t>(60 + 3 * i + 5 * j + static_cast<int>(next() % 17) - 8);
+      grid[i][j] =
+          static_cast<std::uint32_t>(60 + 3 * i + 5 * j + static_cast<int>(next() % 17) - 8);
     }
   }
   return grid;

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "config/config_file.h"
-#include "tool_settings.h"
 #include "platform/clock.h"
+#include "tool_settings.h"
 
 namespace arv::tool {
 

@@ -58,7 +58,8 @@ std::optional<std::string> parseArgs(const Args& args, SimulateArgs& s) {
       if (!parseNonNegative(v, number)) return "bad " + a + " '" + v + "'";
       (a == "--down" ? o.downSeconds : o.hangupAfterSeconds) = number;
     } else if (a == "--corrupt-every" || a == "--bank" || a == "--seed") {
-      if (!parseNonNegative(v, number) || number != static_cast<double>(static_cast<long>(number))) {
+      if (!parseNonNegative(v, number) ||
+          number != static_cast<double>(static_cast<long>(number))) {
         return "bad " + a + " '" + v + "'";
       }
       if (a == "--corrupt-every") o.corruptEvery = static_cast<int>(number);

@@ -1,8 +1,8 @@
 // arvtool synth: writes a synthetic data log from the engine model, with time records, marks
 // anywhere in the stream and a few corrupted checksums, and reports what a reader must find.
 #include <cerrno>
-#include <cmath>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>

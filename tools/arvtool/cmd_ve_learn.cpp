@@ -9,9 +9,9 @@
 #include <string>
 
 #include "command.h"
-#include "platform/dialogs.h"
 #include "displays/log_playthrough.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "tool_settings.h"
 #include "velearn/classic_bin.h"
 #include "velearn/ve_learn_run.h"

@@ -30,6 +30,6 @@ bool parseNonNegative(const std::string& text, double& out);
 
 #define ARV_COMMAND_CONCAT2(a, b) a##b
 #define ARV_COMMAND_CONCAT(a, b) ARV_COMMAND_CONCAT2(a, b)
-#define ARV_COMMAND(name, usage, summary, fn) \
+#define ARV_COMMAND(name, usage, summary, fn)                             \
   static const bool ARV_COMMAND_CONCAT(arvCommandRegistered_, __LINE__) = \
       ::arv::tool::registerCommand({name, usage, summary, fn})

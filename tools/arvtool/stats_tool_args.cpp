@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "config/config_file.h"
-#include "tool_settings.h"
 #include "platform/dialogs.h"
+#include "tool_settings.h"
 
 namespace arv::tool {
 

@@ -1,10 +1,11 @@
 // Settings for arvtool commands.
 #include "tool_settings.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "command.h"
 #include "config/config_file.h"

@@ -1,6 +1,5 @@
 // The simulated ECM's loop: pty plumbing, command handling and the paced frame stream.
 #include "sim/ecm_simulator.h"
-#include "sim/event_line.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "acquisition/command_packets.h"
+#include "sim/event_line.h"
 
 namespace arv::sim {
 

@@ -1,12 +1,12 @@
 // The loader's answers: "A" acknowledging info, pages and stop, "C" with a bank's area, and the
 // fault options that bend them.
 #include "sim/flash_loader.h"
-#include "sim/event_line.h"
 
 #include <cstdarg>
 #include <memory>
 
 #include "acquisition/command_packets.h"
+#include "sim/event_line.h"
 #include "sim/prng.h"
 
 namespace arv::sim {
