@@ -1,0 +1,51 @@
+// Reading a channel's number back from the columns of an analysis line.
+#include "analysis/log_graph/graph_channels.h"
+
+#include <cctype>
+
+namespace arv {
+
+const GraphChannelSpec& graphChannelSpec(GraphChannel channel) {
+  return kGraphChannels[static_cast<size_t>(channel)];
+}
+
+std::optional<GraphChannel> graphChannelNamed(std::string_view name) {
+  for (const GraphChannelSpec& spec : kGraphChannels) {
+    std::string_view own = spec.name;
+    if (own.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < own.size() && same; ++i) {
+      same = std::tolower(static_cast<unsigned char>(own[i])) ==
+             std::tolower(static_cast<unsigned char>(name[i]));
+    }
+    if (same) return spec.channel;
+  }
+  return std::nullopt;
+}
+
+// The fields are printed by %d and %.Nf into fixed widths, so a small parser of sign, digits and
+// one decimal point reads every one of them; it avoids a locale-dependent strtod per field.
+double graphChannelValue(const char* line, GraphChannel channel) {
+  const GraphChannelSpec& spec = graphChannelSpec(channel);
+  double value = 0;
+  double scale = 0;  // 0 before the decimal point, then 0.1, 0.01 …
+  bool negative = false;
+  for (int c = spec.firstColumn; c <= spec.lastColumn; ++c) {
+    const char ch = line[c];
+    if (ch == '-') {
+      negative = true;
+    } else if (ch == '.') {
+      scale = 0.1;
+    } else if (ch >= '0' && ch <= '9') {
+      if (scale == 0) {
+        value = value * 10 + (ch - '0');
+      } else {
+        value += (ch - '0') * scale;
+        scale /= 10;
+      }
+    }
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace arv

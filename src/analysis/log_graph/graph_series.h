@@ -1,0 +1,52 @@
+// A log's analysis lines as columns of numbers, read once from the analysis file: every channel's
+// value per line, the run time, the lines after marks and time records, and the knock events.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "analysis/line_store.h"
+#include "analysis/log_graph/graph_channels.h"
+
+namespace arv {
+
+struct ChannelRange {
+  double low = 0;
+  double high = 1;
+};
+
+class GraphSeries {
+ public:
+  // Reads every whole line of the store. knockCounts, when not empty, holds the ECM's knock
+  // counter of each line's frame; a rise between two lines is a knock event of the later line.
+  static GraphSeries fromLines(LineStore& lines, const std::vector<uint16_t>& knockCounts = {});
+
+  long lineCount() const { return static_cast<long>(runSeconds_.size()); }
+  float value(GraphChannel channel, long line) const {
+    return values_[static_cast<size_t>(channel)][static_cast<size_t>(line)];
+  }
+  const std::vector<float>& values(GraphChannel channel) const {
+    return values_[static_cast<size_t>(channel)];
+  }
+  int runSeconds(long line) const { return runSeconds_[static_cast<size_t>(line)]; }
+  // The scale a channel is drawn with: its nominal one, widened to hold every value of the log.
+  ChannelRange range(GraphChannel channel) const { return ranges_[static_cast<size_t>(channel)]; }
+
+  const std::vector<long>& markLines() const { return markLines_; }
+  const std::vector<long>& timeLines() const { return timeLines_; }
+  const std::vector<long>& knockLines() const { return knockLines_; }
+
+  // The first line whose run time is at least `seconds` (the line count when none is).
+  long firstLineAtOrAfter(int seconds) const;
+
+ private:
+  std::array<std::vector<float>, kGraphChannels.size()> values_;
+  std::array<ChannelRange, kGraphChannels.size()> ranges_;
+  std::vector<int> runSeconds_;
+  std::vector<long> markLines_;
+  std::vector<long> timeLines_;
+  std::vector<long> knockLines_;
+};
+
+}  // namespace arv

@@ -1,0 +1,175 @@
+// arvtool graph LOG -o OUT.svg: draws the log graph of LOG headless, the picture the desktop
+// program's "Log Graph" window shows, as an SVG document.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_build.h"
+#include "analysis/log_graph/graph_painter.h"
+#include "analysis/log_graph/knock_counts.h"
+#include "analysis_tool.h"
+#include "platform/svg_canvas.h"
+
+namespace arv::tool {
+
+namespace {
+
+constexpr const char* kUsage =
+    "LOG -o OUT.svg [--config CFG] [--channels NAME,...] [--from S] [--to S] [--size WxH]";
+
+struct GraphArgs {
+  AnalysisToolArgs analysis;
+  std::vector<GraphChannel> channels{kDefaultGraphChannels.begin(), kDefaultGraphChannels.end()};
+  std::optional<double> from;
+  std::optional<double> to;
+  int width = 800;
+  int height = 400;
+};
+
+std::string channelNames() {
+  std::string names;
+  for (const GraphChannelSpec& spec : kGraphChannels) names += std::string(" ") + spec.name;
+  return names;
+}
+
+bool parseChannels(const std::string& list, std::vector<GraphChannel>& out) {
+  out.clear();
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    const std::optional<GraphChannel> channel =
+        graphChannelNamed(list.substr(start, comma - start));
+    if (!channel) return false;
+    out.push_back(*channel);
+    start = comma + 1;
+  }
+  return !out.empty() && out.size() <= static_cast<size_t>(kMaxGraphChannels);
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+  char* end = nullptr;
+  const long w = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != 'x') return false;
+  const char* rest = end + 1;
+  const long h = std::strtol(rest, &end, 10);
+  if (end == rest || *end != '\0' || w < 200 || w > 20000 || h < 100 || h > 20000) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+// Splits off the graph's own options and hands the rest to the analysis commands' parser.
+std::optional<GraphArgs> parseGraphArgs(const Args& args) {
+  GraphArgs out;
+  Args rest;
+  const std::string usageText = std::string("; usage: ") + kUsage;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    double seconds = 0;
+    if (a == "--channels" && hasValue) {
+      if (!parseChannels(args[++i], out.channels)) {
+        fail("--channels takes one to six of" + channelNames() + ", separated by commas");
+        return std::nullopt;
+      }
+    } else if ((a == "--from" || a == "--to") && hasValue) {
+      if (!parseNonNegative(args[++i], seconds) || seconds > 36000) {
+        fail(a + " needs run-time seconds from 0 to 36000" + usageText);
+        return std::nullopt;
+      }
+      (a == "--from" ? out.from : out.to) = seconds;
+    } else if (a == "--size" && hasValue) {
+      if (!parseSize(args[++i], out.width, out.height)) {
+        fail("--size needs WIDTHxHEIGHT, 200x100 to 20000x20000" + usageText);
+        return std::nullopt;
+      }
+    } else {
+      rest.push_back(a);
+    }
+  }
+  std::optional<AnalysisToolArgs> analysis = parseAnalysisToolArgs(rest, {.output = true}, kUsage);
+  if (!analysis) return std::nullopt;
+  if (!analysis->output || *analysis->output == "-") {
+    fail("no output given: -o OUT.svg" + usageText);
+    return std::nullopt;
+  }
+  if (out.from && out.to && *out.to < *out.from) {
+    fail("--to is before --from" + usageText);
+    return std::nullopt;
+  }
+  out.analysis = std::move(*analysis);
+  return out;
+}
+
+std::optional<std::string> buildLines(const std::string& log, AnalysisContext& context) {
+  char* data = nullptr;
+  size_t size = 0;
+  std::FILE* memory = ::open_memstream(&data, &size);
+  if (memory == nullptr) return std::nullopt;
+  const int built = buildAnalysisFile(log, memory, context);
+  std::fclose(memory);
+  std::string lines(data, size);
+  std::free(data);
+  if (built != 0) return std::nullopt;
+  return lines;
+}
+
+// The lines whose run time lies between --from and --to, the whole log without them; false when
+// no line does.
+bool chooseSpan(const GraphSeries& series, const GraphArgs& args, GraphView& view) {
+  const long first =
+      args.from ? series.firstLineAtOrAfter(static_cast<int>(std::ceil(*args.from))) : 0;
+  long end = series.lineCount();
+  if (args.to) {
+    end = first;
+    while (end < series.lineCount() && series.runSeconds(end) <= *args.to) ++end;
+  }
+  if (end <= first) return false;
+  view.show(first, end - first);
+  view.setCursor(first);
+  return true;
+}
+
+int runGraph(const Args& args) {
+  const std::optional<GraphArgs> parsed = parseGraphArgs(args);
+  if (!parsed) return 2;
+  const std::optional<Settings> settings = loadAnalysisToolSettings(parsed->analysis);
+  if (!settings) return 2;
+
+  AnalysisToolSession session(*settings);
+  std::optional<std::string> lines = buildLines(parsed->analysis.log, session.context());
+  if (!lines) return 1;
+  const std::optional<std::vector<uint16_t>> knock =
+      collectKnockCounts(parsed->analysis.log, session.context().source);
+  MemoryLineStore store(std::move(*lines));
+  const GraphSeries series = GraphSeries::fromLines(store, knock.value_or(std::vector<uint16_t>{}));
+  if (series.lineCount() == 0) return fail(parsed->analysis.log + " holds no good frame");
+
+  GraphView view(series.lineCount());
+  if (!chooseSpan(series, *parsed, view)) {
+    return fail("no line of " + parsed->analysis.log + " has a run time from --from to --to");
+  }
+  SvgCanvas canvas(parsed->width, parsed->height);
+  paintLogGraph(canvas, series, view, parsed->channels, {0, 0, parsed->width, parsed->height});
+
+  const std::string& outPath = *parsed->analysis.output;
+  std::FILE* out = std::fopen(outPath.c_str(), "wb");
+  if (out == nullptr) return fail("cannot create " + outPath + ": " + std::strerror(errno));
+  const std::string svg = canvas.document();
+  const bool written = std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
+  if (std::fclose(out) != 0 || !written) {
+    return fail("cannot write " + outPath + ": " + std::strerror(errno));
+  }
+  return 0;
+}
+
+}  // namespace
+
+ARV_COMMAND("graph", kUsage, "draw LOG's graph of up to six channels over run time as an SVG file",
+            runGraph);
+
+}  // namespace arv::tool
