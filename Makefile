@@ -46,7 +46,7 @@ test-tsan:
 	  setarch $$(uname -m) -R ctest --output-on-failure -j $(JOBS) --timeout 300 -L "^threaded$$"
 
 bench: deps
-	$(CMAKE) $(GEN) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DARV_BUILD_TESTS=OFF -DARV_BUILD_GUI=OFF
+	$(CMAKE) $(GEN) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DARV_BUILD_TESTS=OFF
 	$(CMAKE) --build build/bench -j $(JOBS)
 	sh scripts/run-bench build/bench
 

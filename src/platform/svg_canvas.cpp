@@ -137,7 +137,7 @@ void SvgCanvas::polyline(std::span<const Point> points) {
 
 void SvgCanvas::fillRect(const Rect& rect, Rgb c) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  body_ += "<rect " + rectAttributes(rect) + " fill=\"" + colour(c) + "\"/>\n";
+  body_ += "<rect " + rectAttributes(rect) + " fill=\"" + colour(c) + "\" stroke=\"none\"/>\n";
 }
 
 void SvgCanvas::frameRect(const Rect& rect) {

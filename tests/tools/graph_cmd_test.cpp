@@ -38,7 +38,10 @@ TEST_F(GraphCommandTest, drawsAWellFormedPictureOfTheChosenChannels) {
       svg + "'";
   EXPECT_EQ(std::system(parse.c_str()), 0);
   const std::string text = test::readTextFile(svg);
-  EXPECT_EQ(occurrences(text, "<polyline"), 3u);
+  // A 240 s drive is wider than the picture: one stroke a pixel column for each chosen channel.
+  EXPECT_GE(occurrences(text, "width=\"1\" height"), 3u * 600u);
+  EXPECT_GT(occurrences(text, "fill=\"#c80000\""), 600u);  // RPM
+  EXPECT_EQ(occurrences(text, "fill=\"#0000c8\""), 0u);    // MAP was not chosen
   EXPECT_NE(text.find(">RPM "), std::string::npos);
   EXPECT_NE(text.find(">WB "), std::string::npos);
   EXPECT_EQ(text.find(">MAP "), std::string::npos);

@@ -84,27 +84,29 @@ void paintCurve(Canvas& canvas, const GraphSeries& series, const GraphView& view
                 GraphChannel channel, const Rect& plot) {
   const int width = plotColumns(plot);
   const std::vector<float>& values = series.values(channel);
-  std::vector<Point> points;
+  const Rgb colour = graphChannelSpec(channel).colour;
   auto y = [&](double v) { return graphValueY(series, channel, v, plot); };
-  if (view.span() <= width) {
-    points.reserve(static_cast<size_t>(view.span()));
-    for (long line = view.first(); line < view.first() + view.span(); ++line) {
-      points.push_back({plot.left + view.columnOf(line, width), y(values[line])});
-    }
-  } else {
+  if (view.span() > width) {
+    // One stroke a column from its lowest to its highest value, reaching back to where the
+    // previous column ended so that the curve stays joined: as many fills as the plot is wide.
     const std::vector<ColumnExtent> columns =
         decimateToColumns(values, view.first(), view.span(), width);
-    points.reserve(columns.size() * 4);
+    int previous = columns.empty() ? 0 : y(columns[0].first);
     for (size_t c = 0; c < columns.size(); ++c) {
       const int x = plot.left + static_cast<int>(c);
-      const ColumnExtent& e = columns[c];
-      points.push_back({x, y(e.first)});
-      points.push_back({x, y(e.low)});
-      points.push_back({x, y(e.high)});
-      points.push_back({x, y(e.last)});
+      const int top = std::min(y(columns[c].high), previous);
+      const int bottom = std::max(y(columns[c].low), previous);
+      canvas.fillRect({x, top, x + 1, bottom + 1}, colour);
+      previous = y(columns[c].last);
     }
+    return;
   }
-  canvas.setPen({graphChannelSpec(channel).colour, 1, PenStyle::Solid});
+  std::vector<Point> points;
+  points.reserve(static_cast<size_t>(view.span()));
+  for (long line = view.first(); line < view.first() + view.span(); ++line) {
+    points.push_back({plot.left + view.columnOf(line, width), y(values[line])});
+  }
+  canvas.setPen({colour, 1, PenStyle::Solid});
   if (points.size() == 1) points.push_back({points[0].x + 1, points[0].y});
   canvas.polyline(points);
 }

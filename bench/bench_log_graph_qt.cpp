@@ -1,0 +1,84 @@
+// Redrawing the log graph of a one-hour log (61,200 frames) into the window's 800-pixel image, at
+// the whole-log zoom and zoomed in, through the Qt canvas the window uses.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+
+#include "acquisition/byte_source.h"
+#include "acquisition/ring_buffer.h"
+#include "analysis/analysis_build.h"
+#include "analysis/log_graph/graph_painter.h"
+#include "decoding/adc_channels.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/qt/qt_canvas.h"
+#include "sim/synth_log.h"
+
+namespace {
+
+using namespace arv;
+
+const GraphSeries& oneHourSeries() {
+  static const GraphSeries series = [] {
+    char logPath[] = "/tmp/bench_log_graph_XXXXXX";
+    const int fd = ::mkstemp(logPath);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    sim::SynthLogOptions options;
+    options.seconds = 3600;
+    sim::SynthLogWriter writer(options);
+    if (f == nullptr || writer.write(f) != 0 || std::fclose(f) != 0) std::abort();
+
+    Settings settings = sim::synthLogSettings();
+    RingBuffer ring;
+    FrameSource source(ring, systemClock());
+    ChannelState channels;
+    setUpChannels(channels, settings);
+    RecordingDialogs dialogs;
+    AnalysisContext context{settings, source, channels, dialogs, nullptr};
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* memory = ::open_memstream(&data, &size);
+    if (memory == nullptr || buildAnalysisFile(logPath, memory, context) != 0) std::abort();
+    std::fclose(memory);
+    std::remove(logPath);
+    MemoryLineStore store(std::string(data, size));
+    std::free(data);
+    return GraphSeries::fromLines(store);
+  }();
+  return series;
+}
+
+void redraw(benchmark::State& state, double zoom) {
+  const GraphSeries& series = oneHourSeries();
+  GraphView view(series.lineCount());
+  view.setCursor(series.lineCount() / 2);
+  view.zoom(zoom);
+  QImage image(800, 360, QImage::Format_RGB32);
+  const QtFontSet fonts;
+  for (auto _ : state) {
+    QtCanvas canvas(image, fonts);
+    paintLogGraph(canvas, series, view, kDefaultGraphChannels, {0, 0, 800, 360});
+  }
+  state.counters["lines"] = static_cast<double>(series.lineCount());
+  state.counters["span"] = static_cast<double>(view.span());
+}
+
+void redrawWholeLog(benchmark::State& state) { redraw(state, 1.0); }
+void redrawOneMinute(benchmark::State& state) { redraw(state, 1020.0 / 61200.0); }
+
+BENCHMARK(redrawWholeLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(redrawOneMinute)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
