@@ -9,9 +9,11 @@
 #include "analysis/log_graph/graph_decimate.h"
 #include "analysis/log_graph/graph_painter.h"
 #include "analysis/log_graph/graph_series.h"
+#include "analysis/log_graph/graph_state_file.h"
 #include "analysis/log_graph/graph_view.h"
 #include "support/analysis_log_fixture.h"
 #include "support/recording_canvas.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -146,6 +148,34 @@ TEST(LogGraphPainter, marksSitAtTheirLinesColumnsAndKnockDotsOnTheRpmCurve) {
   bool legend = false;  // the legend shows the cursor line's values
   for (const test::TextRecord& t : canvas.texts()) legend |= t.text == "RPM 1000";
   EXPECT_TRUE(legend);
+}
+
+TEST(LogGraphStateFile, roundTripsAndFallsBackLineByLine) {
+  analysis_test::ScratchFolder folder;
+  const std::string path = folder.file(kGraphStateFileName);
+  EXPECT_EQ(loadGraphState(path), GraphState{});  // no file yet
+
+  GraphState state;
+  state.channels = {GraphChannel::Wideband, GraphChannel::Rpm};
+  state.span = 850;
+  state.first = 12000;
+  state.xPos = 40;
+  state.yPos = 610;
+  ASSERT_TRUE(saveGraphState(path, state));
+  EXPECT_EQ(test::readTextFile(path),
+            "[CHANNELS] WB,RPM\r\n[SPAN] 850\r\n[FIRST] 12000\r\n[XPOS] 40\r\n[YPOS] 610\r\n");
+  EXPECT_EQ(loadGraphState(path), state);
+
+  // A damaged line keeps its default; the others are still read.
+  test::writeTextFile(path, "[CHANNELS] RPM,NOPE\r\n[SPAN] -5\r\n[FIRST] 77\r\n[XPOS] 1e9\r\n");
+  GraphState expected;
+  expected.first = 77;
+  EXPECT_EQ(loadGraphState(path), expected);
+  // A file far larger than the state is not read at all.
+  test::writeTextFile(path, "[FIRST] 5\r\n" + std::string(10000, ' '));
+  EXPECT_EQ(loadGraphState(path), GraphState{});
+  // A folder that cannot take the temporary file fails and leaves nothing behind.
+  EXPECT_FALSE(saveGraphState(folder.file("missing/") + kGraphStateFileName, state));
 }
 
 }  // namespace

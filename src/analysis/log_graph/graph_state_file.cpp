@@ -1,0 +1,109 @@
+// Reading and writing the log graph's state file: "[KEY] value" lines with CR LF.
+#include "analysis/log_graph/graph_state_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace arv {
+
+namespace {
+
+// Far more than the file ever holds; a larger file is not this program's.
+constexpr size_t kMaxStateBytes = 4096;
+
+bool readNumber(const std::string& text, long lowest, long highest, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < lowest || v > highest) return false;
+  out = v;
+  return true;
+}
+
+bool readChannels(const std::string& text, std::vector<GraphChannel>& out) {
+  std::vector<GraphChannel> channels;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const auto channel = graphChannelNamed(std::string_view(text).substr(start, comma - start));
+    if (!channel) return false;
+    channels.push_back(*channel);
+    start = comma + 1;
+  }
+  if (channels.empty() || channels.size() > static_cast<size_t>(kMaxGraphChannels)) return false;
+  out = channels;
+  return true;
+}
+
+void applyLine(const std::string& line, GraphState& state) {
+  const size_t close = line.find("] ");
+  if (line.empty() || line[0] != '[' || close == std::string::npos) return;
+  const std::string key = line.substr(1, close - 1);
+  const std::string value = line.substr(close + 2);
+  long n = 0;
+  if (key == "CHANNELS") {
+    readChannels(value, state.channels);
+  } else if (key == "SPAN" && readNumber(value, 0, LONG_MAX / 2, n)) {
+    state.span = n;
+  } else if (key == "FIRST" && readNumber(value, 0, LONG_MAX / 2, n)) {
+    state.first = n;
+  } else if (key == "XPOS" && readNumber(value, -1, 100000, n)) {
+    state.xPos = static_cast<int>(n);
+  } else if (key == "YPOS" && readNumber(value, -1, 100000, n)) {
+    state.yPos = static_cast<int>(n);
+  }
+}
+
+std::string stateText(const GraphState& state) {
+  std::string channels;
+  for (GraphChannel c : state.channels) {
+    channels += (channels.empty() ? "" : ",") + std::string(graphChannelSpec(c).name);
+  }
+  return "[CHANNELS] " + channels + "\r\n[SPAN] " + std::to_string(state.span) + "\r\n[FIRST] " +
+         std::to_string(state.first) + "\r\n[XPOS] " + std::to_string(state.xPos) + "\r\n[YPOS] " +
+         std::to_string(state.yPos) + "\r\n";
+}
+
+}  // namespace
+
+GraphState loadGraphState(const std::string& path) {
+  GraphState state;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return state;
+  std::string text(kMaxStateBytes + 1, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  std::fclose(file);
+  if (text.size() > kMaxStateBytes) return state;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    applyLine(line, state);
+    start = end + 1;
+  }
+  return state;
+}
+
+bool saveGraphState(const std::string& path, const GraphState& state) {
+  const std::string temporary = path + ".new";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string text = stateText(state);
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool synced = written && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace arv
