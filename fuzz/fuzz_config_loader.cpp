@@ -1,19 +1,16 @@
-// Arbitrary bytes as a configuration file: loaded, saved, and the saved file loaded and saved
-// again. A save always gives 259 well-formed lines with integers inside their limits, and the
-// file a save writes reloads to itself after one round.
-#include <stdlib.h>
-#include <unistd.h>
-
+// Arbitrary bytes as a configuration file, read from memory: loaded, written, and the written
+// lines loaded and written again. A save always gives 259 well-formed lines with integers inside
+// their limits and finite reals, and what a save writes reloads to itself after one round.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "config/config_file.h"
 #include "config/config_table.h"
 #include "config/number_text.h"
 #include "config/settings.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -23,43 +20,16 @@ void check(bool ok, const char* what) {
   std::abort();
 }
 
-std::string folder;
-
-void removeFolder() {
-  if (folder.empty()) return;
-  ::unlink((folder + "in.cfg").c_str());
-  ::unlink((folder + "out.cfg").c_str());
-  ::rmdir(folder.c_str());
-}
-
-std::string readAll(const std::string& path) {
-  std::string text;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  check(f != nullptr, "saved file cannot be read");
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
-void writeAll(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  check(f != nullptr, "input file cannot be written");
-  check(std::fwrite(data, 1, size, f) == size, "input file write");
-  std::fclose(f);
-}
-
-// Loads PATH into built-in settings and saves them to out.cfg; returns the saved text.
-std::string loadAndSave(const std::string& path) {
+// Loads TEXT into built-in settings and returns the lines a save would write.
+std::string loadAndWrite(std::string_view text) {
   arv::Settings settings;
-  arv::RecordingDialogs dialogs;
-  arv::LoadConfig(settings, path, dialogs);
-  check(dialogs.messages.empty(), "an existing file was reported");
+  const arv::ConfigResult loaded = arv::ReadConfigText(settings, text);
+  check(!loaded.hasMessage(), "text in memory was reported");
   check(settings.frameSkipCount == arv::frameSkipCount(settings.updateRate), "frame-skip count");
-  check(arv::SaveConfig(settings, folder + "out.cfg", dialogs) == 0, "save failed");
+  std::string out;
+  arv::WriteConfigLines(settings, out);
   check(settings.actvFbnk == -1, "bank-select flag not forced by the save");
-  return readAll(folder + "out.cfg");
+  return out;
 }
 
 void checkSavedLines(const std::string& text) {
@@ -71,9 +41,13 @@ void checkSavedLines(const std::string& text) {
     check(line.find('\n') == std::string::npos, "line feed inside a line");
     const std::string prefix = std::string(row.key()) + " ";
     check(line.compare(0, prefix.size(), prefix) == 0, "line does not start with its key");
+    const std::string value = line.substr(prefix.size());
     if (row.kind == arv::ConfigKind::Integer || row.kind == arv::ConfigKind::Short) {
-      const int32_t v = arv::readDecimalInteger(line.substr(prefix.size()));
+      const int32_t v = arv::readDecimalInteger(value);
       check(v >= row.lower && v <= row.upper, "saved integer outside its limits");
+    }
+    if (row.kind == arv::ConfigKind::Real) {
+      check(value.find_first_not_of("-0123456789.") == std::string::npos, "real not finite");
     }
     at = end + 2;
   }
@@ -82,25 +56,13 @@ void checkSavedLines(const std::string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = "/tmp/arv_fuzz_config_XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  folder = pattern + "/";
-  std::atexit(removeFolder);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input = folder + "in.cfg";
-  writeAll(input, data, size);
-  const std::string first = loadAndSave(input);
+  if (size > 65536) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string first = loadAndWrite(input);
   checkSavedLines(first);
-
-  writeAll(input, reinterpret_cast<const uint8_t*>(first.data()), first.size());
-  const std::string second = loadAndSave(input);
+  const std::string second = loadAndWrite(first);
   checkSavedLines(second);
-
-  writeAll(input, reinterpret_cast<const uint8_t*>(second.data()), second.size());
-  check(loadAndSave(input) == second, "a saved file does not reload to itself");
+  check(loadAndWrite(second) == second, "a saved file does not reload to itself");
   return 0;
 }

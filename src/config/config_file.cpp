@@ -1,162 +1,179 @@
-// The configuration file's loader and saver: one line per ConfigTable row, "[KEY] value" + CR LF.
+// Loading and saving the configuration file as a whole: opening, the size bound, read-only files,
+// and the save through a new file renamed over the old one.
 #include "config/config_file.h"
 
-#include <algorithm>
-#include <string_view>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "config/config_table.h"
-#include "config/number_text.h"
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/config_file_lines.h"
 
 namespace arv {
 
 namespace {
 
-// Longest piece the loader takes as one line; a longer line is read as several pieces.
-constexpr size_t kPieceLimit = 1047;
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
-struct Piece {
-  std::string_view text;  // without the line end
-  bool lineEnd = false;   // the piece ended with LF, CR LF or CR CR LF
-};
+// A save replaces the file a link points at, not the link.
+std::string resolved(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer) != nullptr) return buffer;
+  return path;
+}
 
-// Cuts the file's text into the pieces the loader takes as lines: up to and including a line
-// end, at most kPieceLimit characters with a CR LF pair counting as one.
-class PieceReader {
- public:
-  explicit PieceReader(std::string_view data) : data_(data) {}
+// A file is replaced by renaming a new one over it, which needs the folder to be writable, and
+// it is not replaced when nobody may write it (even where the user could).
+bool replaceable(const std::string& target, const struct stat& st) {
+  if ((st.st_mode & 0222) == 0) return false;
+  return ::access(target.c_str(), W_OK) == 0 &&
+         ::access(folderOf(target).c_str(), W_OK | X_OK) == 0;
+}
 
-  bool next(Piece& piece) {
-    if (at_ >= data_.size()) return false;
-    const size_t lf = data_.find('\n', at_);
-    const bool hasLf = lf != std::string_view::npos;
-    const size_t lineEnd = hasLf ? lf : data_.size();
-    std::string_view content = data_.substr(at_, lineEnd - at_);
-    if (hasLf && !content.empty() && content.back() == '\r') content.remove_suffix(1);
-    if (content.size() + (hasLf ? 1 : 0) > kPieceLimit) {
-      piece = {content.substr(0, kPieceLimit), false};
-      at_ += kPieceLimit;
-      return true;
+std::string reasonOf(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+
+ConfigResult finished(ConfigResult result, ConfigStatus status, int error = 0) {
+  result.status = status;
+  result.error = error;
+  const std::string& path = result.path;
+  switch (status) {
+    case ConfigStatus::CannotOpen:
+      result.text = configFileErrorText(path);
+      break;
+    case ConfigStatus::ReadOnly:
+      result.text = "Configuration File is read-only, changes will not be saved: \n\n " + path;
+      break;
+    case ConfigStatus::TooLarge:
+      result.text = "Configuration File is larger than 1 MB and was not read: \n\n " + path;
+      break;
+    case ConfigStatus::ReadFailed:
+      result.text = "Can not read Configuration File (" + reasonOf(error) + "): \n\n " + path;
+      break;
+    case ConfigStatus::WriteFailed:
+      result.text = "Writing Configuration File failed (" + reasonOf(error) +
+                    "), the old file is kept: \n\n " + path;
+      break;
+    case ConfigStatus::Loaded:
+    case ConfigStatus::Created:
+    case ConfigStatus::Missing:
+    case ConfigStatus::Saved:
+      break;
+  }
+  if (!result.text.empty()) result.caption = kConfigFileErrorCaption;
+  return result;
+}
+
+// Reads the open file in chunks into SETTINGS; the size bound holds for files that do not tell
+// their size (devices, pipes) as well.
+ConfigStatus readInto(int fd, Settings& settings, size_t& applied, int& error) {
+  ConfigPieceReader reader(settings);
+  char buffer[65536];
+  size_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return ConfigStatus::ReadFailed;
     }
-    // CR CR LF is one line end as well.
-    if (hasLf && !content.empty() && content.back() == '\r') content.remove_suffix(1);
-    piece = {content, hasLf};
-    at_ = hasLf ? lf + 1 : data_.size();
-    return true;
-  }
-
- private:
-  std::string_view data_;
-  size_t at_ = 0;
-};
-
-// The rest of STREAM; false on a read error (what was read is kept).
-bool readRest(std::FILE* stream, std::string& out) {
-  char buffer[16384];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) out.append(buffer, n);
-  return !std::ferror(stream);
-}
-
-bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string trimmed(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && isTrimmed(text[begin])) ++begin;
-  while (end > begin && isTrimmed(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
-}
-
-// An out-of-range number falls back to the row's default text, read the same way; a row
-// without one ([UDnACTIVE]) falls back to 0.
-int32_t readCheckedInteger(const ConfigRow& row, std::string_view value) {
-  int32_t v = readDecimalInteger(value);
-  if (v < row.lower || v > row.upper) {
-    v = readDecimalInteger(row.defaultText ? row.defaultText : "");
-  }
-  return v;
-}
-
-void applyPiece(Settings& settings, const Piece& piece) {
-  const std::string_view line = piece.text;
-  const size_t close = line.find(']');
-  if (close == std::string_view::npos) return;
-  const ConfigRow* row = findConfigRow(line.substr(0, close + 1));
-  if (row == nullptr || !row->hasTarget()) return;
-
-  // The one character after the key is a separator, whatever it is; when the line ends right
-  // after the key, the line end itself was the separator.
-  std::string_view value;
-  size_t measured = 0;
-  if (close + 2 <= line.size()) {
-    value = line.substr(close + 2);
-    measured = value.size() + (piece.lineEnd ? 1 : 0);
-  }
-
-  ConfigField field = fieldOf(settings, *row);
-  switch (row->kind) {
-    case ConfigKind::Integer:
-      *field.integer = readCheckedInteger(*row, value);
-      break;
-    case ConfigKind::Short:
-      *field.shortInt = static_cast<int16_t>(readCheckedInteger(*row, value));
-      break;
-    case ConfigKind::Real:
-      *field.real = readDecimalReal(value);
-      break;
-    case ConfigKind::Text:
-      if (measured > static_cast<size_t>(row->lower)) {
-        value = row->defaultText ? row->defaultText : "";
-      }
-      *field.text = trimmed(value);
-      break;
-  }
-}
-
-void applyAfterLastLine(Settings& settings) {
-  settings.frameSkipCount = frameSkipCount(settings.updateRate);
-  if (settings.saveTrip == 0) {
-    settings.totalPw = 0.0;
-    settings.totalVss = 0.0;
-  }
-}
-
-void appendRow(Settings& settings, const ConfigRow& row, std::string& out) {
-  out += row.key();
-  out += ' ';
-  ConfigField field = fieldOf(settings, row);
-  switch (row.kind) {
-    // The clamped value is stored only when it differs: other threads read the settings while
-    // the user-interface thread saves them, and an unchanged setting must not be written.
-    case ConfigKind::Integer: {
-      const int32_t v = std::clamp(*field.integer, row.lower, row.upper);
-      if (v != *field.integer) *field.integer = v;
-      out += std::to_string(v);
-      break;
+    if (n == 0) break;
+    total += static_cast<size_t>(n);
+    if (total > kConfigFileSizeLimit) {
+      error = EFBIG;
+      return ConfigStatus::TooLarge;
     }
-    case ConfigKind::Short: {
-      const int32_t v = std::clamp<int32_t>(*field.shortInt, row.lower, row.upper);
-      if (v != *field.shortInt) *field.shortInt = static_cast<int16_t>(v);
-      out += std::to_string(v);
-      break;
-    }
-    case ConfigKind::Real:
-      out += formatFixed(*field.real, 0, 6);
-      break;
-    case ConfigKind::Text:
-      if (field.text != nullptr) {
-        out += *field.text;
-      } else if (row.defaultText != nullptr) {
-        out += row.defaultText;
-      }
-      break;
+    reader.feed(std::string_view(buffer, static_cast<size_t>(n)));
   }
-  out += "\r\n";
+  reader.finish();
+  applied = reader.linesApplied();
+  return ConfigStatus::Loaded;
 }
 
-void reportFileError(Dialogs& dialogs, const std::string& path) {
-  dialogs.messageBox(configFileErrorText(path), kConfigFileErrorCaption, MessageButtons::Ok,
-                     MessageIcon::Information);
+ConfigResult loadOpened(int fd, Settings& settings, ConfigResult result) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return finished(result, ConfigStatus::ReadFailed, errno);
+  if (S_ISDIR(st.st_mode)) return finished(result, ConfigStatus::ReadFailed, EISDIR);
+  if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > kConfigFileSizeLimit) {
+    return finished(result, ConfigStatus::TooLarge, EFBIG);
+  }
+  // Applied only when the whole file was read: a refused file changes nothing.
+  Settings loaded = settings;
+  int error = 0;
+  const ConfigStatus status = readInto(fd, loaded, result.linesApplied, error);
+  if (status != ConfigStatus::Loaded) return finished(result, status, error);
+  settings = std::move(loaded);
+  if (!S_ISREG(st.st_mode) || replaceable(resolved(result.path), st)) {
+    return finished(result, ConfigStatus::Loaded);
+  }
+  return finished(result, ConfigStatus::ReadOnly, EACCES);
+}
+
+// A new file in the folder of TARGET, named after it; -1 with errno when none can be made.
+int createBeside(const std::string& target, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = folderOf(target);
+  const std::string base = target.substr(target.rfind('/') + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + "/." + base + ".new-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes TEXT to a new file beside TARGET and renames it over TARGET; 0, or the errno of the
+// step that failed, with the new file removed.
+int replaceWith(const std::string& target, const struct stat* old, std::string_view text,
+                bool& opened) {
+  std::string name;
+  const int fd = createBeside(target, name);
+  opened = fd >= 0;
+  if (fd < 0) return errno;
+  if (old != nullptr) {
+    // The file keeps its permissions and, where we may, its owner.
+    ::fchmod(fd, old->st_mode & 07777);
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+      // Not ours to give away: the file is then owned by whoever saves it.
+    }
+  }
+  int error = 0;
+  if (!writeAll(fd, text) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(name.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(name.c_str());
+    return error;
+  }
+  // The rename itself reaches the disk with the folder.
+  const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -165,53 +182,69 @@ std::string configFileErrorText(const std::string& path) {
   return "Can not open Configuration File: \n\n " + path;
 }
 
-int ReadConfigLines(Settings& settings, std::FILE* stream) {
-  std::string text;
-  const bool complete = readRest(stream, text);
-  PieceReader reader(text);
-  Piece piece;
-  while (reader.next(piece)) applyPiece(settings, piece);
+std::string ConfigResult::oneLine() const {
+  switch (status) {
+    case ConfigStatus::Missing:
+      return "cannot open " + path + ": " + std::strerror(ENOENT);
+    case ConfigStatus::CannotOpen:
+      return "cannot open " + path + ": " + reasonOf(error);
+    case ConfigStatus::ReadFailed:
+      return "cannot read " + path + ": " + reasonOf(error);
+    case ConfigStatus::TooLarge:
+      return "cannot read " + path + ": larger than 1 MB, not a configuration file";
+    case ConfigStatus::ReadOnly:
+      return path + " is read-only: changes cannot be saved";
+    case ConfigStatus::WriteFailed:
+      return "writing " + path + " failed: " + reasonOf(error) + " (the old file is kept)";
+    case ConfigStatus::Loaded:
+    case ConfigStatus::Created:
+    case ConfigStatus::Saved:
+      break;
+  }
+  return {};
+}
+
+ConfigResult LoadConfig(Settings& settings, const std::string& path, ConfigCreate create) {
+  ConfigResult result;
+  result.path = path;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    result = loadOpened(fd, settings, std::move(result));
+    ::close(fd);
+  } else if (errno != ENOENT) {
+    result = finished(result, ConfigStatus::CannotOpen, errno);
+  } else if (create == ConfigCreate::Never) {
+    result = finished(result, ConfigStatus::Missing, ENOENT);
+  } else {
+    // Created only when absent, so that a file we may not read is never emptied.
+    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (made >= 0) {
+      ::close(made);
+      result = finished(result, ConfigStatus::Created);
+    } else {
+      result = finished(result, ConfigStatus::CannotOpen, errno);
+    }
+  }
   applyAfterLastLine(settings);
-  return complete ? 0 : -1;
+  return result;
 }
 
-void WriteConfigLines(Settings& settings, std::string& out) {
-  for (const ConfigRow& row : ConfigTable) appendRow(settings, row, out);
-}
-
-int WriteConfigLines(Settings& settings, std::FILE* stream) {
+ConfigResult SaveConfig(Settings& settings, const std::string& path) {
+  ConfigResult result;
+  result.path = path;
+  const std::string target = resolved(path);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    return finished(result, ConfigStatus::CannotOpen, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+  }
+  if (exists && !replaceable(target, old)) return finished(result, ConfigStatus::ReadOnly, EACCES);
   std::string text;
   WriteConfigLines(settings, text);
-  const size_t written = std::fwrite(text.data(), 1, text.size(), stream);
-  return written == text.size() && !std::ferror(stream) ? 0 : -1;
-}
-
-void LoadConfig(Settings& settings, const std::string& path, Dialogs& dialogs,
-                const std::function<void()>& repaint) {
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
-  // Created only when absent, so that a file we may not read is never emptied.
-  if (file == nullptr) file = std::fopen(path.c_str(), "w+bx");
-  if (file == nullptr) {
-    reportFileError(dialogs, path);
-    applyAfterLastLine(settings);
-  } else {
-    ReadConfigLines(settings, file);
-    std::fclose(file);
-  }
-  if (repaint) repaint();
-}
-
-int SaveConfig(Settings& settings, const std::string& path, Dialogs& dialogs) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    reportFileError(dialogs, path);
-    return -1;
-  }
-  int result = WriteConfigLines(settings, file);
-  if (std::fclose(file) != 0) result = -1;
-  // A write that fails half-way (a full disk) leaves a cut-off file: the user has to know.
-  if (result != 0) reportFileError(dialogs, path);
-  return result;
+  bool opened = false;
+  const int error = replaceWith(target, exists ? &old : nullptr, text, opened);
+  if (error == 0) return finished(result, ConfigStatus::Saved);
+  return finished(result, opened ? ConfigStatus::WriteFailed : ConfigStatus::CannotOpen, error);
 }
 
 }  // namespace arv

@@ -1,31 +1,67 @@
 // Loading and saving the configuration file (ARV_Vantix.cfg), driven by ConfigTable alone; the
-// same line writer puts the settings block into new data logs.
+// same line writer puts the settings block into new data logs. Loading and saving never raise a
+// message themselves: they return what happened and the message the caller shows for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <string>
+#include <string_view>
 
 #include "config/settings.h"
-#include "platform/dialogs.h"
 
 namespace arv {
 
+// A file larger than this is no configuration file and is refused unread.
+constexpr size_t kConfigFileSizeLimit = 1024 * 1024;
+
+enum class ConfigStatus {
+  Loaded,      // read; a save can replace the file
+  ReadOnly,    // read (or, at a save, not written): the file cannot be replaced by a save
+  Created,     // there was no file; an empty one was created, nothing read
+  Missing,     // there was no file and none was to be created; nothing read
+  CannotOpen,  // neither read nor created at a load; at a save the file was not touched
+  TooLarge,    // over kConfigFileSizeLimit: refused, nothing applied
+  ReadFailed,  // a read error or not a regular file: nothing applied
+  Saved,
+  WriteFailed,  // writing the new file failed; the old file is whole
+};
+
+struct ConfigResult {
+  ConfigStatus status = ConfigStatus::Loaded;
+  std::string path;
+  int error = 0;            // errno of the failure, 0 when there is none
+  size_t linesApplied = 0;  // lines that filled a setting (load)
+  std::string text;         // the message box text; empty when there is nothing to tell
+  std::string caption;      // its caption, kConfigFileErrorCaption
+
+  bool hasMessage() const { return !text.empty(); }
+  // The settings now hold the file's values (or it had none to give).
+  bool read() const {
+    return status == ConfigStatus::Loaded || status == ConfigStatus::ReadOnly ||
+           status == ConfigStatus::Created || status == ConfigStatus::Missing;
+  }
+  bool saved() const { return status == ConfigStatus::Saved; }
+  // One line for a terminal: the path and the system's reason.
+  std::string oneLine() const;
+};
+
+enum class ConfigCreate { IfMissing, Never };
+
 // Reads the file at PATH into SETTINGS; keys missing from the file keep their current values.
-// A missing file is created empty; when it can be neither opened nor created, a message box
-// reports it and the settings stay as they are. REPAINT, when given, runs at the end (the main
-// window's repaint).
-void LoadConfig(Settings& settings, const std::string& path, Dialogs& dialogs,
-                const std::function<void()>& repaint = {});
+// With IfMissing an absent file is created empty. Nothing is applied unless the whole file was
+// read. The steps after the last line (frame-skip count, trip totals) run in every case.
+ConfigResult LoadConfig(Settings& settings, const std::string& path,
+                        ConfigCreate create = ConfigCreate::IfMissing);
 
-// Writes every row to PATH, replacing the file; out-of-range integers are clamped in SETTINGS
-// first. Returns 0, or -1 after a message box when the file cannot be written.
-int SaveConfig(Settings& settings, const std::string& path, Dialogs& dialogs);
+// The loader's line rules on text in memory, then the steps after the last line.
+ConfigResult ReadConfigText(Settings& settings, std::string_view text);
 
-// The loader's line reading on an open stream (from its current position to its end), followed
-// by the steps after the last line: the frame-skip count and the trip totals. Returns 0, or -1
-// on a read error (the lines read so far stay applied).
-int ReadConfigLines(Settings& settings, std::FILE* stream);
+// Writes every row to PATH through a new file beside it (flushed to the disk, then renamed over
+// the old one), so that a failed save leaves the old file whole. Out-of-range integers are
+// clamped in SETTINGS first, and stay clamped. A file that cannot be replaced (read-only) is
+// not written: ReadOnly. UI thread.
+ConfigResult SaveConfig(Settings& settings, const std::string& path);
 
 // Writes every row of the table, CR LF line ends, clamping out-of-range integers in SETTINGS.
 // Returns 0, or -1 on a write error.
@@ -33,8 +69,8 @@ int WriteConfigLines(Settings& settings, std::FILE* stream);
 // The same lines appended to OUT.
 void WriteConfigLines(Settings& settings, std::string& out);
 
+constexpr const char* kConfigFileErrorCaption = "Configuration File Error";
 // "Can not open Configuration File: \n\n %s" with PATH.
 std::string configFileErrorText(const std::string& path);
-constexpr const char* kConfigFileErrorCaption = "Configuration File Error";
 
 }  // namespace arv

@@ -6,11 +6,18 @@
 namespace arv {
 namespace {
 
+void showConfigMessage(Dialogs& dialogs, const ConfigResult& result) {
+  if (!result.hasMessage()) return;
+  dialogs.messageBox(result.text, result.caption, MessageButtons::Ok, MessageIcon::Information);
+}
+
 // The built-in port first; the file then overrides it and every other key it holds.
-Settings loadedSettings(const ProgramEnvironment& environment) {
+Settings loadedSettings(const ProgramEnvironment& environment, bool& readOnlyShown) {
   Settings settings;
   settings.port = "COM2";
-  LoadConfig(settings, environment.configPath, environment.dialogs);
+  const ConfigResult loaded = LoadConfig(settings, environment.configPath);
+  showConfigMessage(environment.dialogs, loaded);
+  readOnlyShown = loaded.status == ConfigStatus::ReadOnly;
   return settings;
 }
 
@@ -21,7 +28,7 @@ Program::Program(const ProgramEnvironment& environment)
       dialogs(environment.dialogs),
       sound(environment.sound),
       configPath(environment.configPath),
-      settings(loadedSettings(environment)),
+      settings(loadedSettings(environment, configReadOnlyShown)),
       source(ring, clock),
       comm(ring, clock),
       recorder(comm, dialogs, clock),
@@ -98,10 +105,12 @@ void Program::attachWindow(WindowSurface& surface) {
 }
 
 int Program::saveConfig() {
-  // The display thread reads the settings while they are saved; SaveConfig's clamping writes
-  // every number back, so it works on a copy. Loaded values are in range already.
-  Settings snapshot = settings;
-  return SaveConfig(snapshot, configPath, dialogs);
+  // The clamp writes only a setting that is out of range, which only this thread sets so.
+  const ConfigResult saved = SaveConfig(settings, configPath);
+  const bool readOnly = saved.status == ConfigStatus::ReadOnly;
+  if (!(readOnly && configReadOnlyShown)) showConfigMessage(dialogs, saved);
+  if (readOnly) configReadOnlyShown = true;
+  return saved.saved() ? 0 : -1;
 }
 
 }  // namespace arv

@@ -73,7 +73,8 @@ struct Program {
   // repaint at the end of a played log). UI thread.
   void attachWindow(WindowSurface& surface);
 
-  // SaveConfig to configPath. UI thread.
+  // SaveConfig to configPath, showing what it reports; a read-only file, told once at start-up,
+  // is not reported again. Out-of-range settings stay clamped. 0, or -1 when not saved. UI thread.
   int saveConfig();
 
   // The destructor's joins, also for the window's owner before the surface goes; repeatable.
@@ -83,6 +84,8 @@ struct Program {
   Dialogs& dialogs;
   AlertSound& sound;
   const std::string configPath;
+  // The configuration file cannot be replaced, and the user has been told so.
+  bool configReadOnlyShown = false;
 
   Settings settings;
   ProgramState state;

@@ -38,7 +38,7 @@ VeLearnShell Shell::veLearnShell() {
                       p.clock,
                       p.state.modalOpen,
                       p.state.secondTicks,
-                      p.configPath,
+                      [this] { program_.saveConfig(); },
                       [this](bool learning) {
                         setItemEnabled(id::kLearnVe, !learning);
                         setItemEnabled(id::kStopLearnVe, learning);

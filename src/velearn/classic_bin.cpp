@@ -1,6 +1,7 @@
 // Reading and writing the VE rows of Classic calibration images.
 #include "velearn/classic_bin.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -96,22 +97,40 @@ int writeTables(std::FILE* f, const VeGrid& learned, bool extended, int revision
   return writeChecksum(f);
 }
 
+int writeImage(const VeGrid& learned, bool extended, const std::string& sourcePath,
+               const std::string& newPath, int revision) {
+  if (ensureNewImage(sourcePath, newPath) != 0) return -1;
+  std::FILE* f = std::fopen(newPath.c_str(), "r+b");
+  if (f == nullptr) return -1;
+  if (writeTables(f, learned, extended, revision) != 0) return closeAndFail(f);
+  return std::fclose(f) == 0 ? 0 : -1;
+}
+
 }  // namespace
 
-int CheckClassicBin(const std::string& path, Dialogs& dialogs) {
+ClassicBinCheck CheckClassicBin(const std::string& path) {
+  ClassicBinCheck check;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return -1;
+  if (f == nullptr) {
+    check.error = errno;
+    return check;
+  }
   int head[6];
   for (int& b : head) b = std::fgetc(f);
-  if (std::fclose(f) != 0) return -1;
+  if (std::fclose(f) != 0) {
+    check.error = errno;
+    return check;
+  }
   for (int k = 0; k < 4; ++k) {
     if (head[kBinSignatureOffset + k] != static_cast<unsigned char>(kClassicSignature[k])) {
-      dialogs.messageBox(kNotClassicBinText, kNotClassicBinCaption, MessageButtons::Ok,
-                         MessageIcon::Information);
-      return -2;
+      check.revision = -2;
+      check.text = kNotClassicBinText;
+      check.caption = kNotClassicBinCaption;
+      return check;
     }
   }
-  return head[0] * 256 + head[1];
+  check.revision = head[0] * 256 + head[1];
+  return check;
 }
 
 int ReadBinVe(VeLearnState& state, const std::string& path, const std::function<void()>& repaint) {
@@ -162,8 +181,9 @@ int ReadBinVe(VeLearnState& state, const std::string& path, const std::function<
   return 0;
 }
 
-int WriteBinVe(VeLearnState& state, const std::string& sourcePath, const std::string& newPath,
-               int revision, Dialogs& dialogs) {
+BinVeWrite WriteBinVe(VeLearnState& state, const std::string& sourcePath,
+                      const std::string& newPath, int revision) {
+  BinVeWrite result;
   VeGrid learned;
   bool extended = false;
   int smoothError = 0;
@@ -178,14 +198,12 @@ int WriteBinVe(VeLearnState& state, const std::string& sourcePath, const std::st
   if (smoothError > 0) {
     char caption[48];
     std::snprintf(caption, sizeof caption, kSmootherErrorCaptionFormat, smoothError);
-    dialogs.messageBox(kSmootherErrorText, caption, MessageButtons::Ok, MessageIcon::Information);
+    result.smootherError = smoothError;
+    result.text = kSmootherErrorText;
+    result.caption = caption;
   }
-
-  if (ensureNewImage(sourcePath, newPath) != 0) return -1;
-  std::FILE* f = std::fopen(newPath.c_str(), "r+b");
-  if (f == nullptr) return -1;
-  if (writeTables(f, learned, extended, revision) != 0) return closeAndFail(f);
-  return std::fclose(f) == 0 ? 0 : -1;
+  result.status = writeImage(learned, extended, sourcePath, newPath, revision);
+  return result;
 }
 
 }  // namespace arv

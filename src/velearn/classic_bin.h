@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/dialogs.h"
 #include "velearn/ve_learn_state.h"
 
 namespace arv {
@@ -30,9 +29,18 @@ constexpr const char* kNotClassicBinCaption = "Incorrect BIN File";
 constexpr const char* kSmootherErrorText = "Error Smoothing VE table for VE Learn";
 constexpr const char* kSmootherErrorCaptionFormat = "Smoother Error: %d";
 
-// BinRevision (0..65535) of the image at path; -1 when it cannot be opened or closed; -2 after
-// the "Incorrect BIN File" message when bytes 2..5 are not "ARV+".
-int CheckClassicBin(const std::string& path, Dialogs& dialogs);
+struct ClassicBinCheck {
+  // BinRevision (0..65535); -1 when the image cannot be opened or closed; -2 when bytes 2..5
+  // are not "ARV+".
+  int revision = -1;
+  int error = 0;        // errno when it could not be opened
+  std::string text;     // the message to show for -2 ("Not an ARV Classic BIN!"), else empty
+  std::string caption;  // "Incorrect BIN File" with it
+
+  bool ok() const { return revision >= 0; }
+};
+
+ClassicBinCheck CheckClassicBin(const std::string& path);
 
 // Fills OriginalVe from the image and sets ExtendedRpmTable from its format bytes; an image
 // shorter than its tables is read as far as it goes. Row 32 of the RPM axis (of all three
@@ -41,11 +49,17 @@ int CheckClassicBin(const std::string& path, Dialogs& dialogs);
 int ReadBinVe(VeLearnState& state, const std::string& path,
               const std::function<void()>& repaint = {});
 
-// Smooths LearnedVe when [SMOOTHFAC] > 0 (a smoother error is reported and the table written
-// unsmoothed), creates newPath as a 16384-byte copy of sourcePath when it does not exist, and
-// writes into it revision + 1, the VE rows, the 35-row table's marker byte and the checksum.
-// 0, or -1 when a file cannot be opened, positioned or closed.
-int WriteBinVe(VeLearnState& state, const std::string& sourcePath, const std::string& newPath,
-               int revision, Dialogs& dialogs);
+struct BinVeWrite {
+  int status = 0;         // 0, or -1 when a file could not be opened, positioned or closed
+  int smootherError = 0;  // > 0: smoothing failed and the table was written unsmoothed
+  std::string text;       // the smoother's message ("Error Smoothing VE table for VE Learn")
+  std::string caption;    // "Smoother Error: %d" with smootherError; both empty when it smoothed
+};
+
+// Smooths LearnedVe when [SMOOTHFAC] > 0 (on a smoother error the table is written unsmoothed),
+// creates newPath as a 16384-byte copy of sourcePath when it does not exist, and writes into it
+// revision + 1, the VE rows, the 35-row table's marker byte and the checksum.
+BinVeWrite WriteBinVe(VeLearnState& state, const std::string& sourcePath,
+                      const std::string& newPath, int revision);
 
 }  // namespace arv

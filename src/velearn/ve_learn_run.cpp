@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "acquisition/log_recorder.h"
-#include "config/config_file.h"
 #include "velearn/classic_bin.h"
 #include "velearn/ve_bin_names.h"
 
@@ -39,11 +38,9 @@ void message(Dialogs& dialogs, const char* text, const char* caption) {
   dialogs.messageBox(text, caption, MessageButtons::Ok, MessageIcon::Information);
 }
 
-// Shows, on the caller's dialogs, the boxes collected while the image was locked.
-void replay(const RecordingDialogs& collected, Dialogs& dialogs) {
-  for (const RecordingDialogs::Message& m : collected.messages) {
-    dialogs.messageBox(m.text, m.caption, m.buttons, m.icon);
-  }
+// The smoother's message of a write, shown once the image is unlocked.
+void showSmootherMessage(const BinVeWrite& written, Dialogs& dialogs) {
+  if (!written.text.empty()) message(dialogs, written.text.c_str(), written.caption.c_str());
 }
 
 struct RunFiles {
@@ -96,9 +93,11 @@ void StartVeLearn(VeLearnState& state, VeLearnShell& shell) {
       shell.dialogs.openFile(binDialog(kLearnFromDialogTitle, settings, settings.newVeName, true));
   if (!source || source->empty()) return;
 
-  const int revision = CheckClassicBin(*source, shell.dialogs);
-  if (revision == -1) message(shell.dialogs, kBinOpenErrorText, kBinOpenErrorCaption);
-  if (revision < 0) return;
+  const ClassicBinCheck check = CheckClassicBin(*source);
+  if (check.revision == -1) message(shell.dialogs, kBinOpenErrorText, kBinOpenErrorCaption);
+  if (!check.text.empty()) message(shell.dialogs, check.text.c_str(), check.caption.c_str());
+  if (!check.ok()) return;
+  const int revision = check.revision;
 
   const PathParts sourceParts = splitPath(*source);
   settings.newVeName = sourceParts.name;
@@ -114,7 +113,7 @@ void StartVeLearn(VeLearnState& state, VeLearnShell& shell) {
 
   if (BeginVeLearnRun(state, shell, *source, names.path, revision) != 0) return;
   recordStartedRun(settings, *source);
-  if (!shell.configPath.empty()) SaveConfig(settings, shell.configPath, shell.dialogs);
+  if (shell.saveConfig) shell.saveConfig();
   if (shell.learnMenu) shell.learnMenu(true);
   if (shell.repaint) shell.repaint();
 }
@@ -123,13 +122,13 @@ int StopVeLearn(VeLearnState& state, VeLearnShell& shell) {
   if (!state.veLearnRunning.exchange(false)) return 1;
   shell.clock.sleepMs(kStopWriteWaitMs);
   const RunFiles files = runFiles(state);
-  RecordingDialogs collected;
-  int result;
+  BinVeWrite written;
   {
     std::lock_guard<std::mutex> image(state.imageMutex);
-    result = WriteBinVe(state, files.sourcePath, files.newPath, files.revision, collected);
+    written = WriteBinVe(state, files.sourcePath, files.newPath, files.revision);
   }
-  replay(collected, shell.dialogs);
+  showSmootherMessage(written, shell.dialogs);
+  const int result = written.status;
   if (result != 0) message(shell.dialogs, kVeWriteErrorText, kVeWriteErrorCaption);
   // Learning is off either way, so the menu offers to start it again.
   if (shell.learnMenu) shell.learnMenu(false);
@@ -140,17 +139,17 @@ int StopVeLearn(VeLearnState& state, VeLearnShell& shell) {
 int AutoSaveVe(VeLearnState& state, VeLearnShell& shell) {
   if (!state.veLearnRunning.load()) return 1;
   const RunFiles files = runFiles(state);
-  RecordingDialogs collected;
-  int written, read = 0;
+  BinVeWrite written;
+  int read = 0;
   {
     std::lock_guard<std::mutex> image(state.imageMutex);
-    written = WriteBinVe(state, files.sourcePath, files.newPath, files.revision, collected);
+    written = WriteBinVe(state, files.sourcePath, files.newPath, files.revision);
     // The new image becomes the base of further learning.
-    if (written == 0) read = ReadBinVe(state, files.newPath, shell.repaint);
-    if (written == 0 && read == 0) ClearVeLearn(state);
+    if (written.status == 0) read = ReadBinVe(state, files.newPath, shell.repaint);
+    if (written.status == 0 && read == 0) ClearVeLearn(state);
   }
-  replay(collected, shell.dialogs);
-  if (written != 0) {
+  showSmootherMessage(written, shell.dialogs);
+  if (written.status != 0) {
     message(shell.dialogs, kVeWriteErrorText, kVeWriteErrorCaption);
     return -1;
   }
@@ -165,9 +164,8 @@ void VeLearnExitWrite(VeLearnState& state, VeLearnShell& shell) {
   if (!state.veLearnRunning.exchange(false)) return;
   shell.clock.sleepMs(kExitWriteWaitMs);
   const RunFiles files = runFiles(state);
-  RecordingDialogs silent;
   std::lock_guard<std::mutex> image(state.imageMutex);
-  WriteBinVe(state, files.sourcePath, files.newPath, files.revision, silent);
+  WriteBinVe(state, files.sourcePath, files.newPath, files.revision);
 }
 
 }  // namespace arv

@@ -32,8 +32,9 @@ struct VeLearnShell {
   Clock& clock;
   std::atomic<bool>& modalOpen;              // ModalOpen, set while the file dialogs are up
   const std::atomic<uint32_t>& secondTicks;  // SecondTicks
-  // Where the configuration is saved when learning starts; empty: not saved.
-  std::string configPath;
+  // Saves the configuration when learning starts, the program's way (it shows what the save
+  // reports); empty: not saved.
+  std::function<void()> saveConfig;
   // The menu while learning (true): "St&op VeLearn" enabled, "&Learn VE..." greyed; false the
   // other way round.
   std::function<void(bool learning)> learnMenu;

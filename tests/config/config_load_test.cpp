@@ -2,12 +2,12 @@
 // fallbacks, the text length rule, long lines, duplicates, and the steps after the last line.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "config_test_files.h"
-#include "platform/dialogs.h"
 
 namespace arv {
 namespace {
@@ -17,30 +17,32 @@ class ConfigLoadTest : public ::testing::Test {
   Settings load(const std::string& content) {
     files.write(content);
     Settings settings;
-    LoadConfig(settings, files.path(), dialogs);
+    const ConfigResult loaded = LoadConfig(settings, files.path());
+    EXPECT_EQ(loaded.status, ConfigStatus::Loaded);
+    EXPECT_FALSE(loaded.hasMessage());
     return settings;
   }
 
   test::ConfigFolder files;
-  RecordingDialogs dialogs;
 };
 
 TEST_F(ConfigLoadTest, missingFileKeepsBuiltInValuesAndIsCreatedEmpty) {
   Settings settings;
-  LoadConfig(settings, files.path(), dialogs);
+  const ConfigResult created = LoadConfig(settings, files.path());
+  EXPECT_EQ(created.status, ConfigStatus::Created);
+  EXPECT_FALSE(created.hasMessage());
   EXPECT_EQ(settings.port, "COM2");
   EXPECT_EQ(settings.lrnLwr, 75);
   EXPECT_EQ(settings.rdln, 5800);
   EXPECT_EQ(settings.smoothFac, 5);
   EXPECT_EQ(settings.userDevices[7].preci, 4);
   EXPECT_EQ(settings.adChannels[5].name, "None");
-  EXPECT_TRUE(dialogs.messages.empty());
   ASSERT_TRUE(files.exists());
   EXPECT_EQ(files.read(), "");
 
   // Loading the empty file again changes nothing and leaves it empty.
   Settings again;
-  LoadConfig(again, files.path(), dialogs);
+  EXPECT_EQ(LoadConfig(again, files.path()).status, ConfigStatus::Loaded);
   EXPECT_EQ(again.rdln, 5800);
   EXPECT_EQ(files.read(), "");
 }
@@ -49,29 +51,32 @@ TEST_F(ConfigLoadTest, unopenablePathShowsTheMessageAndKeepsTheSettings) {
   const std::string path = files.folder() + "no/such/folder/ARV_Vantix.cfg";
   Settings settings;
   settings.port = "COM9";
-  LoadConfig(settings, path, dialogs);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Can not open Configuration File: \n\n " + path);
-  EXPECT_EQ(dialogs.messages[0].caption, "Configuration File Error");
-  EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
-  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);
+  const ConfigResult loaded = LoadConfig(settings, path);
+  EXPECT_EQ(loaded.status, ConfigStatus::CannotOpen);
+  EXPECT_EQ(loaded.error, ENOENT);
+  EXPECT_EQ(loaded.text, "Can not open Configuration File: \n\n " + path);
+  EXPECT_EQ(loaded.caption, "Configuration File Error");
   EXPECT_EQ(settings.port, "COM9");
+}
+
+TEST_F(ConfigLoadTest, withoutCreatingAMissingFileIsNeitherMadeNorReported) {
+  Settings settings;
+  const ConfigResult loaded = LoadConfig(settings, files.path(), ConfigCreate::Never);
+  EXPECT_EQ(loaded.status, ConfigStatus::Missing);
+  EXPECT_FALSE(loaded.hasMessage());
+  EXPECT_FALSE(files.exists());
+  EXPECT_EQ(loaded.oneLine(), "cannot open " + files.path() + ": No such file or directory");
 }
 
 TEST_F(ConfigLoadTest, aFolderInPlaceOfTheFileIsReportedNotRead) {
   std::filesystem::create_directory(files.path());
   Settings settings;
-  LoadConfig(settings, files.path(), dialogs);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const ConfigResult loaded = LoadConfig(settings, files.path());
+  EXPECT_EQ(loaded.status, ConfigStatus::ReadFailed);
+  EXPECT_EQ(loaded.error, EISDIR);
+  EXPECT_TRUE(loaded.hasMessage());
+  EXPECT_EQ(loaded.oneLine(), "cannot read " + files.path() + ": Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(files.path()));
-}
-
-TEST_F(ConfigLoadTest, repaintRunsAfterTheLoad) {
-  files.write("[RDLN] 1234\r\n");
-  Settings settings;
-  int seenRedline = -1;
-  LoadConfig(settings, files.path(), dialogs, [&] { seenRedline = settings.rdln; });
-  EXPECT_EQ(seenRedline, 1234);
 }
 
 struct LineCase {
@@ -170,7 +175,7 @@ TEST_F(ConfigLoadTest, keysMissingFromTheFileKeepTheirCurrentValues) {
   Settings settings;
   settings.port = "/dev/ttyUSB0";
   settings.lrnLwr = 90;
-  LoadConfig(settings, files.path(), dialogs);
+  LoadConfig(settings, files.path());
   EXPECT_EQ(settings.rdln, 4000);
   EXPECT_EQ(settings.port, "/dev/ttyUSB0");
   EXPECT_EQ(settings.lrnLwr, 90);
@@ -213,7 +218,7 @@ TEST_F(ConfigLoadTest, frameSkipCountFollowsTheUpdateRate) {
     Settings settings;
     settings.frameSkipCount = 99;
     files.write("[UPDATERATE] " + std::to_string(rate) + "\r\n");
-    LoadConfig(settings, files.path(), dialogs);
+    LoadConfig(settings, files.path());
     EXPECT_EQ(settings.frameSkipCount, expected[rate]) << "rate " << rate;
   }
 }

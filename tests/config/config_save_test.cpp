@@ -9,7 +9,6 @@
 #include "config/config_table.h"
 #include "config/settings.h"
 #include "config_test_files.h"
-#include "platform/dialogs.h"
 
 namespace arv {
 namespace {
@@ -102,21 +101,21 @@ size_t countLines(const std::string& text) {
 class ConfigSaveTest : public ::testing::Test {
  protected:
   std::string save(Settings& settings) {
-    EXPECT_EQ(SaveConfig(settings, files.path(), dialogs), 0);
+    const ConfigResult saved = SaveConfig(settings, files.path());
+    EXPECT_EQ(saved.status, ConfigStatus::Saved);
+    EXPECT_FALSE(saved.hasMessage());
     return files.read();
   }
 
   test::ConfigFolder files;
-  RecordingDialogs dialogs;
 };
 
 TEST_F(ConfigSaveTest, firstSaveAfterMissingFileWritesEveryLine) {
   Settings settings;
-  LoadConfig(settings, files.path(), dialogs);
+  LoadConfig(settings, files.path());
   const std::string written = save(settings);
   EXPECT_EQ(countLines(written), 259u);
   EXPECT_EQ(written, builtInFile());
-  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(ConfigSaveTest, saveReplacesTheWholeFile) {
@@ -207,7 +206,7 @@ TEST_F(ConfigSaveTest, saveLoadSaveIsByteIdentical) {
   Settings original = unusualSettings();
   const std::string first = save(original);
   Settings loaded;
-  LoadConfig(loaded, files.path(), dialogs);
+  LoadConfig(loaded, files.path());
   const std::string second = save(loaded);
   EXPECT_EQ(first, second);
   EXPECT_EQ(loaded.totalPw, original.totalPw);
@@ -219,11 +218,10 @@ TEST_F(ConfigSaveTest, saveLoadSaveIsByteIdentical) {
 TEST_F(ConfigSaveTest, unwritablePathShowsTheMessageAndFails) {
   const std::string path = files.folder() + "missing/ARV_Vantix.cfg";
   Settings settings;
-  EXPECT_EQ(SaveConfig(settings, path, dialogs), -1);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Can not open Configuration File: \n\n " + path);
-  EXPECT_EQ(dialogs.messages[0].caption, "Configuration File Error");
-  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);
+  const ConfigResult saved = SaveConfig(settings, path);
+  EXPECT_EQ(saved.status, ConfigStatus::CannotOpen);
+  EXPECT_EQ(saved.text, "Can not open Configuration File: \n\n " + path);
+  EXPECT_EQ(saved.caption, "Configuration File Error");
 }
 
 TEST_F(ConfigSaveTest, lineWriterAppendsTheSameBlockAsTheFile) {

@@ -2,6 +2,7 @@
 // creates FILE.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -10,7 +11,6 @@
 
 #include "config/config_file.h"
 #include "config/settings.h"
-#include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "support/tool_runner.h"
 
@@ -45,9 +45,8 @@ TEST_F(ConfigCommandTest, printsExactlyWhatTheProgramWouldSave) {
   EXPECT_EQ(err, "");
 
   Settings settings;
-  RecordingDialogs dialogs;
-  LoadConfig(settings, folder_ + "library.cfg", dialogs);
-  ASSERT_EQ(SaveConfig(settings, folder_ + "library.cfg", dialogs), 0);
+  LoadConfig(settings, folder_ + "library.cfg");
+  ASSERT_TRUE(SaveConfig(settings, folder_ + "library.cfg").saved());
   EXPECT_EQ(out, test::readTextFile(folder_ + "library.cfg"));
   EXPECT_NE(out.find("\r\n[PORT] OM3\r\n"), std::string::npos);
   EXPECT_NE(out.find("\r\n[TOTALPW] 1234.500000\r\n"), std::string::npos);
@@ -83,6 +82,20 @@ TEST_F(ConfigCommandTest, folderOrMissingArgumentIsRefused) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(run("config"), 2);
   EXPECT_EQ(run("config a b"), 2);
+}
+
+TEST_F(ConfigCommandTest, readOnlyFileIsReadAsAnyOther) {
+  const std::string path = folder_ + "locked.cfg";
+  test::writeTextFile(path, "[RDLN] 4321\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(run("config '" + path + "'"), 0) << err;
+  EXPECT_NE(out.find("\r\n[RDLN] 4321\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigCommandTest, endlessOrHugeInputIsRefusedAtOnce) {
+  EXPECT_EQ(run("config /dev/zero"), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "arvtool: cannot read /dev/zero: larger than 1 MB, not a configuration file\n");
 }
 
 }  // namespace

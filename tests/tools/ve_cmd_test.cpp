@@ -82,8 +82,7 @@ class VeCommandTest : public ::testing::Test {
   std::string config(const std::function<void(Settings&)>& change) {
     Settings settings = sim::synthLogSettings();
     change(settings);
-    RecordingDialogs dialogs;
-    EXPECT_EQ(SaveConfig(settings, path("test.cfg"), dialogs), 0);
+    EXPECT_TRUE(SaveConfig(settings, path("test.cfg")).saved());
     return path("test.cfg");
   }
   int run(const std::string& args) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,36 +29,37 @@ class CalibrationImageTest : public VeLearnTest {
   int copyTable(const std::string& source, const std::string& target, int revision) {
     EXPECT_EQ(ReadBinVe(*state, source), 0);
     ClearVeLearn(*state);
-    return WriteBinVe(*state, source, target, revision, dialogs);
+    return WriteBinVe(*state, source, target, revision).status;
   }
   static void expectChecksumHolds(const std::vector<uint8_t>& bytes) {
     EXPECT_EQ(storedChecksum(bytes), classicChecksum(bytes));
   }
 
   ScratchFolder folder;
-  RecordingDialogs dialogs;
 };
 
 TEST_F(CalibrationImageTest, checkGivesTheRevisionOfAClassicImage) {
   const std::string path = image("cal.bin", classicImage(0x1234, false, risingVe));
-  EXPECT_EQ(CheckClassicBin(path, dialogs), 0x1234);
-  EXPECT_TRUE(dialogs.messages.empty());
+  const ClassicBinCheck check = CheckClassicBin(path);
+  EXPECT_EQ(check.revision, 0x1234);
+  EXPECT_TRUE(check.ok());
+  EXPECT_TRUE(check.text.empty());
 }
 
 TEST_F(CalibrationImageTest, checkRefusesMissingShortAndWronglySignedImages) {
-  EXPECT_EQ(CheckClassicBin(folder.path("none.bin"), dialogs), -1);
-  EXPECT_TRUE(dialogs.messages.empty());
+  const ClassicBinCheck missing = CheckClassicBin(folder.path("none.bin"));
+  EXPECT_EQ(missing.revision, -1);
+  EXPECT_EQ(missing.error, ENOENT);
+  EXPECT_TRUE(missing.text.empty());
 
   std::vector<uint8_t> flash = classicImage(3, false, risingVe);
   flash[5] = 'F';  // "ARVF", the Flash edition
   const std::vector<std::vector<uint8_t>> refused = {flash, {0x00, 0x01, 'A', 'R', 'V'}, {}};
   for (size_t k = 0; k < refused.size(); ++k) {
-    RecordingDialogs boxes;
-    EXPECT_EQ(CheckClassicBin(image("bad.bin", refused[k]), boxes), -2) << "image " << k;
-    ASSERT_EQ(boxes.messages.size(), 1u);
-    EXPECT_EQ(boxes.messages[0].text, "Not an ARV Classic BIN!");
-    EXPECT_EQ(boxes.messages[0].caption, "Incorrect BIN File");
-    EXPECT_EQ(boxes.messages[0].buttons, MessageButtons::Ok);
+    const ClassicBinCheck check = CheckClassicBin(image("bad.bin", refused[k]));
+    EXPECT_EQ(check.revision, -2) << "image " << k;
+    EXPECT_EQ(check.text, "Not an ARV Classic BIN!");
+    EXPECT_EQ(check.caption, "Incorrect BIN File");
   }
 }
 
@@ -122,7 +124,7 @@ TEST_F(CalibrationImageTest, newImageIsTheSourceWithTheLearnedRowsNextRevisionAn
   for (int i = 1; i <= 35; ++i) {
     for (int j = 1; j <= 14; ++j) state->learnedVe[i][j] = 300 + i * 14 + j;  // low 8 bits land
   }
-  ASSERT_EQ(WriteBinVe(*state, src, folder.path("Mycal_00008.bin"), 7, dialogs), 0);
+  ASSERT_EQ(WriteBinVe(*state, src, folder.path("Mycal_00008.bin"), 7).status, 0);
   const std::vector<uint8_t> out = readByteFile(folder.path("Mycal_00008.bin"));
   ASSERT_EQ(out.size(), 16384u);
   EXPECT_EQ(out[0], 0x00);
@@ -147,7 +149,6 @@ TEST_F(CalibrationImageTest, newImageIsTheSourceWithTheLearnedRowsNextRevisionAn
       ASSERT_EQ(out[k], source[k]) << "offset " << k;
     }
   }
-  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(CalibrationImageTest, extendedImageGetsItsTopTableAndMarkerByte) {
@@ -214,7 +215,7 @@ TEST_F(CalibrationImageTest, everyRewriteKeepsTheChecksumRight) {
   ASSERT_EQ(copyTable(src, dst, 9), 0);
   for (int pass = 0; pass < 3; ++pass) {
     for (int j = 1; j <= 14; ++j) state->learnedVe[5][j] += 17;
-    ASSERT_EQ(WriteBinVe(*state, src, dst, 9, dialogs), 0);
+    ASSERT_EQ(WriteBinVe(*state, src, dst, 9).status, 0);
     const std::vector<uint8_t> out = readByteFile(dst);
     expectChecksumHolds(out);
     EXPECT_EQ(out[1], 10);  // the same revision on every write of the run
@@ -223,13 +224,13 @@ TEST_F(CalibrationImageTest, everyRewriteKeepsTheChecksumRight) {
 
 TEST_F(CalibrationImageTest, unopenableFilesFailTheWrite) {
   const std::string src = image("cal.bin", classicImage(1, false, risingVe));
-  EXPECT_EQ(WriteBinVe(*state, folder.path("none.bin"), folder.path("new.bin"), 1, dialogs), -1);
+  EXPECT_EQ(WriteBinVe(*state, folder.path("none.bin"), folder.path("new.bin"), 1).status, -1);
   EXPECT_TRUE(readByteFile(folder.path("new.bin")).empty());  // not created
-  EXPECT_EQ(WriteBinVe(*state, src, folder.path("no/such/folder.bin"), 1, dialogs), -1);
+  EXPECT_EQ(WriteBinVe(*state, src, folder.path("no/such/folder.bin"), 1).status, -1);
   // A target that exists but cannot be written: a folder of that name.
   const std::string folderTarget = folder.path("taken.bin");
   ASSERT_EQ(::mkdir(folderTarget.c_str(), 0755), 0);
-  EXPECT_EQ(WriteBinVe(*state, src, folderTarget, 1, dialogs), -1);
+  EXPECT_EQ(WriteBinVe(*state, src, folderTarget, 1).status, -1);
 }
 
 TEST_F(CalibrationImageTest, smoothingFactorSmoothsTheWrittenTable) {
@@ -242,7 +243,7 @@ TEST_F(CalibrationImageTest, smoothingFactorSmoothsTheWrittenTable) {
   ClearVeLearn(*state);
   VeGridCells expected = state->learnedVe;
   ASSERT_EQ(SmoothLearnedVe(expected, false, 12), 0);
-  ASSERT_EQ(WriteBinVe(*state, src, folder.path("new.bin"), 1, dialogs), 0);
+  ASSERT_EQ(WriteBinVe(*state, src, folder.path("new.bin"), 1).status, 0);
   const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));
   int changed = 0;
   for (int i = 1; i <= 32; ++i) {
@@ -253,7 +254,6 @@ TEST_F(CalibrationImageTest, smoothingFactorSmoothsTheWrittenTable) {
   }
   EXPECT_GT(changed, 0);
   EXPECT_EQ(state->learnedVe, expected);  // the smoothed table replaces the learned one
-  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // A fit that fails, by the routines' own error or by ours, is reported and the table written as
@@ -287,7 +287,6 @@ TEST_F(CalibrationImageTest, smootherErrorIsReportedAndTheTableWrittenUnsmoothed
     SCOPED_TRACE(c.extended ? "unusable fit" : "iteration limit");
     settings.smoothFac = c.factor;
     state = std::make_unique<VeLearnState>(settings);
-    RecordingDialogs boxes;
     const std::vector<uint8_t> bytes = classicImage(1, c.extended, c.ve);
     const std::string src = image("cal.bin", bytes);
     std::remove(folder.path("new.bin").c_str());
@@ -296,11 +295,11 @@ TEST_F(CalibrationImageTest, smootherErrorIsReportedAndTheTableWrittenUnsmoothed
     VeGridCells probe = state->learnedVe;
     const int error = SmoothLearnedVe(probe, c.extended, c.factor);
     ASSERT_GT(error, 0);
-    ASSERT_EQ(WriteBinVe(*state, src, folder.path("new.bin"), 1, boxes), 0);
-    ASSERT_EQ(boxes.messages.size(), 1u);
-    EXPECT_EQ(boxes.messages[0].text, "Error Smoothing VE table for VE Learn");
-    EXPECT_EQ(boxes.messages[0].caption, "Smoother Error: " + std::to_string(error));
-    EXPECT_EQ(boxes.messages[0].icon, MessageIcon::Information);
+    const BinVeWrite written = WriteBinVe(*state, src, folder.path("new.bin"), 1);
+    ASSERT_EQ(written.status, 0);
+    EXPECT_EQ(written.smootherError, error);
+    EXPECT_EQ(written.text, "Error Smoothing VE table for VE Learn");
+    EXPECT_EQ(written.caption, "Smoother Error: " + std::to_string(error));
     const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));
     for (int i = 1; i <= (c.extended ? 35 : 32); ++i) {
       for (int j = 1; j <= 14; ++j) {

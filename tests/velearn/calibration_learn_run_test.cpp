@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_file.h"
 #include "support/arvtool_process.h"
 #include "support/ve_classic_image.h"
 #include "velearn/classic_bin.h"
@@ -83,7 +84,7 @@ class LearnRunTest : public VeLearnTest {
                    clock,
                    modalOpen,
                    ticks,
-                   folder.path("ARV_Vantix.cfg"),
+                   [this] { SaveConfig(settings, folder.path("ARV_Vantix.cfg")); },
                    [this](bool learning) { menu.push_back(learning); },
                    [this] { ++repaints; }};
     return s;

@@ -107,9 +107,8 @@ int runRecord(const Args& args) {
   RecordingDialogs dialogs;
   dialogs.echoToStderr = true;
   if (!r.config.empty()) {
-    struct stat st {};
-    if (::stat(r.config.c_str(), &st) != 0) return fail("cannot read " + r.config);
-    LoadConfig(settings, r.config, dialogs);
+    const ConfigResult loaded = LoadConfig(settings, r.config, ConfigCreate::Never);
+    if (!loaded.read() || loaded.status == ConfigStatus::Missing) return fail(loaded.oneLine());
   }
 
   Clock& clock = systemClock();

@@ -11,7 +11,7 @@
 #include "command.h"
 #include "displays/log_playthrough.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "tool_dialogs.h"
 #include "tool_settings.h"
 #include "velearn/classic_bin.h"
 #include "velearn/ve_learn_run.h"
@@ -102,17 +102,20 @@ int runVeLearn(const Args& args) {
   if (!readable(parsed->bin) || !readable(parsed->log)) return 2;
   Settings settings = *loaded;
 
-  RecordingDialogs dialogs;
-  dialogs.echoToStderr = true;
+  ToolDialogs dialogs;
   std::atomic<bool> modalOpen{false};
   std::atomic<uint32_t> secondTicks{0};
   VeLearnShell shell{settings, dialogs, systemClock(), modalOpen, secondTicks, {}, {}, {}};
   auto ve = std::make_unique<VeLearnState>(settings);
 
-  const int revision = CheckClassicBin(parsed->bin, dialogs);
-  if (revision == -1) return fail("cannot read " + parsed->bin);
-  if (revision < 0) return 1;
-  if (BeginVeLearnRun(*ve, shell, parsed->bin, parsed->out, revision) != 0) return 1;
+  const ClassicBinCheck check = CheckClassicBin(parsed->bin);
+  if (check.revision == -1)
+    return fail("cannot read " + parsed->bin + ": " + std::strerror(check.error));
+  if (!check.ok()) {
+    printMessage(check.caption, check.text);
+    return 1;
+  }
+  if (BeginVeLearnRun(*ve, shell, parsed->bin, parsed->out, check.revision) != 0) return 1;
   if (playLog(parsed->log, *ve, settings) < 0) return fail("cannot open " + parsed->log);
 
   // As the display would show the table at the end of the log (it rebuilds before drawing).
@@ -121,7 +124,7 @@ int runVeLearn(const Args& args) {
   if (parsed->print) printTable(table);
   if (StopVeLearn(*ve, shell) != 0) return 1;
   if (std::fflush(stdout) != 0) return fail("cannot write to standard output");
-  return dialogs.messages.empty() ? 0 : 1;
+  return dialogs.shown() == 0 ? 0 : 1;
 }
 
 }  // namespace

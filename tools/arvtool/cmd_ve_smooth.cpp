@@ -9,7 +9,7 @@
 #include <string>
 
 #include "command.h"
-#include "platform/dialogs.h"
+#include "tool_dialogs.h"
 #include "tool_settings.h"
 #include "velearn/classic_bin.h"
 #include "velearn/ve_learn_run.h"
@@ -81,24 +81,26 @@ int runVeSmooth(const Args& args) {
   if (probe == nullptr) return fail("cannot open " + parsed->in + ": " + std::strerror(errno));
   std::fclose(probe);
 
-  RecordingDialogs dialogs;
-  dialogs.echoToStderr = true;
-  const int revision = CheckClassicBin(parsed->in, dialogs);
-  if (revision == -1) return fail("cannot read " + parsed->in);
-  if (revision < 0) return 1;
+  const ClassicBinCheck check = CheckClassicBin(parsed->in);
+  if (check.revision == -1)
+    return fail("cannot read " + parsed->in + ": " + std::strerror(check.error));
+  if (!check.ok()) {
+    printMessage(check.caption, check.text);
+    return 1;
+  }
   auto ve = std::make_unique<VeLearnState>(settings);
   if (ReadBinVe(*ve, parsed->in) != 0) {
-    dialogs.messageBox(kVeReadErrorText, kVeReadErrorCaption, MessageButtons::Ok,
-                       MessageIcon::Information);
+    printMessage(kVeReadErrorCaption, kVeReadErrorText);
     return 1;
   }
   ClearVeLearn(*ve);  // the learned table is the image's own
-  if (WriteBinVe(*ve, parsed->in, parsed->out, revision, dialogs) != 0) {
-    dialogs.messageBox(kVeWriteErrorText, kVeWriteErrorCaption, MessageButtons::Ok,
-                       MessageIcon::Information);
+  const BinVeWrite written = WriteBinVe(*ve, parsed->in, parsed->out, check.revision);
+  if (!written.text.empty()) printMessage(written.caption, written.text);
+  if (written.status != 0) {
+    printMessage(kVeWriteErrorCaption, kVeWriteErrorText);
     return 1;
   }
-  return dialogs.messages.empty() ? 0 : 1;
+  return written.text.empty() ? 0 : 1;
 }
 
 }  // namespace

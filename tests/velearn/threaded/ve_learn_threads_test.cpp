@@ -26,7 +26,7 @@ TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
   SleepRecordingClock clock;
   std::atomic<bool> modalOpen{false};
   std::atomic<uint32_t> ticks{0};
-  VeLearnShell shell{settings, dialogs, clock, modalOpen, ticks, "", {}, {}};
+  VeLearnShell shell{settings, dialogs, clock, modalOpen, ticks, {}, {}, {}};
   ASSERT_EQ(BeginVeLearnRun(*state, shell, source, folder.path("new.bin"), 3), 0);
 
   std::atomic<bool> stop{false};
