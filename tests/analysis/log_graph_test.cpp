@@ -49,11 +49,11 @@ TEST(LogGraphChannels, everyChannelReadsBackWhatTheLinePrints) {
   const struct {
     GraphChannel channel;
     double expected;
-  } cases[] = {{GraphChannel::Rpm, 3916},      {GraphChannel::Map, 87},
-               {GraphChannel::Tps, 100},       {GraphChannel::SparkAdvance, -7},
-               {GraphChannel::ActualPw, 12.3}, {GraphChannel::Wideband, 12.3},
-               {GraphChannel::AccelPw, 1.27},  {GraphChannel::Integrator, p[164]},
-               {GraphChannel::Iac, p[253]}};
+  } cases[] = {{GraphChannel::Rpm, 3916},          {GraphChannel::Map, 87},
+               {GraphChannel::Tps, 100},           {GraphChannel::SparkAdvance, -7},
+               {GraphChannel::ActualPw, 12.3},     {GraphChannel::Wideband, 12.3},
+               {GraphChannel::AccelPw, 1.27},      {GraphChannel::Integrator, double(p[164])},
+               {GraphChannel::Iac, double(p[253])}};
   for (const auto& c : cases) {
     EXPECT_NEAR(graphChannelValue(line.data(), c.channel), c.expected, 1e-9)
         << graphChannelSpec(c.channel).name;
