@@ -171,13 +171,11 @@ void FrameDispatch::callModules(bool catchUp) {
 
 void FrameDispatch::updateFloatingWindows(const uint8_t* p, bool catchUp) {
   if (state_.malfunctionWindowOpen.load() && hooks_.malfunctionCodes) hooks_.malfunctionCodes(p);
-  if (catchUp) return;
-  const int shown = state_.bankWindowBank.load();
+  if (catchUp || !state_.bankWindowOpen.load() || !hooks_.bankSelect) return;
   const int bank = state_.currentBank.load();
-  if (shown >= 0 && shown != bank && hooks_.bankSelect) {
-    state_.bankWindowBank.store(bank);
-    hooks_.bankSelect(bank);
-  }
+  if (bank == shownBank_) return;
+  shownBank_ = bank;
+  hooks_.bankSelect(bank);
 }
 
 }  // namespace arv

@@ -30,7 +30,7 @@ struct DispatchHooks {
   std::function<void(int erase, int draw)> spinner;  // spoke indexes 0..11, live only
   std::function<void()> progressStep;                // every 17 frames while playing back
   std::function<void(const uint8_t* payload)> malfunctionCodes;  // while its window is open
-  std::function<void(int bank)> bankSelect;  // the window is open and the bank changed
+  std::function<void(int bank)> bankSelect;  // the bank-select window is open, the bank changed
 };
 
 class FrameDispatch {
@@ -89,6 +89,7 @@ class FrameDispatch {
   std::atomic<uint32_t>* nextVeSave_ = &ownNextVeSave_;
   int spinnerCalls_ = 0;
   int spinner_ = 0;
+  int shownBank_ = -1;  // the running bank when the bank squares were last redrawn
 };
 
 }  // namespace arv

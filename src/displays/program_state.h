@@ -30,8 +30,7 @@ struct ProgramState {
   std::atomic<bool> modalOpen{false};
   std::atomic<bool> suspendDisplayThread{false};  // set around display switches
   std::atomic<bool> malfunctionWindowOpen{false};
-  // The bank the bank-select window shows; -1 while the window is closed.
-  std::atomic<int> bankWindowBank{-1};
+  std::atomic<bool> bankWindowOpen{false};  // the bank-select window exists
 
   // --- written by the display thread (the frame dispatch and the knock map) ---
   std::atomic<bool> engineRunning{false};  // EngineRunning
@@ -45,7 +44,7 @@ struct ProgramState {
   std::atomic<int> ecmCodeLevel{0};
   std::atomic<bool> multiPort{false};     // payload byte 204 bit 4
   std::atomic<bool> flashEdition{false};  // payload byte 256 bit 7
-  std::atomic<int> currentBank{0};        // payload byte 256 bits 0-2
+  std::atomic<int> currentBank{-1};       // payload byte 256 bits 0-2; -1 before a frame
 
   // Hours, minutes and seconds of the last frame's RUNTIME.
   RunTime runtimeClock() const { return splitRuntime(runtime.load()); }

@@ -45,6 +45,7 @@ Desktop::Desktop(const DesktopOptions& options)
   Clock& clock = options.clock != nullptr ? *options.clock : systemClock();
   program_ = std::make_unique<Program>(ProgramEnvironment{clock, dialogs_, *sound, configPath});
   window_ = std::make_unique<MainWindow>(*program_, menuPorts(options.sysClassTty));
+  window_->shell().setFlashTools(options.flashTools);
   if (!scripted_) {
     windowDialogs_ = std::make_unique<QtDialogs>(window_.get());
     dialogs_.setTarget(*windowDialogs_);

@@ -26,6 +26,7 @@ struct DesktopOptions {
   Clock* clock = nullptr;                      // nullptr: the system clock
   AlertSound* sound = nullptr;                 // nullptr: the desktop's bell
   std::string sysClassTty = "/sys/class/tty";  // where serial ports are looked for
+  bool flashTools = false;                     // the --flash-tools launch option
 };
 
 class Desktop {

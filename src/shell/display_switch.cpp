@@ -49,7 +49,10 @@ int displayItemOf(DisplayMode mode) {
 
 // Commands whose windows, dialogs or displays are not part of the program yet.
 constexpr std::array kNotBuilt = {
-    id::kPreferences, id::kUserDevices, id::kBankSelect, id::kFlash, id::kAnalysis,
+    id::kPreferences,
+    id::kUserDevices,
+    id::kFlash,
+    id::kAnalysis,
 };
 
 }  // namespace
@@ -63,10 +66,16 @@ std::optional<DisplayMode> liveDisplayOf(int commandId) {
 
 bool Shell::commandBuilt(int commandId) const {
   if (std::find(kNotBuilt.begin(), kNotBuilt.end(), commandId) != kNotBuilt.end()) return false;
+  if (commandId == id::kBankSelect) return flashTools_ && bankWindow_ != nullptr;
   if (std::optional<DisplayMode> mode = liveDisplayOf(commandId)) {
     return *mode == DisplayMode::Main || program_.screen(*mode) != nullptr;
   }
   return true;
+}
+
+void Shell::setFlashTools(bool enabled) {
+  flashTools_ = enabled;
+  applyInitialMenuStates();
 }
 
 void Shell::setItemEnabled(int commandId, bool enabled) {
@@ -88,6 +97,9 @@ void Shell::SwitchDisplay(int commandId) {
 void Shell::switchLive(DisplayMode target) {
   Program& p = program_;
   setItemEnabled(displayItemOf(target), false);
+  // Only the launch option offers the flash tools, and only in the live displays.
+  setItemEnabled(id::kBankSelect, flashTools_);
+  setItemEnabled(id::kFlash, flashTools_);
   if (p.state.displayMode.load() != target) {
     p.state.suspendDisplayThread.store(true);
     p.clock.sleepMs(kSuspendWaitMs);
@@ -97,8 +109,11 @@ void Shell::switchLive(DisplayMode target) {
     strip_.create(target);
   }
   surface_.invalidate(true);
-  // The floating windows come back with a live display when they were open (bank select once
-  // it exists).
+  // The floating windows come back with a live display when they were open.
+  if (p.settings.actvFbnk == 1 && bankWindow_ != nullptr && !bankWindow_->exists() &&
+      !p.playback.playing()) {
+    DispatchMenuCommand(id::kBankSelect);
+  }
   if (p.settings.actvMalf == 1 && malfWindow_ != nullptr && !malfWindow_->exists()) {
     DispatchMenuCommand(id::kMalfCodes);
   }

@@ -20,11 +20,20 @@ std::optional<double> seconds(const std::string& text) {
 
 }  // namespace
 
+bool wantsHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
+}
+
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args) {
   LaunchOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--screenshot-after" && i + 2 < args.size()) {
+    if (a == "--flash-tools") {
+      options.flashTools = true;
+    } else if (a == "--screenshot-after" && i + 2 < args.size()) {
       options.screenshotAfterSeconds = seconds(args[i + 1]);
       options.screenshotPath = args[i + 2];
       if (!options.screenshotAfterSeconds || options.screenshotPath.empty()) return std::nullopt;

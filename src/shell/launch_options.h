@@ -1,5 +1,6 @@
-// The desktop program's few command-line options, for unattended runs (screenshots under a
-// virtual display, measurements); the program's settings all come from its configuration file.
+// The desktop program's few command-line options: the flash tools for owners of the ECM's Flash
+// edition, and unattended runs (screenshots under a virtual display, measurements). The
+// program's settings all come from its configuration file.
 #pragma once
 
 #include <optional>
@@ -9,13 +10,29 @@
 namespace arv {
 
 struct LaunchOptions {
+  bool flashTools = false;  // --flash-tools: "&Flash" and "&Bank Select" in the live displays
   std::optional<double> screenshotAfterSeconds;  // --screenshot-after SECONDS FILE
   std::string screenshotPath;
   std::optional<double> quitAfterSeconds;  // --quit-after SECONDS: closes the window
 };
 
 constexpr const char* kLaunchUsage =
-    "usage: vantix [--screenshot-after SECONDS FILE] [--quit-after SECONDS]";
+    "usage: vantix [--flash-tools] [--screenshot-after SECONDS FILE] [--quit-after SECONDS]";
+
+constexpr const char* kLaunchHelp =
+    "usage: vantix [--flash-tools] [--screenshot-after SECONDS FILE] [--quit-after SECONDS]\n"
+    "\n"
+    "The desktop program of the ARV engine-control unit. Settings come from ARV_Vantix.cfg.\n"
+    "\n"
+    "  --flash-tools                    offer Display > Flash (programming and reading the\n"
+    "                                   calibration banks of a Flash-edition ECM) and\n"
+    "                                   Display > Bank Select in the live displays\n"
+    "  --screenshot-after SECONDS FILE  save a PNG picture of the window after SECONDS\n"
+    "  --quit-after SECONDS             close the window after SECONDS\n"
+    "  --help                           show this text\n";
+
+// Whether the arguments ask for the help text (--help or -h), which is shown before anything else.
+bool wantsHelp(const std::vector<std::string>& args);
 
 // The options after the program name; nothing when they are not understood. Arguments that Qt
 // takes for itself have been removed from argv already.

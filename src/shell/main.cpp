@@ -35,6 +35,11 @@ void scheduleUnattended(const arv::LaunchOptions& options, arv::MainWindow& wind
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the application object, which needs a display.
+  if (arv::wantsHelp(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::fputs(arv::kLaunchHelp, stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
   // Configuration files and logs hold numbers with a decimal point wherever they are written.
   std::setlocale(LC_NUMERIC, "C");
@@ -50,7 +55,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  arv::Desktop desktop{arv::DesktopOptions{}};
+  arv::DesktopOptions desktopOptions;
+  desktopOptions.flashTools = options->flashTools;
+  arv::Desktop desktop{desktopOptions};
   if (desktop.start() != 0) return 0;
   scheduleUnattended(*options, desktop.window());
   return QApplication::exec();

@@ -35,6 +35,9 @@ MainWindow::MainWindow(Program& program, const std::vector<std::string>& detecte
   malfWindow_ = std::make_unique<MalfunctionWindow>(
       program_, *this, *surface_, [this](const KeyEvent& key) { shell_->onKey(key); });
   shell_->setMalfunctionWindow(*malfWindow_);
+  bankWindow_ = std::make_unique<BankSelectWindow>(
+      program_, *this, *surface_, [this](const KeyEvent& key) { shell_->onKey(key); });
+  shell_->setBankSelectWindow(*bankWindow_);
   factory_->setNotificationHandler(
       [this](const ControlNotification& notification) { shell_->onNotification(notification); });
   surface_->setPaintHandler([this](Canvas& canvas) { shell_->paint(canvas); });

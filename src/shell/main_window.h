@@ -9,6 +9,7 @@
 
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/surface_widget.h"
+#include "shell/bank_select_window.h"
 #include "shell/malfunction_window.h"
 #include "shell/program.h"
 #include "shell/qt_about_dialogs.h"
@@ -36,6 +37,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   SurfaceWidget& surface() { return *surface_; }
   QtMenuBar& menu() { return *menu_; }
   MalfunctionWindow& malfunctionWindow() { return *malfWindow_; }
+  BankSelectWindow& bankSelectWindow() { return *bankWindow_; }
 
   // WindowHost.
   void closeWindow() override;
@@ -56,6 +58,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::unique_ptr<QtMenuBar> menu_;
   std::unique_ptr<Shell> shell_;
   std::unique_ptr<MalfunctionWindow> malfWindow_;
+  std::unique_ptr<BankSelectWindow> bankWindow_;
   std::unique_ptr<QtAboutDialogs> aboutDialogs_;
   bool shutDown_ = false;
 };

@@ -100,6 +100,7 @@ void Program::attachWindow(WindowSurface& surface) {
   hooks.malfunctionCodes = [this](const uint8_t* payload) {
     malfunctionCodes.UpdateMalfIndicators(payload);
   };
+  hooks.bankSelect = [this](int bank) { bankSelect.RedrawBankSquares(bank); };
   dispatch.setHooks(std::move(hooks));
   source.setRepaintRequest([&surface] { surface.invalidate(true); });
 }

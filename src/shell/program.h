@@ -18,6 +18,7 @@
 #include "config/settings.h"
 #include "decoding/adc_channels.h"
 #include "decoding/sensor_devices.h"
+#include "displays/bank_select/bank_select_view.h"
 #include "displays/diagnostics/diagnostics_display.h"
 #include "displays/display_screen.h"
 #include "displays/display_thread.h"
@@ -105,6 +106,8 @@ struct Program {
   VeLearnModule veLearnModule;
   // The malfunction-codes window's lamps, drawn by the display thread while the window is open.
   MalfunctionCodes malfunctionCodes{state};
+  // The bank-select window's squares, redrawn by the display thread while the window is open.
+  BankSelectView bankSelect{state};
 
   FrameDispatch dispatch;
   DisplayThread displayThread;

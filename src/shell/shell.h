@@ -67,10 +67,16 @@ class Shell {
   // A menu command whose part of the program is built in; the others stay grey.
   bool commandBuilt(int id) const;
 
+  // The launch option that offers "&Bank Select" and "&Flash" in the live displays; without it
+  // they stay grey everywhere. Before the first display switch.
+  void setFlashTools(bool enabled);
+
   PlaybackStrip& playbackStrip() { return strip_; }
 
   // The malfunction-codes window that "&Malf Codes" shows; the main window gives its own.
   void setMalfunctionWindow(FloatingWindow& window) { malfWindow_ = &window; }
+  // The bank-select window that "&Bank Select" shows.
+  void setBankSelectWindow(FloatingWindow& window) { bankWindow_ = &window; }
 
   // What "&Help" and "&About" open; the main window gives its own, tests a recording one.
   void setAboutDialogs(AboutDialogs& dialogs) { aboutDialogs_ = &dialogs; }
@@ -105,6 +111,8 @@ class Shell {
   const std::vector<std::string> detectedPorts_;
   PlaybackStrip strip_;
   FloatingWindow* malfWindow_ = nullptr;
+  FloatingWindow* bankWindow_ = nullptr;
+  bool flashTools_ = false;
   AboutDialogs* aboutDialogs_ = nullptr;
 };
 

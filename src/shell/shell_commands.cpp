@@ -71,6 +71,9 @@ bool Shell::DispatchMenuCommand(int commandId) {
     case id::kMalfCodes:
       if (malfWindow_ != nullptr) malfWindow_->show();
       return true;
+    case id::kBankSelect:
+      if (bankWindow_ != nullptr) bankWindow_->show();
+      return true;
     case id::kExit:
       host_.closeWindow();
       return true;
@@ -155,6 +158,7 @@ void Shell::startPlayback() {
   if (p.playback.playing()) {
     p.tripModule.resetRun();
     ReleasePort();
+    if (bankWindow_ != nullptr) bankWindow_->destroy();
   }
 }
 
@@ -170,6 +174,9 @@ void Shell::stopPlayback() {
   strip_.destroy(p.state.displayMode.load());
   p.tripModule.resetRun();
   if (!portOpen()) ReopenPort();
+  if (p.settings.actvFbnk == 1 && bankWindow_ != nullptr && !bankWindow_->exists()) {
+    DispatchMenuCommand(id::kBankSelect);
+  }
 }
 
 // Logging: "&DataLog..." grey and "Close DataLo&g" enabled, or the other way round.

@@ -69,8 +69,9 @@ void Shell::shutdown() {
     p.settings.xPosHwnd = at.x;
     p.settings.yPosHwnd = at.y;
   }
-  // The floating window goes before the main window, keeping its place and open flag.
+  // The floating windows go before the main window, keeping their places and open flags.
   if (malfWindow_ != nullptr) malfWindow_->destroy();
+  if (bankWindow_ != nullptr) bankWindow_->destroy();
   storeTripKeys(p.trip, p.settings);
   p.saveConfig();
   if (p.recorder.logging()) p.recorder.close();

@@ -292,13 +292,18 @@ TEST_F(FrameDispatchTest, floatingWindowsFollowTheirOpenState) {
   hooks.malfunctionCodes = [&](const uint8_t* p) { malfunctionUpdates += p[18] == 0x80 ? 1 : 0; };
   rig_.dispatch.setHooks(std::move(hooks));
   send(Payload().bankInfo(3).set(18, 0x80));  // both windows closed
-  rig_.state.bankWindowBank.store(0);
+  rig_.state.bankWindowOpen.store(true);
   rig_.state.malfunctionWindowOpen.store(true);
   send(Payload().bankInfo(3).set(18, 0x80));
   send(Payload().bankInfo(3).set(18, 0x80));
   send(Payload().bankInfo(4).set(18, 0x80));
-  EXPECT_EQ(banks, (std::vector<int>{3, 4}));
-  EXPECT_EQ(rig_.state.bankWindowBank.load(), 4);
+  rig_.state.bankWindowOpen.store(false);
+  send(Payload().bankInfo(6));
+  // Reopened, the window is redrawn only when the bank differs from the one last drawn.
+  rig_.state.bankWindowOpen.store(true);
+  send(Payload().bankInfo(6));
+  send(Payload().bankInfo(6));
+  EXPECT_EQ(banks, (std::vector<int>{3, 4, 6}));
   EXPECT_EQ(malfunctionUpdates, 3);
 }
 

@@ -77,15 +77,17 @@ inline bool showsText(const QImage& image, int x, int y, std::string_view text, 
 class DesktopRig {
  public:
   // config: the configuration file's text, or nothing for a first start without one.
-  // sysClassTty: where serial ports are looked for; by default nowhere.
+  // sysClassTty: where serial ports are looked for; by default nowhere. flashTools: the
+  // --flash-tools launch option.
   explicit DesktopRig(const std::optional<std::string>& config = std::nullopt,
-                      const std::string& sysClassTty = "") {
+                      const std::string& sysClassTty = "", bool flashTools = false) {
     if (config) writeTextFile(configPath(), *config);
     DesktopOptions options;
     options.configPath = configPath();
     options.dialogs = &dialogs;
     options.sound = &sound;
     options.sysClassTty = sysClassTty.empty() ? folder.path("no-sysfs") : sysClassTty;
+    options.flashTools = flashTools;
     desktop = std::make_unique<Desktop>(options);
   }
 

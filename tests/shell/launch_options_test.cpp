@@ -1,5 +1,5 @@
-// The command line of unattended runs: a screenshot after some seconds, a quit after some more,
-// and everything else refused.
+// The command line: the opt-in flash tools, the help text, and for unattended runs a screenshot
+// after some seconds and a quit after some more; everything else refused.
 #include "shell/launch_options.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,25 @@ TEST(LaunchOptions, screenshotAndQuitTimesAreRead) {
   EXPECT_FALSE(none->quitAfterSeconds.has_value());
 }
 
+TEST(LaunchOptions, theFlashToolsAreOptInAndTheHelpNamesThem) {
+  const auto plain = parseLaunchOptions({"--quit-after", "3"});
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_FALSE(plain->flashTools);
+  const auto tools = parseLaunchOptions({"--flash-tools", "--quit-after", "3"});
+  ASSERT_TRUE(tools.has_value());
+  EXPECT_TRUE(tools->flashTools);
+  EXPECT_EQ(tools->quitAfterSeconds, 3.0);
+
+  EXPECT_TRUE(wantsHelp({"--flash-tools", "--help"}));
+  EXPECT_TRUE(wantsHelp({"-h"}));
+  EXPECT_FALSE(wantsHelp({"--flash-tools"}));
+  const std::string help = kLaunchHelp;
+  for (const char* option : {"--flash-tools", "--screenshot-after", "--quit-after", "--help"}) {
+    EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << option;
+  }
+  EXPECT_NE(std::string(kLaunchUsage).find("[--flash-tools]"), std::string::npos);
+}
+
 TEST(LaunchOptions, anythingElseIsRefused) {
   const std::vector<std::vector<std::string>> bad = {
       {"--screenshot-after", "5"},
@@ -29,6 +48,7 @@ TEST(LaunchOptions, anythingElseIsRefused) {
       {"--quit-after"},
       {"--quit-after", "soon"},
       {"--config", "ARV_Vantix.cfg"},
+      {"--flash-tools=1"},
       {"extra"},
   };
   for (const auto& args : bad) EXPECT_FALSE(parseLaunchOptions(args).has_value()) << args[0];

@@ -31,6 +31,10 @@ class Simulator {
                : std::string("simulator stopped");
   }
   const std::string& link() const { return link_; }
+  // Whether the simulator printed a line holding `text` within timeoutMs.
+  bool printed(const std::string& text, int timeoutMs) const {
+    return process_ && process_->waitForOutput(text, timeoutMs);
+  }
   void stop() { process_.reset(); }
 
  private:
@@ -47,10 +51,11 @@ struct SimulatorFolder {
 // [PORT] holds 31 characters at most; the scratch folder's link path stays below that.
 class LiveRig : private SimulatorFolder, public Simulator, public DesktopRig {
  public:
+  // flashTools: the --flash-tools launch option.
   explicit LiveRig(const std::vector<std::string>& simulatorOptions = {},
-                   const std::string& extraConfig = "")
+                   const std::string& extraConfig = "", bool flashTools = false)
       : Simulator(simFolder.path(""), simulatorOptions),
-        DesktopRig("[PORT] " + link() + "\r\n" + extraConfig) {}
+        DesktopRig("[PORT] " + link() + "\r\n" + extraConfig, "", flashTools) {}
 
   // The link as the program sees it and what the simulator printed, for a failing test.
   std::string linkReport() {

@@ -1,0 +1,134 @@
+// Opening, blinking and closing a floating window, and routing its input.
+#include "shell/floating_surface_window.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+#include "displays/status_panel/panel_colours.h"
+
+namespace arv {
+namespace {
+
+// The window's frame: its close box is the user's close.
+class FloatingFrame : public QWidget {
+ public:
+  FloatingFrame(QWidget& owner, std::function<void()> onClose)
+      : QWidget(&owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint),
+        onClose_(std::move(onClose)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The frame is taken down by the owner, later; this event only reports the close box.
+    event->ignore();
+    if (onClose_) onClose_();
+  }
+
+ private:
+  std::function<void()> onClose_;
+};
+
+}  // namespace
+
+FloatingSurfaceWindow::FloatingSurfaceWindow(FloatingWindowSpec spec, const ProgramState& state,
+                                             QWidget& owner, WindowSurface& mainSurface,
+                                             std::function<void(const KeyEvent&)> keys)
+    : spec_(spec),
+      state_(state),
+      owner_(owner),
+      mainSurface_(mainSurface),
+      keys_(std::move(keys)) {}
+
+FloatingSurfaceWindow::~FloatingSurfaceWindow() = default;
+
+void FloatingSurfaceWindow::takeDown() {
+  if (!exists()) return;
+  detach();
+  delete frame_.data();
+}
+
+void FloatingSurfaceWindow::show() {
+  if (exists()) {
+    blink();
+  } else {
+    create();
+  }
+  focusMain();
+}
+
+void FloatingSurfaceWindow::create() {
+  auto* frame = new FloatingFrame(owner_, [this] { closeByUser(); });
+  frame->setWindowTitle(spec_.title);
+  frame->setFixedSize(spec_.width, spec_.height);
+  if (spec_.x != -1) frame->move(spec_.x, spec_.y);
+  auto* surface = new SurfaceWidget(spec_.height, kPanelGrey, frame);
+  surface->move(0, 0);
+  surface->setPaintHandler([this](Canvas& canvas) { paint(canvas); });
+  surface->setKeyHandler([this](const KeyEvent& key) { onKey(key); });
+  surface->setMouseHandler([this](const MouseEvent& event) { mouse(event); });
+  frame_ = frame;
+  surface_ = surface;
+  leavePending_ = false;
+  attach(*surface);
+  surface->invalidate(true);
+  frame->show();
+  spec_.open = 1;
+}
+
+void FloatingSurfaceWindow::destroy() {
+  if (!exists()) return;
+  detach();  // no other thread draws on it any more
+  spec_.x = frame_->x();
+  spec_.y = frame_->y();
+  QWidget* frame = frame_.data();
+  frame_.clear();
+  surface_.clear();
+  frame->hide();
+  // It may be in one of its own events now (the close box, a key).
+  frame->deleteLater();
+}
+
+void FloatingSurfaceWindow::closeByUser() {
+  destroy();
+  spec_.open = 0;
+  focusMain();
+}
+
+// Focus to this window, the main window, and this window again, 120 ms apart, then back to the
+// main window.
+void FloatingSurfaceWindow::blink() {
+  QWidget* frame = frame_.data();
+  surface_->takeFocus();
+  QTimer::singleShot(kFloatingBlinkStepMs, frame, [this] { focusMain(); });
+  QTimer::singleShot(2 * kFloatingBlinkStepMs, frame, [this] {
+    if (surface_) surface_->takeFocus();
+  });
+  QTimer::singleShot(3 * kFloatingBlinkStepMs, frame, [this] { focusMain(); });
+}
+
+void FloatingSurfaceWindow::focusMain() { mainSurface_.takeFocus(); }
+
+void FloatingSurfaceWindow::onKey(const KeyEvent& key) {
+  if (key.kind == KeyEventKind::KeyDown && (key.key == Key::Enter || key.key == Key::Escape)) {
+    closeByUser();
+    return;
+  }
+  // Enter and Escape close the window; every other character works as in the main window.
+  if (key.kind == KeyEventKind::Character && key.character != '\r' && key.character != '\x1b') {
+    if (keys_) keys_(key);
+  }
+}
+
+void FloatingSurfaceWindow::mouse(const MouseEvent& event) {
+  if (event.kind == MouseEventKind::Move) {
+    if (!state_.modalOpen.load() && surface_) surface_->takeFocus();
+    leavePending_ = true;
+  }
+  onMouse(event);
+  if (event.kind == MouseEventKind::Leave && leavePending_) {
+    leavePending_ = false;
+    focusMain();
+  }
+}
+
+}  // namespace arv
