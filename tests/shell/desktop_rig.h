@@ -112,6 +112,11 @@ class DesktopRig {
   std::unique_ptr<Desktop> desktop;
 };
 
+// Whether the text holds `line` followed by CR LF.
+inline bool hasLine(const std::string& text, const std::string& line) {
+  return text.find(line + "\r\n") != std::string::npos;
+}
+
 // "[KEY] value" lines as the configuration file holds them.
 inline std::string configLines(const std::vector<std::pair<std::string, std::string>>& keys) {
   std::string text;

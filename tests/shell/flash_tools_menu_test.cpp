@@ -15,10 +15,7 @@ namespace {
 namespace id = menu_id;
 using test::configLines;
 using test::DesktopRig;
-
-bool hasLine(const std::string& text, const std::string& line) {
-  return text.find(line + "\r\n") != std::string::npos;
-}
+using test::hasLine;
 
 // Every display the menu and the quick items can show, as far as it is built in.
 std::vector<int> displayCommands(Shell& shell) {

@@ -13,12 +13,9 @@ namespace {
 namespace id = menu_id;
 using test::configLines;
 using test::DesktopRig;
+using test::hasLine;
 using test::pixelAt;
 using test::pumpFor;
-
-bool hasLine(const std::string& text, const std::string& line) {
-  return text.find(line + "\r\n") != std::string::npos;
-}
 
 TEST(MalfunctionWindow, theMenuOpensItAtTheSavedPlaceAndItShowsTheLamps) {
   DesktopRig rig(configLines({{"[XPOSMALF]", "310"}, {"[YPOSMALF]", "120"}}));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "displays/outline.h"
 #include "displays/status_panel/panel_colours.h"
 
 namespace arv {
@@ -16,17 +17,6 @@ constexpr int kHighlightBottom = 75;
 Rect squareRect(int bank) {
   const Point at = bankSquareAt(bank);
   return {at.x, at.y, at.x + kBankSquareSize, at.y + kBankSquareSize};
-}
-
-void drawOutline(Canvas& canvas, int bank) {
-  const Point at = bankSquareAt(bank);
-  const int left = at.x - 1;
-  const int top = at.y - 1;
-  const int right = at.x + kBankSquareSize;
-  const int bottom = at.y + kBankSquareSize;
-  const std::array<Point, 5> ring = {
-      {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
-  canvas.polyline(ring);
 }
 
 }  // namespace
@@ -71,7 +61,7 @@ void BankSelectView::paint(Canvas& canvas) const {
     char number[4];
     std::snprintf(number, sizeof number, "%d", bank);
     canvas.textOut(43 + 50 * bank, kNumberY, number);
-    drawOutline(canvas, bank);
+    drawOutlineAround(canvas, squareRect(bank));
     canvas.fillRect(squareRect(bank), bank == running ? kBankLit : kBankUnlit);
   }
 }

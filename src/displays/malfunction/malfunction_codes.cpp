@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "displays/outline.h"
 #include "displays/status_panel/panel_colours.h"
 
 namespace arv {
@@ -19,13 +20,7 @@ void fillLamp(Canvas& canvas, const MalfIndicator& lamp, bool on) {
 }
 
 void drawOutline(Canvas& canvas, const MalfIndicator& lamp) {
-  const int left = lamp.x - 1;
-  const int top = lamp.y - 1;
-  const int right = lamp.x + kMalfLampWidth;
-  const int bottom = lamp.y + kMalfLampHeight;
-  const std::array<Point, 5> ring = {
-      {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
-  canvas.polyline(ring);
+  drawOutlineAround(canvas, {lamp.x, lamp.y, lamp.x + kMalfLampWidth, lamp.y + kMalfLampHeight});
 }
 
 }  // namespace
