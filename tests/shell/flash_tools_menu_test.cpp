@@ -1,7 +1,8 @@
 // The flash tools in the desktop program: without the launch option "&Bank Select" and "&Flash"
 // stay grey and inert in every display; with it they are offered in the live displays, and the
 // bank-select window opens at its saved place, closes by the user's hand, comes back with the
-// live displays and goes while a log is played back.
+// live displays while its open flag holds (a save turns it into -1) and goes when playback
+// starts.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -106,10 +107,18 @@ TEST_F(BankSelectMenu, digitsTypedInTheWindowSwitchTheMainDisplay) {
   EXPECT_TRUE(window().exists());
 }
 
-TEST_F(BankSelectMenu, itGoesWhilePlayingBackAndComesBackWithTheStopAndTheLiveDisplays) {
+TEST_F(BankSelectMenu, aLiveSwitchBringsItBackUntilASaveClearsTheFlagAndPlaybackTakesItDown) {
   rig_.shell().DispatchMenuCommand(id::kBankSelect);
   ASSERT_TRUE(window().exists());
   window().frame()->move(233, 144);
+  window().destroy();  // as the analysis and flash displays do: the flag stays
+  EXPECT_EQ(rig_.program().settings.actvFbnk, 1);
+  rig_.shell().SwitchDisplay(id::kDiagnostic);
+  ASSERT_TRUE(window().exists());
+  EXPECT_EQ(window().frame()->pos(), QPoint(233, 144));
+
+  // Starting playback saves the configuration, which turns the open flag into -1: the window
+  // goes and the stop does not bring it back.
   const std::vector<uint8_t> log =
       test::logBytes(std::vector<test::Payload>(40, test::Payload().runtime(300)));
   test::writeTextFile(rig_.path("drive.dat"), std::string(log.begin(), log.end()));
@@ -117,17 +126,11 @@ TEST_F(BankSelectMenu, itGoesWhilePlayingBackAndComesBackWithTheStopAndTheLiveDi
   rig_.shell().DispatchMenuCommand(id::kPlayback);
   ASSERT_TRUE(rig_.program().playback.playing());
   EXPECT_FALSE(window().exists());
-  EXPECT_EQ(rig_.program().settings.actvFbnk, 1);
-  rig_.shell().SwitchDisplay(id::kDiagnostic);  // no reopening during playback
-  EXPECT_FALSE(window().exists());
-
+  EXPECT_EQ(rig_.program().settings.actvFbnk, -1);
   rig_.shell().DispatchMenuCommand(id::kStopPlayback);
-  ASSERT_TRUE(window().exists());
-  EXPECT_EQ(window().frame()->pos(), QPoint(233, 144));
-
-  window().destroy();  // as the analysis and flash displays do: the flag stays
+  EXPECT_FALSE(window().exists());
   rig_.shell().SwitchDisplay(id::kVantix);
-  EXPECT_TRUE(window().exists());
+  EXPECT_FALSE(window().exists());
 }
 
 TEST(BankSelectPlace, thePlaceIsSavedAndTheOpenFlagNeverOutlivesTheRun) {
