@@ -1,0 +1,222 @@
+// The log graph window's rules: channel choices, cursor, zoom and panning.
+#include "displays/log_graph/log_graph_display.h"
+
+#include <algorithm>
+
+#include "analysis/log_graph/graph_painter.h"
+
+namespace arv {
+
+namespace {
+
+// The scroll bar works in lines; a view of the whole log leaves it nothing to move.
+constexpr int kBarArrowDivisor = 8;
+
+}  // namespace
+
+void LogGraphDisplay::load(LineStore& lines, const std::vector<uint16_t>& knockCounts) {
+  series_ = GraphSeries::fromLines(lines, knockCounts);
+  view_.setLineCount(series_.lineCount());
+  if (state_.span > 0) view_.show(state_.first, state_.span);
+  syncControls();
+}
+
+void LogGraphDisplay::clear() {
+  series_ = GraphSeries{};
+  view_.setLineCount(0);
+  syncControls();
+}
+
+void LogGraphDisplay::createControls(ControlFactory& factory) {
+  for (int i = 0; i < kMaxGraphChannels; ++i) {
+    const ControlRect rect{4 + i * (kLogGraphChoiceWidth + 4), kLogGraphChoiceTop,
+                           kLogGraphChoiceWidth, 200};
+    auto choice = factory.createDropDownList(kLogGraphChoiceId + i, rect);
+    choice->insertItem(-1, kNoChannelText);
+    for (const GraphChannelSpec& spec : kGraphChannels) choice->insertItem(-1, spec.name);
+    choices_[static_cast<size_t>(i)] = std::move(choice);
+  }
+  bar_ = factory.createScrollBar(
+      kLogGraphBarId, {0, kLogGraphHeight - kLogGraphBarHeight, kLogGraphWidth, kLogGraphBarHeight},
+      Orientation::Horizontal, false);
+  syncControls();
+}
+
+void LogGraphDisplay::destroyControls() {
+  for (auto& choice : choices_) choice.reset();
+  bar_.reset();
+}
+
+void LogGraphDisplay::syncControls() {
+  for (size_t i = 0; i < choices_.size(); ++i) {
+    if (!choices_[i]) continue;
+    const int item =
+        i < state_.channels.size() ? static_cast<int>(state_.channels[i]) + 1 : 0;  // 0: none
+    choices_[i]->setSelection(item);
+  }
+  if (bar_) {
+    const long span = std::max(1L, view_.span());
+    bar_->setRange(0, static_cast<int>(std::max(0L, view_.lineCount() - 1)));
+    bar_->setPage(static_cast<int>(span));
+    bar_->setPosition(static_cast<int>(view_.first()));
+    bar_->setEnabled(view_.span() < view_.lineCount());
+  }
+}
+
+void LogGraphDisplay::keepState() {
+  // The whole log is kept as 0, so that the next log opens whole too.
+  state_.span = view_.span() >= view_.lineCount() ? 0 : view_.span();
+  state_.first = state_.span == 0 ? 0 : view_.first();
+}
+
+void LogGraphDisplay::setChannels(const std::vector<GraphChannel>& channels) {
+  state_.channels = channels;
+  syncControls();
+}
+
+void LogGraphDisplay::paint(Canvas& canvas) {
+  paintLogGraph(canvas, series_, view_, state_.channels, kLogGraphArea);
+}
+
+void LogGraphDisplay::followSelection(long line) {
+  if (line < 0 || line >= view_.lineCount()) return;
+  view_.setCursor(line);
+  keepState();
+  syncControls();
+}
+
+std::optional<long> LogGraphDisplay::pick(int x) {
+  const Rect plot = graphPlotArea(kLogGraphArea);
+  if (view_.lineCount() == 0) return std::nullopt;
+  const long line = view_.lineAt(x - plot.left, plot.right - plot.left);
+  view_.setCursor(line);
+  return line;
+}
+
+void LogGraphDisplay::pan(long lines) {
+  view_.pan(lines);
+  keepState();
+  syncControls();
+}
+
+std::optional<long> LogGraphDisplay::onMouse(const MouseEvent& mouse) {
+  const Rect plot = graphPlotArea(kLogGraphArea);
+  const bool inPlot =
+      mouse.x >= plot.left && mouse.x < plot.right && mouse.y >= plot.top && mouse.y < plot.bottom;
+  switch (mouse.kind) {
+    case MouseEventKind::LeftDown:
+      if (!inPlot) return std::nullopt;
+      dragging_ = true;
+      return pick(mouse.x);
+    case MouseEventKind::Move:
+      if (!dragging_ || !mouse.leftButton) {
+        dragging_ = false;
+        return std::nullopt;
+      }
+      return pick(mouse.x);
+    case MouseEventKind::LeftUp:
+    case MouseEventKind::Leave:
+      dragging_ = false;
+      return std::nullopt;
+    case MouseEventKind::Wheel:
+      if (shiftHeld_) {
+        pan((mouse.wheelDelta > 0 ? -1 : 1) * std::max(1L, view_.span() / kBarArrowDivisor));
+      } else {
+        view_.zoom(mouse.wheelDelta > 0 ? kLogGraphZoomStep : 1 / kLogGraphZoomStep);
+        keepState();
+        syncControls();
+      }
+      return std::nullopt;
+    case MouseEventKind::LeftDoubleClick:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<long> LogGraphDisplay::onKey(const KeyEvent& key) {
+  if (key.key == Key::Shift) {
+    if (key.kind != KeyEventKind::Character) shiftHeld_ = key.kind == KeyEventKind::KeyDown;
+    return std::nullopt;
+  }
+  if (key.kind != KeyEventKind::KeyDown || view_.lineCount() == 0) return std::nullopt;
+  long line = view_.cursor();
+  switch (key.key) {
+    case Key::Left:
+      line -= 1;
+      break;
+    case Key::Right:
+      line += 1;
+      break;
+    case Key::PageUp:
+      line -= std::max(1L, view_.span() / kBarArrowDivisor);
+      break;
+    case Key::PageDown:
+      line += std::max(1L, view_.span() / kBarArrowDivisor);
+      break;
+    case Key::Home:
+      line = 0;
+      break;
+    case Key::End:
+      line = view_.lineCount() - 1;
+      break;
+    case Key::Up:
+      view_.zoom(kLogGraphZoomStep);
+      keepState();
+      syncControls();
+      return std::nullopt;
+    case Key::Down:
+      view_.zoom(1 / kLogGraphZoomStep);
+      keepState();
+      syncControls();
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+  line = std::clamp(line, 0L, view_.lineCount() - 1);
+  followSelection(line);
+  return line;
+}
+
+void LogGraphDisplay::onNotification(const ControlNotification& n) {
+  if (n.id >= kLogGraphChoiceId && n.id < kLogGraphChoiceId + kMaxGraphChannels &&
+      n.code == Notification::SelectionChanged) {
+    // The choices are read in order; "(none)" leaves a slot out.
+    std::vector<GraphChannel> chosen;
+    for (const auto& choice : choices_) {
+      const int item = choice ? choice->selection() : 0;
+      if (item > 0) chosen.push_back(kGraphChannels[static_cast<size_t>(item - 1)].channel);
+    }
+    state_.channels = chosen;
+    return;
+  }
+  if (n.id != kLogGraphBarId || !bar_) return;
+  const long page = std::max(1L, view_.span() / kBarArrowDivisor);
+  switch (n.scroll) {
+    case ScrollCode::LineUp:
+      pan(-page);
+      break;
+    case ScrollCode::LineDown:
+      pan(page);
+      break;
+    case ScrollCode::PageUp:
+      pan(-view_.span());
+      break;
+    case ScrollCode::PageDown:
+      pan(view_.span());
+      break;
+    case ScrollCode::ThumbTrack:
+    case ScrollCode::ThumbPosition:
+      pan(bar_->trackPosition() - view_.first());
+      break;
+    case ScrollCode::Top:
+      pan(-view_.lineCount());
+      break;
+    case ScrollCode::Bottom:
+      pan(view_.lineCount());
+      break;
+    case ScrollCode::None:
+      break;
+  }
+}
+
+}  // namespace arv

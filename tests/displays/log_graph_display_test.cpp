@@ -1,0 +1,123 @@
+// The log graph window's rules without a window: the cursor follows the analysis selection and
+// picks lines under the pointer, the wheel zooms around the cursor and pans with Shift, keys move
+// the cursor, and the zoom is kept for the next log.
+#include "displays/log_graph/log_graph_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_line_format.h"
+#include "analysis/log_graph/graph_painter.h"
+#include "support/analysis_log_fixture.h"
+
+namespace arv {
+namespace {
+
+MemoryLineStore idleLines(long count) {
+  std::string bytes;
+  for (long i = 0; i < count; ++i) {
+    const DataFrame p = analysis_test::idlePayload(static_cast<int>(i / 17));
+    const AnalysisLine line =
+        formatAnalysisLine(p.data(), decodeEngineValues(p.data(), {}), LineFlag::Plain, 0);
+    bytes.append(line.data(), line.size());
+  }
+  return MemoryLineStore(bytes);
+}
+
+class LogGraphDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MemoryLineStore lines = idleLines(6000);
+    display.load(lines, {});
+  }
+  static MouseEvent mouse(MouseEventKind kind, int x, bool held = false, int wheel = 0) {
+    const Rect plot = graphPlotArea(kLogGraphArea);
+    return {kind, x, (plot.top + plot.bottom) / 2, wheel, held};
+  }
+  static KeyEvent key(Key k, KeyEventKind kind = KeyEventKind::KeyDown) { return {kind, k, 0}; }
+  int plotLeft() const { return graphPlotArea(kLogGraphArea).left; }
+  int plotWidth() const {
+    const Rect plot = graphPlotArea(kLogGraphArea);
+    return plot.right - plot.left;
+  }
+
+  GraphState state;
+  LogGraphDisplay display{state};
+};
+
+TEST_F(LogGraphDisplayTest, clickAndDragPickTheLineUnderThePointer) {
+  const std::optional<long> picked =
+      display.onMouse(mouse(MouseEventKind::LeftDown, plotLeft() + plotWidth() / 2));
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_NEAR(*picked, 3000, 6000 / plotWidth() + 1);
+  EXPECT_EQ(display.view().cursor(), *picked);
+  const std::optional<long> dragged =
+      display.onMouse(mouse(MouseEventKind::Move, plotLeft() + plotWidth() / 4, true));
+  ASSERT_TRUE(dragged.has_value());
+  EXPECT_NEAR(*dragged, 1500, 6000 / plotWidth() + 1);
+  display.onMouse(mouse(MouseEventKind::LeftUp, plotLeft() + plotWidth() / 4));
+  // Moving without the button, or pressing outside the plot, picks nothing.
+  EXPECT_FALSE(display.onMouse(mouse(MouseEventKind::Move, plotLeft() + 10)).has_value());
+  EXPECT_FALSE(display.onMouse({MouseEventKind::LeftDown, 100, 5, 0, false}).has_value());
+}
+
+TEST_F(LogGraphDisplayTest, wheelZoomsAroundTheCursorAndPansWithShift) {
+  display.followSelection(4500);
+  const int column = display.view().columnOf(4500, plotWidth());
+  for (int i = 0; i < 5; ++i) display.onMouse(mouse(MouseEventKind::Wheel, 300, false, 120));
+  EXPECT_LT(display.view().span(), 6000 / 2);
+  EXPECT_NEAR(display.view().columnOf(4500, plotWidth()), column, 2);
+  EXPECT_EQ(state.span, display.view().span());  // kept for the next log
+
+  const long first = display.view().first();
+  display.onKey(key(Key::Shift));
+  display.onMouse(mouse(MouseEventKind::Wheel, 300, false, -120));
+  EXPECT_GT(display.view().first(), first);
+  EXPECT_EQ(display.view().cursor(), 4500);  // panning leaves the cursor on its line
+  // With Shift released the wheel zooms again.
+  display.onKey(key(Key::Shift, KeyEventKind::KeyUp));
+  const long zoomed = display.view().span();
+  display.onMouse(mouse(MouseEventKind::Wheel, 300, false, -120));
+  EXPECT_GT(display.view().span(), zoomed);
+
+  // Zoomed out to the whole log again, nothing is kept: the next log opens whole.
+  for (int i = 0; i < 20; ++i) display.onMouse(mouse(MouseEventKind::Wheel, 300, false, -120));
+  EXPECT_EQ(display.view().span(), 6000);
+  EXPECT_EQ(state.span, 0);
+}
+
+TEST_F(LogGraphDisplayTest, keysMoveTheCursorAndTheSelectionScrollsTheView) {
+  for (int i = 0; i < 12; ++i) display.onKey(key(Key::Up));  // zoom in
+  const long span = display.view().span();
+  ASSERT_LT(span, 1000);
+  EXPECT_EQ(display.onKey(key(Key::End)), 5999);
+  EXPECT_EQ(display.view().first() + span, 6000);
+  EXPECT_EQ(display.onKey(key(Key::Left)), 5998);
+  EXPECT_EQ(display.onKey(key(Key::Home)), 0);
+  EXPECT_EQ(display.view().first(), 0);
+  display.followSelection(3000);
+  EXPECT_LE(display.view().first(), 3000);
+  EXPECT_GT(display.view().first() + span, 3000);
+  EXPECT_EQ(display.view().span(), span);
+  // A line outside the file is not followed.
+  display.followSelection(7000);
+  EXPECT_EQ(display.view().cursor(), 3000);
+}
+
+TEST_F(LogGraphDisplayTest, theKeptZoomAppliesToTheNextLog) {
+  state.span = 400;
+  state.first = 1000;
+  MemoryLineStore lines = idleLines(3000);
+  display.load(lines, {});
+  EXPECT_EQ(display.view().span(), 400);
+  EXPECT_EQ(display.view().first(), 1000);
+  // A kept place past the end of a shorter log is held inside it.
+  MemoryLineStore shorter = idleLines(1200);
+  display.load(shorter, {});
+  EXPECT_EQ(display.view().first() + display.view().span(), 1200);
+}
+
+}  // namespace
+}  // namespace arv
