@@ -1,7 +1,10 @@
 // Trailer block layout and the Flash-edition recognition rule.
 #include "flash/flash_image.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace arv {
@@ -41,6 +44,29 @@ BinCheck checkFlashBinFile(const std::string& path) {
   return isFlashEditionImage(std::span<const uint8_t>(head.data(), got))
              ? BinCheck::Accepted
              : BinCheck::NotFlashEdition;
+}
+
+FlashBinFile inspectFlashBinFile(const std::string& path) {
+  FlashBinFile file;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    file.error = errno;
+    return file;
+  }
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    file.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    std::fclose(f);
+    return file;
+  }
+  file.size = static_cast<uint64_t>(st.st_size);
+  std::array<uint8_t, 6> head{};
+  const size_t got = std::fread(head.data(), 1, head.size(), f);
+  std::fclose(f);
+  file.check = isFlashEditionImage(std::span<const uint8_t>(head.data(), got))
+                   ? BinCheck::Accepted
+                   : BinCheck::NotFlashEdition;
+  return file;
 }
 
 }  // namespace arv

@@ -42,6 +42,18 @@ enum class BinCheck { Accepted, CannotOpen, NotFlashEdition };
 // The recognition rule applied to a file on disk.
 BinCheck checkFlashBinFile(const std::string& path);
 
+// A file to program, looked at before anything is sent: the recognition rule, its size and why
+// it could not be opened.
+struct FlashBinFile {
+  BinCheck check = BinCheck::CannotOpen;
+  uint64_t size = 0;
+  int error = 0;  // errno when it cannot be opened or is not a regular file
+
+  // Accepted files shorter than the calibration area would leave pages unsent.
+  bool programmable() const { return check == BinCheck::Accepted && size >= kCalibrationAreaSize; }
+};
+FlashBinFile inspectFlashBinFile(const std::string& path);
+
 // Message box texts of the BIN choice.
 constexpr std::string_view kCannotOpenBinText = "Can not open BIN File";
 constexpr std::string_view kNotFlashBinText = "Not an ARV Flash BIN!";

@@ -187,7 +187,8 @@ TEST_F(FlashSimulate, anImageThatIsNotFlashEditionIsRefusedBeforeTheLinkOpens) {
   classic[5] = '+';
   test::writeByteFile(folder.path("classic.bin"), classic);
   EXPECT_EQ(flash({"program", "--bank", "1", folder.path("classic.bin")}), 2);
-  EXPECT_EQ(tool->err(), "arvtool: Not an ARV Flash BIN!\n");
+  EXPECT_EQ(tool->err(),
+            "arvtool: cannot program " + folder.path("classic.bin") + ": Not an ARV Flash BIN!\n");
   EXPECT_EQ(tool->out(), "");
 }
 

@@ -193,8 +193,10 @@ TEST_F(AnalysisCommandTest, writeFailuresArePrintedAndFailTheRun) {
   const std::string log = synthLog(10);
   EXPECT_EQ(run("analyze " + log + " -o /dev/full"), 1);
   EXPECT_EQ(err, "File Write Error: Error Writing to File\nDisk Full?\n");
-  EXPECT_EQ(run("dump " + log + " -o " + quoted("no/such/out.ARV")), 1);
-  EXPECT_EQ(err, "File Open Error: Can Not Open Output File\n\nIs it open elsewhere?\n");
+  // An output that cannot be created is refused before the work with the system's reason.
+  EXPECT_EQ(run("dump " + log + " -o " + quoted("no/such/out.ARV")), 2);
+  EXPECT_EQ(err, "arvtool: cannot create " + folder.file("no/such/out.ARV") +
+                     ": No such file or directory\n");
   EXPECT_EQ(run("dump " + log + " -o /dev/full"), 1);
   EXPECT_EQ(err, "File Write Error: Error Writing to File\n\nDisk Full?\n");
 }

@@ -248,10 +248,14 @@ TEST_F(VeCommandTest, learnReportsTheProgramsMessages) {
     EXPECT_FALSE(std::filesystem::exists(path("new.bin")));
   }
   file("src.bin", classicImage(5, false, risingVe));
-  const std::string args = "ve-learn --bin '" + path("src.bin") + "' --log '" + path("run.dat") +
-                           "' -o '" + path("no/such/new.bin") + "'";
-  EXPECT_EQ(run(args), 1);
+  const std::string args =
+      "ve-learn --bin '" + path("src.bin") + "' --log '" + path("run.dat") + "' -o ";
+  EXPECT_EQ(run(args + "/dev/full"), 1);
   EXPECT_EQ(err, "File Write Error: Error Writing VE table to BIN File\n");
+  // A folder that is not there is said before any work.
+  EXPECT_EQ(run(args + "'" + path("no/such/new.bin") + "'"), 2);
+  EXPECT_EQ(err,
+            "arvtool: cannot create " + path("no/such/new.bin") + ": No such file or directory\n");
 }
 
 // A table with a little noise over a rising base, as learning leaves it.

@@ -8,6 +8,7 @@
 
 #include "config/config_file.h"
 #include "platform/clock.h"
+#include "tool_files.h"
 #include "tool_settings.h"
 
 namespace arv::tool {
@@ -67,12 +68,7 @@ std::optional<AnalysisToolArgs> parseAnalysisToolArgs(const Args& args,
     fail("no --start line given" + usageText);
     return std::nullopt;
   }
-  std::FILE* probe = std::fopen(out.log.c_str(), "rb");
-  if (probe == nullptr) {
-    fail("cannot open " + out.log + ": " + std::strerror(errno));
-    return std::nullopt;
-  }
-  std::fclose(probe);
+  if (!checkInputFile(out.log)) return std::nullopt;
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "decoding/adc_channels.h"
 #include "decoding/engine_values.h"
 #include "platform/clock.h"
+#include "tool_files.h"
 #include "tool_settings.h"
 
 namespace arv::tool {
@@ -124,6 +125,7 @@ int runDecode(const Args& args) {
 
   std::optional<Settings> settings = loadToolSettings(config);
   if (!settings) return 2;
+  if (!checkInputFile(*log)) return 2;
   std::FILE* file = std::fopen(log->c_str(), "rb");
   if (file == nullptr) return fail("cannot open " + *log + ": " + std::strerror(errno));
 

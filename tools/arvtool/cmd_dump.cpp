@@ -4,6 +4,7 @@
 
 #include "analysis/log_dump.h"
 #include "analysis_tool.h"
+#include "tool_files.h"
 
 namespace arv::tool {
 
@@ -28,6 +29,7 @@ int runDump(const Args& args) {
   } else {
     const std::string out =
         parsed->output ? *parsed->output : dumpOutputPath(parsed->log, dumpUnitsOf(s).form);
+    if (!checkOutputFile(out)) return 2;
     written = writeLogDump(parsed->log, out, session.context());
   }
   return written == 0 && !session.reportedProblems() ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "flash/flash_messages.h"
 #include "flash/tick_source.h"
 #include "platform/clock.h"
+#include "tool_files.h"
 
 namespace arv::tool {
 namespace {
@@ -95,11 +97,30 @@ bool waitFor(Clock& clock, int timeoutMs, const auto& condition) {
 int runFlash(const Args& args) {
   FlashArgs f;
   if (auto error = parseArgs(args, f)) return fail(*error);
+  std::optional<ReplacingFile> readInto;
   if (f.action == FlashAction::Program) {
-    BinCheck check = checkFlashBinFile(f.file);
-    if (check == BinCheck::CannotOpen) return fail(std::string(kCannotOpenBinText) + ": " + f.file);
-    if (check == BinCheck::NotFlashEdition) return fail(std::string(kNotFlashBinText));
+    if (!checkInputFile(f.file)) return 2;
+    const FlashBinFile bin = inspectFlashBinFile(f.file);
+    if (bin.check == BinCheck::CannotOpen) {
+      return fail("cannot open " + f.file + ": " + std::strerror(bin.error));
+    }
+    if (bin.check == BinCheck::NotFlashEdition) {
+      return fail("cannot program " + f.file + ": " + std::string(kNotFlashBinText));
+    }
+    if (!bin.programmable()) {
+      return fail("cannot program " + f.file + ": " + std::to_string(bin.size) +
+                  " bytes, shorter than the 4096-byte calibration area");
+    }
+  } else {
+    // The bank is read into a new file that replaces FILE only when the read succeeded.
+    if (!checkOutputFile(f.file)) return 2;
+    readInto.emplace(f.file);
+    if (readInto->name().empty()) {
+      return fail("cannot create a file beside " + f.file + ": " +
+                  std::strerror(readInto->error()));
+    }
   }
+  if (auto problem = portProblem(f.port)) return fail(*problem);
 
   Clock& clock = systemClock();
   RingBuffer ring;
@@ -121,12 +142,17 @@ int runFlash(const Args& args) {
     job.bank = f.bank;
     job.verify = f.verify;
     job.setActive = f.setActive;
-    result = runFlashAction(link, job, f.action, f.file);
+    result = runFlashAction(link, job, f.action, readInto ? readInto->name() : f.file);
   }
 
   comm.requestLinkState(LinkState::Closed, std::nullopt);
   waitFor(clock, 1000, [&comm] { return !comm.portOpen() && !comm.reconnectPending(); });
   comm.stop();
+  if (result == 0 && readInto) {
+    if (const int error = readInto->commit(); error != 0) {
+      return fail("cannot replace " + f.file + ": " + std::strerror(error));
+    }
+  }
   return result == 0 ? 0 : 1;
 }
 

@@ -12,6 +12,7 @@
 #include "displays/log_playthrough.h"
 #include "platform/clock.h"
 #include "tool_dialogs.h"
+#include "tool_files.h"
 #include "tool_settings.h"
 #include "velearn/classic_bin.h"
 #include "velearn/ve_learn_run.h"
@@ -73,16 +74,6 @@ std::optional<VeLearnArgs> parseArgs(const Args& args) {
   return out;
 }
 
-bool readable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    fail("cannot open " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  std::fclose(f);
-  return true;
-}
-
 // Plays the log at path to its end with the VE learn display shown. -1 when it cannot be opened.
 long playLog(const std::string& path, VeLearnState& ve, const Settings& settings) {
   LogPlaythrough playthrough(settings, DisplayMode::VeLearn, &ve);
@@ -99,7 +90,8 @@ int runVeLearn(const Args& args) {
   if (!parsed) return 2;
   const std::optional<Settings> loaded = loadToolSettings(parsed->config);
   if (!loaded) return 2;
-  if (!readable(parsed->bin) || !readable(parsed->log)) return 2;
+  if (!checkInputFile(parsed->bin) || !checkInputFile(parsed->log)) return 2;
+  if (!checkOutputFile(parsed->out)) return 2;
   Settings settings = *loaded;
 
   ToolDialogs dialogs;

@@ -10,6 +10,7 @@
 
 #include "command.h"
 #include "tool_dialogs.h"
+#include "tool_files.h"
 #include "tool_settings.h"
 #include "velearn/classic_bin.h"
 #include "velearn/ve_learn_run.h"
@@ -77,9 +78,7 @@ int runVeSmooth(const Args& args) {
   Settings settings = *loaded;
   if (parsed->factor) settings.smoothFac = *parsed->factor;
 
-  std::FILE* probe = std::fopen(parsed->in.c_str(), "rb");
-  if (probe == nullptr) return fail("cannot open " + parsed->in + ": " + std::strerror(errno));
-  std::fclose(probe);
+  if (!checkInputFile(parsed->in) || !checkOutputFile(parsed->out)) return 2;
 
   const ClassicBinCheck check = CheckClassicBin(parsed->in);
   if (check.revision == -1)

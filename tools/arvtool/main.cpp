@@ -42,6 +42,18 @@ static void printUsage(std::FILE* out) {
   }
 }
 
+// "arvtool COMMAND --help": the command's usage line, listing its options, and what it does.
+static bool asksForHelp(const Args& args) {
+  for (const std::string& a : args) {
+    if (a == "--help") return true;
+  }
+  return !args.empty() && args[0] == "-h";
+}
+
+static void printCommandHelp(const Command& c) {
+  std::printf("usage: arvtool %s %s\n\n  %s\n", c.name, c.usage, c.summary);
+}
+
 }  // namespace arv::tool
 
 int main(int argc, char** argv) {
@@ -58,6 +70,10 @@ int main(int argc, char** argv) {
   for (const Command& c : commands()) {
     if (name == c.name) {
       Args args(argv + 2, argv + argc);
+      if (asksForHelp(args)) {
+        printCommandHelp(c);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+      }
       return c.run(args);
     }
   }

@@ -7,6 +7,7 @@
 
 #include "config/config_file.h"
 #include "platform/dialogs.h"
+#include "tool_files.h"
 #include "tool_settings.h"
 
 namespace arv::tool {
@@ -39,6 +40,7 @@ std::optional<StatsToolArgs> parseStatsToolArgs(const Args& args, bool withKnock
     fail(std::string("no log given; usage: ") + usage);
     return std::nullopt;
   }
+  if (!checkInputFile(out.log)) return std::nullopt;
   return out;
 }
 
