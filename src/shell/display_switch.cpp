@@ -120,6 +120,9 @@ void Shell::switchLive(DisplayMode target) {
   p.state.suspendDisplayThread.store(false);
   if (!portOpen() && !p.playback.playing()) ReopenPort();
   p.comm.requestRingReset();
+  // A control that had the focus may be gone with the display it belonged to; the quick keys and
+  // the logging keys must reach the window at once.
+  surface_.takeFocus();
 }
 
 void Shell::tearDownFor(DisplayMode target) {

@@ -3,6 +3,7 @@
 // while the program's threads work.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -38,6 +39,14 @@ inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 50
 
 inline void pumpFor(int ms) {
   pumpUntil([] { return false; }, ms);
+}
+
+// The shown button of the window with that caption, or null.
+inline QAbstractButton* shownButton(QWidget& parent, const QString& text) {
+  for (QAbstractButton* b : parent.findChildren<QAbstractButton*>()) {
+    if (!b->isHidden() && b->text() == text) return b;
+  }
+  return nullptr;
 }
 
 inline Rgb pixelAt(const QImage& image, int x, int y) {

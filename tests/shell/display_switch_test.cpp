@@ -3,6 +3,8 @@
 // port choices that wait while a log is played back.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 
 #include "desktop_rig.h"
@@ -84,6 +86,50 @@ TEST(DisplaySwitch, digitKeysSelectTheDisplaysThatAreBuiltIn) {
                        Key{Qt::Key_4, DisplayMode::Knock}, Key{Qt::Key_1, DisplayMode::Main}}) {
     QTest::keyClick(&rig.surface(), k.key);
     EXPECT_EQ(rig.program().state.displayMode.load(), k.mode) << k.key;
+  }
+}
+
+// The keys go where a user's keys go: to the widget that has the focus.
+void typeKey(Qt::Key key) {
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr) << "no widget has the keyboard focus";
+  QTest::keyClick(focused, key);
+}
+
+enum class SwitchBy { Menu, QuickKey, QuickItem };
+
+TEST(DisplaySwitch, keysWorkAtOnceAfterEveryKindOfSwitchAlsoWhenAButtonHadTheFocus) {
+  DesktopRig rig;
+  rig.shell().SwitchDisplay(id::kVantix);
+  rig.window().show();
+  rig.window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.window()));
+  for (SwitchBy by : {SwitchBy::Menu, SwitchBy::QuickKey, SwitchBy::QuickItem}) {
+    SCOPED_TRACE(static_cast<int>(by));
+    rig.shell().DispatchMenuCommand(id::kQuickSpk);
+    QAbstractButton* peak = test::shownButton(rig.surface(), "Peak");
+    ASSERT_NE(peak, nullptr);
+    QTest::mouseClick(peak, Qt::LeftButton);
+    peak->setFocus();  // what the click gives a radio button on a desktop
+    ASSERT_EQ(QApplication::focusWidget(), peak);
+    switch (by) {
+      case SwitchBy::Menu:
+        rig.shell().DispatchMenuCommand(id::kDiagnostic);
+        break;
+      case SwitchBy::QuickKey:
+        typeKey(Qt::Key_5);  // forwarded by the button, which the switch then removes
+        break;
+      case SwitchBy::QuickItem:
+        rig.shell().DispatchMenuCommand(id::kQuickDiag);
+        break;
+    }
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return rig.program().state.displayMode.load() == DisplayMode::Diagnostics; }));
+    test::pumpFor(20);
+    typeKey(Qt::Key_2);
+    EXPECT_EQ(rig.program().state.displayMode.load(), DisplayMode::Trip);
+    typeKey(Qt::Key_1);
+    EXPECT_EQ(rig.program().state.displayMode.load(), DisplayMode::Main);
   }
 }
 

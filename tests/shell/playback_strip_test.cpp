@@ -28,10 +28,7 @@ std::vector<Widget*> shown(QWidget& parent) {
 }
 
 QAbstractButton* button(QWidget& parent, const QString& text) {
-  for (QAbstractButton* b : shown<QAbstractButton>(parent)) {
-    if (b->text() == text) return b;
-  }
-  return nullptr;
+  return test::shownButton(parent, text);
 }
 
 class PlaybackMenu : public ::testing::Test {

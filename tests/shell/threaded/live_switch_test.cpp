@@ -2,6 +2,8 @@
 // between the main and the diagnostics display; run under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -35,6 +37,34 @@ TEST(LiveSwitching, streamingWhileSwitchingDisplaysFeedsBothAndLeavesThemConsist
   EXPECT_TRUE(rig.program().statusPanel->portOpen());
   EXPECT_TRUE(test::showsText(rig.image(), 300, 6, "Sensor Diagnostics", FontId::Title,
                               HorizontalAlign::Left));
+}
+
+// A user's keys go to the focused widget: after a click on a knock view button and a quick key
+// that removes that button, the next Tab still writes a mark into the log.
+TEST(LiveSwitching, aTabTypedRightAfterASwitchFromAClickedButtonMarksTheLog) {
+  LiveRig rig;
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  rig.window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.window()));
+  rig.dialogs.fileAnswers = {rig.path("marks.dat")};
+  rig.shell().DispatchMenuCommand(menu_id::kDataLog);
+  ASSERT_TRUE(rig.program().recorder.logging());
+  rig.shell().DispatchMenuCommand(menu_id::kQuickSpk);
+  QAbstractButton* counts = test::shownButton(rig.surface(), "Counts");
+  ASSERT_NE(counts, nullptr);
+  QTest::mouseClick(counts, Qt::LeftButton);
+  counts->setFocus();
+  QTest::keyClick(counts, Qt::Key_5);
+  ASSERT_TRUE(test::pumpUntil(
+      [&] { return rig.program().state.displayMode.load() == DisplayMode::Diagnostics; }));
+  pumpFor(50);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClick(focused, Qt::Key_Tab);
+  pumpFor(600);
+  rig.shell().DispatchMenuCommand(menu_id::kCloseDataLog);
+  const std::string log = test::readTextFile(rig.path("marks.dat"));
+  EXPECT_NE(log.find("MARK000TIME: "), std::string::npos);
 }
 
 }  // namespace
