@@ -16,6 +16,9 @@ class DisplayModule {
   // Display thread, once per decoded frame (273 payload bytes). draw is true when this display
   // is the active one and may update the window; false only accumulates.
   virtual void frame(const uint8_t* payload, bool draw) = 0;
+  // Display thread, before the first frame of another stream (playback started or stopped, the
+  // port reopened): values carried from frame to frame must not span the two.
+  virtual void sourceChanged() {}
 };
 
 // The places of the display modules in the frame dispatch.

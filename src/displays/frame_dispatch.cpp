@@ -75,6 +75,7 @@ FrameStatus FrameDispatch::dispatch() {
              hooks_.progressStep) {
     hooks_.progressStep();
   }
+  noticeSourceChange();
   callModules(catchUp);
   updateFloatingWindows(p, catchUp);
   return FrameStatus::Good;
@@ -149,6 +150,18 @@ void FrameDispatch::turnSpinner() {
   const int erase = spinner_;
   spinner_ = spinner_ + 1 == kSpinnerSpokes ? 0 : spinner_ + 1;
   if (hooks_.spinner) hooks_.spinner(erase, spinner_);
+}
+
+void FrameDispatch::noticeSourceChange() {
+  const SourceMode mode = source_.mode();
+  const uint32_t epoch = state_.liveStreamEpoch.load();
+  const bool changed = mode != frameMode_ || (mode == SourceMode::Live && epoch != frameEpoch_);
+  frameMode_ = mode;
+  frameEpoch_ = epoch;
+  if (!changed) return;
+  for (DisplayModule* module : modules_) {
+    if (module != nullptr) module->sourceChanged();
+  }
 }
 
 void FrameDispatch::callModules(bool catchUp) {

@@ -67,6 +67,7 @@ class FrameDispatch {
   void updateLatch(const uint8_t* p, const RunTime& clock, int runtime);
   void storeFrameCopies(const uint8_t* p, const RunTime& clock, int runtime);
   void turnSpinner();
+  void noticeSourceChange();
   void callModules(bool catchUp);
   void updateFloatingWindows(const uint8_t* p, bool catchUp);
   bool playingBack() const { return source_.mode() == SourceMode::Playback; }
@@ -87,6 +88,9 @@ class FrameDispatch {
   int previousSeconds_ = 0;
   std::atomic<uint32_t> ownNextVeSave_{0};
   std::atomic<uint32_t>* nextVeSave_ = &ownNextVeSave_;
+  // Where the previous good frame came from.
+  SourceMode frameMode_ = SourceMode::Live;
+  uint32_t frameEpoch_ = 0;
   int spinnerCalls_ = 0;
   int spinner_ = 0;
   int shownBank_ = -1;  // the running bank when the bank squares were last redrawn

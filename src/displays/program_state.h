@@ -32,6 +32,10 @@ struct ProgramState {
   std::atomic<bool> malfunctionWindowOpen{false};
   std::atomic<bool> bankWindowOpen{false};  // the bank-select window exists
 
+  // --- written by the communication thread ---
+  // Counts the port's opens: each starts a new stream of frames.
+  std::atomic<uint32_t> liveStreamEpoch{0};
+
   // --- written by the display thread (the frame dispatch and the knock map) ---
   std::atomic<bool> engineRunning{false};  // EngineRunning
   std::atomic<uint16_t> knockTotal{0};     // KnockTotal, knock events since start or clear

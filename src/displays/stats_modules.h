@@ -24,6 +24,7 @@ class KnockModule : public DisplayModule {
   // Before frames flow.
   void setLiveRedraw(LiveRedraw redraw) { redraw_ = std::move(redraw); }
   void frame(const uint8_t* payload, bool draw) override;
+  void sourceChanged() override { KnockSourceChanged(map_); }
 
  private:
   KnockMap& map_;

@@ -105,6 +105,11 @@ void Program::attachWindow(WindowSurface& surface) {
   source.setRepaintRequest([&surface] { surface.invalidate(true); });
 }
 
+void Program::liveStreamStarted() {
+  ring.reset();
+  state.liveStreamEpoch.fetch_add(1);
+}
+
 int Program::saveConfig() {
   // The clamp writes only a setting that is out of range, which only this thread sets so.
   const ConfigResult saved = SaveConfig(settings, configPath);

@@ -77,6 +77,9 @@ struct Program {
   // SaveConfig to configPath, showing what it reports; a read-only file, told once at start-up,
   // is not reported again. Out-of-range settings stay clamped. 0, or -1 when not saved. UI thread.
   int saveConfig();
+  // Communication thread (the ring's one writer), as the port opens: what still waits in the
+  // ring is the rest of the old stream, and the frames that follow belong to a new one.
+  void liveStreamStarted();
 
   // The destructor's joins, also for the window's owner before the surface goes; repeatable.
   void stopThreads();

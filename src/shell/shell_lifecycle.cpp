@@ -48,7 +48,10 @@ VeLearnShell Shell::veLearnShell() {
 
 CommCallbacks Shell::commCallbacks() {
   CommCallbacks callbacks;
-  callbacks.portState = [this](bool open) { host_.post([this, open] { portStateChanged(open); }); };
+  callbacks.portState = [this](bool open) {
+    if (open) program_.liveStreamStarted();
+    host_.post([this, open] { portStateChanged(open); });
+  };
   callbacks.logWriteError = [this] { host_.post([this] { logWriteFailed(); }); };
   return callbacks;
 }

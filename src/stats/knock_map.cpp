@@ -136,8 +136,9 @@ bool KnockFrame(KnockMap& map, const uint8_t* payload, bool active, bool engineR
   if (engineRunning) {
     map.standardCell = standardKnockCell(map.engineSpeed, map.map);
     map.boostCell = boostKnockCell(map.engineSpeed, map.boostKpa, ecm.mapSensorBars);
-    const int events = knockEvents(map.previousCounter, counter);
+    const int events = map.counterKnown ? knockEvents(map.previousCounter, counter) : 0;
     map.previousCounter = counter;
+    map.counterKnown = true;
     if (events > 0) map.knockTotal.fetch_add(static_cast<uint16_t>(events));
     // Kept in 16 bits: only a counter step of more than 41000 in one frame wraps it.
     const auto scaled = static_cast<uint16_t>(events * 100);
@@ -151,6 +152,7 @@ bool KnockFrame(KnockMap& map, const uint8_t* payload, bool active, bool engineR
     }
   } else {
     map.previousCounter = counter;
+    map.counterKnown = true;
   }
 
   map.redrawCounter += 1;
@@ -159,6 +161,11 @@ bool KnockFrame(KnockMap& map, const uint8_t* payload, bool active, bool engineR
     return true;
   }
   return false;
+}
+
+void KnockSourceChanged(KnockMap& map) {
+  std::lock_guard<std::mutex> lock(map.mutex);
+  map.counterKnown = false;
 }
 
 void ClearKnockMap(KnockMap& map) {

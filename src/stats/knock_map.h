@@ -66,6 +66,9 @@ struct KnockMap {
   KnockSet boostView = KnockSet::Standard;
   bool inBoost = false;  // the latest running frame belonged to the Boost set
   uint16_t previousCounter = 0;
+  // False after a change of the frame source: the next counter belongs to another stream and
+  // only becomes the previous one.
+  bool counterKnown = true;
   std::atomic<uint16_t>& knockTotal;  // wraps at 65536
   KnockCell standardCell;             // of the latest running frame
   KnockCell boostCell;
@@ -85,6 +88,9 @@ const KnockSetGrids& knockSet(const KnockMap& map, KnockSet set);
 // shown) and more than frameSkipCount frames since the last one.
 bool KnockFrame(KnockMap& map, const uint8_t* payload, bool active, bool engineRunning,
                 int frameSkipCount);
+
+// The frames now come from another stream (playback started or stopped, the port reopened).
+void KnockSourceChanged(KnockMap& map);
 
 // "Clear Data": every data cell of the eight grids and KnockTotal to 0.
 void ClearKnockMap(KnockMap& map);

@@ -284,6 +284,41 @@ TEST_F(FrameDispatchTest, knockModuleRedrawsEveryFrameSkipPlusOneFramesOnlyWhenA
   EXPECT_EQ(redraws, 3);
 }
 
+// The knock map fed by the dispatch across changes of the frame source: live frames, a log
+// played back, live again, and a reopened port. Only steps inside one stream count.
+TEST_F(FrameDispatchTest, knockCountersOfDifferentStreamsNeverCountAsKnock) {
+  KnockMap map(rig_.state.knockTotal);
+  KnockModule knock(map, rig_.state, rig_.settings);
+  rig_.dispatch.setModule(Knock, &knock);
+  // An idle engine, 800 RPM at 40 kPa.
+  const auto idle = [](int counter) {
+    return Payload().running().rpm(800).mapByte(64).runtime(300).knockCounter(counter);
+  };
+  sendMany(idle(568), 40);
+  ASSERT_TRUE(running());
+  ASSERT_EQ(send(idle(568 + 126)), FrameStatus::Good);  // two true events
+  ASSERT_EQ(rig_.state.knockTotal.load(), 2);
+  const KnockSetGrids before = map.standard;
+
+  // The log's counter stands far from the live one, and wraps inside the log: 65500 -> 100
+  // counts 2 events there.
+  std::vector<Payload> logged(5, idle(65500));
+  logged.push_back(idle(100));
+  const test::LogFile file(test::logBytes(logged));
+  ASSERT_EQ(rig_.playback.start(file.path(), rig_.settings), 0);
+  EXPECT_EQ(rig_.dispatch.runToEnd(), 6);
+  EXPECT_EQ(rig_.state.knockTotal.load(), 4);
+  rig_.playback.stop();
+
+  sendMany(idle(694), 3);  // live again, where it left off, then with the latch set anew
+  rig_.state.liveStreamEpoch.fetch_add(1);  // the port reopened onto another ECM
+  sendMany(idle(30000), 3);
+  EXPECT_EQ(rig_.state.knockTotal.load(), 4);
+  const KnockCell idleCell = map.standardCell;
+  EXPECT_EQ(map.standard.counts.cell[idleCell.row][idleCell.column],
+            before.counts.cell[idleCell.row][idleCell.column] + 200);
+}
+
 TEST_F(FrameDispatchTest, floatingWindowsFollowTheirOpenState) {
   std::vector<int> banks;
   int malfunctionUpdates = 0;

@@ -49,6 +49,22 @@ TEST(KnockEvents, counterStepsDividedBy63AndWrapsCounted) {
   }
 }
 
+TEST_F(KnockMapTest, theFirstCounterAfterASourceChangeOnlyBecomesThePreviousOne) {
+  feed(knockAt(568), false);
+  KnockSourceChanged(map_);
+  feed(knockAt(64000));  // another stream: not a step of this one
+  EXPECT_EQ(total_.load(), 0);
+  feed(knockAt(64126));  // inside the new stream again
+  EXPECT_EQ(total_.load(), 2);
+  KnockSourceChanged(map_);
+  feed(knockAt(100), false);  // a stopped engine takes the counter just the same
+  feed(knockAt(226));
+  EXPECT_EQ(total_.load(), 4);
+  feed(knockAt(65500));
+  feed(knockAt(100));                      // a true wrap inside one stream: 35 + 100 = 2 events
+  EXPECT_EQ(total_.load(), 4 + 1036 + 2);  // 65274 / 63, then the wrap
+}
+
 TEST_F(KnockMapTest, knockFrameCountsEventsAndRetardInTheCell) {
   feed(knockAt(1000), false);
   feed(knockAt(1126));  // 2 events, retard byte 40 = 7.03 degrees
