@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "displays/status_panel/panel_colours.h"
@@ -103,13 +104,22 @@ TEST_F(StatusPanelTest, bankShowsNoneForAClassicEcmWhateverTheBankBits) {
   EXPECT_EQ(textAt(142, 102), "      none");
 }
 
-TEST_F(StatusPanelTest, portLineBlanksThenNameThenState) {
+// The port line's values are cleared from the end of "Port:" (five system-font cells after x 10)
+// to the state's right edge, so that the label stays whole.
+constexpr Rect kPortValues{10 + 5 * 7, 120, 142, 120 + 16};
+
+TEST_F(StatusPanelTest, portLineClearsAfterItsLabelThenNameThenState) {
   settings_.port = "COM7";
   paintValues();
+  const auto& fills = canvas().fills();
+  EXPECT_NE(std::find_if(fills.begin(), fills.end(),
+                         [](const test::FillRecord& f) {
+                           return f.rect == kPortValues && f.colour == kPanelGrey;
+                         }),
+            fills.end());
   const auto line = canvas().textsAt(142, 120);
-  ASSERT_EQ(line.size(), 2u);
-  EXPECT_EQ(line[0].text, std::string(14, ' '));
-  EXPECT_EQ(line[1].text, "Closed");
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_EQ(line[0].text, "Closed");
   EXPECT_EQ(textAt(90, 120), "COM7");
 }
 
@@ -243,7 +253,6 @@ TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
   panel_.ShowPortState(true);
   EXPECT_TRUE(panel_.portOpen());
   ASSERT_EQ(surface_.drawings(), 1);
-  EXPECT_EQ(textAt(120, 120), std::string(20, ' '));
   EXPECT_EQ(textAt(90, 120), "COM2");
   EXPECT_EQ(textAt(142, 120), "Open");
 
@@ -254,10 +263,11 @@ TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
   EXPECT_EQ(textAt(90, 120), "COM5");
   EXPECT_EQ(textAt(142, 120), "Closed");
 
-  // A device path shows by its last part.
+  // A device path shows by its last part; one too long for the name's place moves right and
+  // keeps a blank after the label.
   settings_.port = "/dev/serial/by-id/ttyUSB0";
   panel_.ShowPortState(true);
-  EXPECT_EQ(textAt(90, 120), "ttyUSB0");
+  EXPECT_EQ(textAt(kPortValues.left + 7 + 7 * 7, 120), "ttyUSB0");
 }
 
 TEST_F(StatusPanelTest, showPortStateOutsideTheLiveDisplaysOnlyStoresTheFlag) {

@@ -1,6 +1,7 @@
 // Drawing the status panel, its port line and the activity indicator.
 #include "displays/status_panel/status_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "displays/status_panel/panel_colours.h"
@@ -29,9 +30,6 @@ constexpr int kStateValueX = 130;  // logging, playback and learning values
 constexpr int kPortNameX = 90;
 constexpr int kPortStateX = 142;
 constexpr int kPortY = 120;
-constexpr int kPanelPortBlanks = 14;
-constexpr int kShownPortBlanks = 20;
-constexpr int kShownPortBlanksX = 120;
 constexpr Point kEditionAt{280, 534};
 constexpr Point kProgressLabelAt{665, -1};
 
@@ -134,7 +132,7 @@ void StatusPanel::PaintPanelValues(Canvas& canvas) {
     canvas.textOut(140, 66, text);
     std::snprintf(text, sizeof text, "%d-Bar ", state_.mapSensorBars.load());
     canvas.textOut(144, 84, text);
-    paintPortLine(canvas, kPanelPortBlanks, kPortStateX);
+    paintPortLine(canvas);
     if (state_.flashEdition.load()) {
       std::snprintf(text, sizeof text, "     %5u",
                     static_cast<unsigned>(state_.currentBank.load()));
@@ -146,13 +144,18 @@ void StatusPanel::PaintPanelValues(Canvas& canvas) {
   if (state_.displayMode.load() == DisplayMode::Main) paintEditionLine(canvas);
 }
 
-void StatusPanel::paintPortLine(Canvas& canvas, int blankCount, int blanksX) {
-  canvas.textOut(blanksX, kPortY, blanks(blankCount));
-  // A device path ("/dev/ttyUSB0") is shown by its last part, so that it fits the space that a
-  // name like "COM2" was laid out for and leaves the label readable.
-  const std::string name = portName();
-  const size_t slash = name.find_last_of('/');
-  canvas.textOut(kPortNameX, kPortY, slash == std::string::npos ? name : name.substr(slash + 1));
+void StatusPanel::paintPortLine(Canvas& canvas) {
+  // The line's values are cleared from just after the label, which stays whole, to the state's
+  // right edge. A device path ("/dev/ttyUSB0") is shown by its last part, so that it fits the
+  // space that a name like "COM2" was laid out for; a longer name keeps a blank after the label.
+  const int labelEnd = kLabelX + canvas.textExtent("Port:").width;
+  const Size cell = canvas.textExtent(" ");
+  canvas.fillRect({labelEnd, kPortY, kPortStateX, kPortY + cell.height}, kPanelGrey);
+  const std::string path = portName();
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int nameRight = std::max(kPortNameX, labelEnd + cell.width + canvas.textExtent(name).width);
+  canvas.textOut(nameRight, kPortY, name);
   canvas.textOut(kPortStateX, kPortY, portOpen_.load() ? "Open" : "Closed");
 }
 
@@ -191,7 +194,7 @@ void StatusPanel::ShowPortState(bool open) {
   if (!isLiveDisplay(state_.displayMode.load())) return;
   surface_.withCanvas([this](Canvas& canvas) {
     TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);
-    paintPortLine(canvas, kShownPortBlanks, kShownPortBlanksX);
+    paintPortLine(canvas);
   });
 }
 

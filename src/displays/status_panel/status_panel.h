@@ -55,7 +55,7 @@ class StatusPanel {
   void paintLabels(Canvas& canvas);
   void paintFileName(Canvas& canvas);
   void paintPlaybackAndLearning(Canvas& canvas);
-  void paintPortLine(Canvas& canvas, int blanks, int blanksX);
+  void paintPortLine(Canvas& canvas);
   void paintEditionLine(Canvas& canvas);
   void paintSpoke(Canvas& canvas, int spoke, Rgb colour);
   // [PORT] as read on the user-interface thread: the other threads draw the copy taken there, so

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_canvas.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -49,8 +50,9 @@ std::optional<QRect> blockPart(char16_t ch) {
 
 }  // namespace
 
-QtCanvas::QtCanvas(QImage& image, const QtFontSet& fonts, std::optional<Rect> clip)
-    : image_(image), fonts_(fonts), painter_(&image) {
+QtCanvas::QtCanvas(QImage& image, const QtFontSet& fonts, std::optional<Rect> clip,
+                   TextCells* cells)
+    : image_(image), fonts_(fonts), cells_(cells), painter_(&image) {
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   if (clip) {
@@ -206,9 +208,17 @@ void QtCanvas::textOut(int x, int y, std::string_view text) {
   if (align_.horizontal == HorizontalAlign::Right) left = x - extent.width;
   if (align_.horizontal == HorizontalAlign::Centre) left = x - extent.width / 2;
   const int top = align_.vertical == VerticalAlign::Baseline ? y - font.ascent : y;
+  if (backgroundMode_ == BackgroundMode::Opaque && cells_ != nullptr) {
+    textInCell(x, y, left, top, text, font);
+    return;
+  }
   if (backgroundMode_ == BackgroundMode::Opaque && extent.width > 0) {
     painter_.fillRect(QRect(left, top, extent.width, extent.height), toQColor(backgroundColour_));
   }
+  drawGlyphs(left, top, text, font);
+}
+
+void QtCanvas::drawGlyphs(int left, int top, std::string_view text, const QtFont& font) {
   if (font.fixedAdvance > 0) {
     drawOemText(left, top, text, font);
     return;
@@ -216,6 +226,37 @@ void QtCanvas::textOut(int x, int y, std::string_view text) {
   painter_.setFont(font.font);
   painter_.setPen(toQColor(textColour_));
   painter_.drawText(QPoint(left, top + font.ascent), ansiToQString(text));
+}
+
+// The glyphs stay where the whole text puts them, but the background is painted only across
+// their ink, from the cell's top to its bottom: neither the blanks that pad the text nor a glyph
+// cell wider than its ink reach the label beside it. What the text covered at this place
+// before is cleared first.
+void QtCanvas::textInCell(int x, int y, int left, int top, std::string_view text,
+                          const QtFont& font) {
+  const QColor background = toQColor(backgroundColour_);
+  const TextCells::Key key = TextCells::keyOf(x, y, align_);
+  if (const std::optional<QRect> before = cells_->take(key)) painter_.fillRect(*before, background);
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return;
+  const size_t last = text.find_last_not_of(' ');
+  const std::string_view inner = text.substr(first, last + 1 - first);
+  QRect covered(left + textExtent(text.substr(0, first)).width, top, textExtent(inner).width,
+                font.cellHeight);
+  if (font.fixedAdvance == 0) {
+    // Block characters fill their cells exactly; other glyphs are covered across their ink, at
+    // the fractional place the whole text gives them.
+    const QFontMetricsF metrics(font.font, &image_);
+    const qreal innerLeft = left + metrics.horizontalAdvance(ansiToQString(text.substr(0, first)));
+    const QRect ink = metrics.tightBoundingRect(ansiToQString(inner))
+                          .translated(innerLeft, top + font.ascent)
+                          .toAlignedRect()
+                          .adjusted(-1, 0, 1, 0);
+    covered = ink | QRect(ink.left(), top, ink.width(), font.cellHeight);
+  }
+  painter_.fillRect(covered, background);
+  drawGlyphs(left, top, text, font);
+  cells_->remember(key, covered);
 }
 
 void QtCanvas::drawOemText(int left, int top, std::string_view text, const QtFont& font) {

@@ -11,14 +11,17 @@
 
 #include "platform/canvas.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/text_cells.h"
 
 namespace arv {
 
 class QtCanvas : public Canvas {
  public:
   // Paints on the image until destroyed; the image and fonts must outlive the canvas. With a
-  // clip, nothing outside it changes.
-  QtCanvas(QImage& image, const QtFontSet& fonts, std::optional<Rect> clip = std::nullopt);
+  // clip, nothing outside it changes. With `cells` (a window surface's), opaque texts clear what
+  // they covered at the same place before and leave their padding blanks undrawn (see TextCells).
+  QtCanvas(QImage& image, const QtFontSet& fonts, std::optional<Rect> clip = std::nullopt,
+           TextCells* cells = nullptr);
   ~QtCanvas() override;
   QtCanvas(const QtCanvas&) = delete;
   QtCanvas& operator=(const QtCanvas&) = delete;
@@ -50,9 +53,12 @@ class QtCanvas : public Canvas {
   void drawPoints(const std::vector<QPoint>& points);
   QPen outlinePen() const;
   void drawOemText(int left, int top, std::string_view text, const QtFont& font);
+  void drawGlyphs(int left, int top, std::string_view text, const QtFont& font);
+  void textInCell(int x, int y, int left, int top, std::string_view text, const QtFont& font);
 
   QImage& image_;
   const QtFontSet& fonts_;
+  TextCells* cells_;
   QPainter painter_;
   Pen pen_ = kDefaultPen;
   Brush brush_ = kDefaultBrush;

@@ -62,7 +62,7 @@ void SurfaceWidget::unlockSurface() {
 
 Canvas& SurfaceWidget::beginDrawing() {
   lockSurface();
-  return canvas_.emplace(image_, fonts_);
+  return canvas_.emplace(image_, fonts_, std::nullopt, &textCells_);
 }
 
 void SurfaceWidget::endDrawing() {
@@ -108,8 +108,12 @@ bool SurfaceWidget::paintPending() {
   }
   if (!area) return false;
   lockSurface();
-  Canvas& canvas = canvas_.emplace(image_, fonts_, *area);
-  if (erase) canvas.fillRect(*area, background_);
+  Canvas& canvas = canvas_.emplace(image_, fonts_, *area, &textCells_);
+  if (erase) {
+    canvas.fillRect(*area, background_);
+    textCells_.forgetInside(
+        QRect(area->left, area->top, area->right - area->left, area->bottom - area->top));
+  }
   if (paintHandler_) paintHandler_(canvas);
   unlockSurface();
   return true;

@@ -74,8 +74,9 @@ class SurfaceWidget : public QWidget, public WindowSurface {
   const Rgb background_;
   QtFontSet fonts_;
 
-  std::mutex mutex_;  // guards image_ and canvas_
+  std::mutex mutex_;  // guards image_, textCells_ and canvas_
   QImage image_;
+  TextCells textCells_;
   std::optional<QtCanvas> canvas_;
   std::atomic<std::thread::id> drawingThread_{};
 

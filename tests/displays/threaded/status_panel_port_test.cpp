@@ -31,7 +31,9 @@ TEST_F(StatusPanelThreadsTest, otherThreadsDrawThePortNameLastSeenOnTheUiThread)
   panel_.ShowPortState(false);  // the port step, on the UI thread
   std::thread comm([this] { panel_.ShowPortState(true); });
   comm.join();
-  EXPECT_EQ(textAt(90, 120), "ttyUSB0");  // a device path shows by its last part
+  // A device path shows by its last part; too long for the name's place, it keeps a blank after
+  // "Port:" (five cells of the recording font's seven pixels after x 10).
+  EXPECT_EQ(textAt(10 + 5 * 7 + 7 + 7 * 7, 120), "ttyUSB0");
   EXPECT_EQ(textAt(142, 120), "Open");
 }
 
