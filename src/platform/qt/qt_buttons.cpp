@@ -29,6 +29,27 @@ class DoubleClickButton : public QPushButton {
   }
 };
 
+constexpr const char* kGroupBoxSheet =
+    "QGroupBox { background: transparent; border: 1px solid rgb(160, 160, 160);"
+    " border-radius: 2px; margin-top: 8px; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }";
+
+constexpr const char* kPushLikeSheet =
+    "QPushButton { background-color: rgb(240, 240, 240); border: 1px solid rgb(118, 118, 118);"
+    " border-radius: 2px; padding: 2px 6px; }"
+    "QPushButton:checked { background-color: rgb(150, 150, 150); border: 2px solid rgb(40, 40, 40);"
+    " padding: 3px 5px 1px 7px; }";
+
+// Radio buttons, check boxes and group boxes take the window's own background (the style's
+// default grey is lighter than the displays' panel).
+void onWindowColour(QWidget& widget, const QWidget& window) {
+  QPalette colours = widget.palette();
+  const QColor background = window.palette().color(QPalette::Window);
+  colours.setColor(QPalette::Window, background);
+  colours.setColor(QPalette::Button, background);
+  widget.setPalette(colours);
+}
+
 QAbstractButton* makeButtonWidget(QWidget& parent, const ButtonStyle& style) {
   QAbstractButton* button = nullptr;
   if (style.kind == ButtonKind::Radio) {
@@ -43,7 +64,12 @@ QAbstractButton* makeButtonWidget(QWidget& parent, const ButtonStyle& style) {
     push->setCheckable(style.kind == ButtonKind::CheckBox);
     button = push;
   }
+  if (style.kind == ButtonKind::CheckBox && style.pushLike) {
+    // Held down it must read as down at a glance, not as a shade of the released face.
+    button->setStyleSheet(kPushLikeSheet);
+  }
   if (style.kind != ButtonKind::Push && !style.pushLike) {
+    onWindowColour(*button, parent);
     button->setAutoFillBackground(true);
     if (style.textLeft) button->setLayoutDirection(Qt::RightToLeft);
   }
@@ -144,7 +170,11 @@ std::unique_ptr<ButtonControl> QtControlFactory::createButton(int id, std::strin
 
 std::unique_ptr<Control> QtControlFactory::createGroupBox(int id, std::string_view title,
                                                           const ControlRect& rect) {
-  auto box = std::make_unique<QtGroupBox>(id, new QGroupBox(&parent_), handler_, rect);
+  auto* widget = new QGroupBox(&parent_);
+  onWindowColour(*widget, parent_);
+  // A frame and its title on the window's background, without the style's darker panel.
+  widget->setStyleSheet(kGroupBoxSheet);
+  auto box = std::make_unique<QtGroupBox>(id, widget, handler_, rect);
   box->setText(title);
   return box;
 }
