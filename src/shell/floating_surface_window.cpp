@@ -2,7 +2,9 @@
 #include "shell/floating_surface_window.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "displays/status_panel/panel_colours.h"
 
@@ -27,6 +29,25 @@ class FloatingFrame : public QWidget {
  private:
   std::function<void()> onClose_;
 };
+
+// A window never placed before: beside the main window's right edge, or its left one when the
+// screen ends there; on a screen too small for either, at the screen's right edge, away from the
+// status panel.
+QPoint besideMainWindow(const QWidget& owner, int width, int height) {
+  constexpr int kGap = 8;
+  const QWidget& main = *owner.window();
+  const QRect outer = main.frameGeometry();
+  const QScreen* screen = main.screen();
+  const QRect space = screen != nullptr ? screen->availableGeometry() : QRect();
+  int x = outer.right() + 1 + kGap;
+  if (space.isValid() && x + width > space.right() + 1) {
+    x = outer.left() - kGap - width;
+    if (x < space.left()) x = space.right() + 1 - width;
+  }
+  int y = outer.top();
+  if (space.isValid()) y = std::clamp(y, space.top(), space.bottom() + 1 - height);
+  return {x, y};
+}
 
 }  // namespace
 
@@ -60,7 +81,8 @@ void FloatingSurfaceWindow::create() {
   auto* frame = new FloatingFrame(owner_, [this] { closeByUser(); });
   frame->setWindowTitle(spec_.title);
   frame->setFixedSize(spec_.width, spec_.height);
-  if (spec_.x != -1) frame->move(spec_.x, spec_.y);
+  frame->move(spec_.x != -1 ? QPoint(spec_.x, spec_.y)
+                            : besideMainWindow(owner_, spec_.width, spec_.height));
   auto* surface = new SurfaceWidget(spec_.height, kPanelGrey, frame);
   surface->move(0, 0);
   surface->setPaintHandler([this](Canvas& canvas) { paint(canvas); });

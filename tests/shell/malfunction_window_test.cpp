@@ -51,6 +51,23 @@ TEST(MalfunctionWindow, theMenuOpensItAtTheSavedPlaceAndItShowsTheLamps) {
   EXPECT_TRUE(malf.exists());
 }
 
+TEST(MalfunctionWindow, neverPlacedItOpensBesideTheMainWindowNotOverIt) {
+  DesktopRig rig;  // [XPOSMALF] and [YPOSMALF] at -1
+  rig.shell().SwitchDisplay(id::kVantix);
+  rig.window().move(40, 30);
+  rig.window().show();
+  MalfunctionWindow& malf = rig.window().malfunctionWindow();
+  rig.window().menu().action(id::kMalfCodes)->trigger();
+  ASSERT_TRUE(malf.exists());
+  const QRect main = rig.window().frameGeometry();
+  const QRect placed = malf.frame()->frameGeometry();
+  // Beside it where the screen has room, else at least clear of the status panel.
+  constexpr int kStatusPanelWidth = 160;
+  EXPECT_TRUE(!placed.intersects(main) || placed.left() >= main.left() + kStatusPanelWidth)
+      << placed.x() << "," << placed.y();
+  EXPECT_NE(placed.topLeft(), QPoint(0, 0));
+}
+
 TEST(MalfunctionWindow, openAtExitItIsSavedAndComesBackWithTheFirstDisplay) {
   std::string saved;
   {
