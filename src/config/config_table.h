@@ -37,7 +37,12 @@ struct ConfigRow {
   const char* defaultText = nullptr;  // nullptr: the row has none
   ConfigTarget target;
 
-  constexpr std::string_view key() const { return std::string_view(keyText.data()); }
+  // Bounded by the array, so a key that fills all 16 characters cannot run past it.
+  constexpr std::string_view key() const {
+    size_t n = 0;
+    while (n < keyText.size() && keyText[n] != '\0') ++n;
+    return {keyText.data(), n};
+  }
   constexpr bool hasTarget() const { return target.scope != ConfigScope::None; }
 };
 

@@ -195,7 +195,10 @@ Settings unusualSettings() {
       *field.shortInt = static_cast<int16_t>(row.upper - (i % (row.upper - row.lower + 1)));
     if (field.real) *field.real = -1.25 * i;
     if (field.text) {
-      *field.text = ("v" + std::to_string(i) + " with  inner blanks").substr(0, row.lower - 2);
+      std::string text = "v";
+      text += std::to_string(i);
+      text += " with  inner blanks";
+      *field.text = text.substr(0, row.lower - 2);
     }
   }
   settings.saveTrip = 1;  // keeps the totals through the load

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "flash/flash_link.h"
 #include "support/flash_loader_line.h"
 
@@ -30,8 +33,9 @@ TEST_F(FlashSteps, slInfoForBank3IsTheDocumentedMessage) {
   answerWith(ackReply(0, 3, 0, 1));
   ASSERT_EQ(link.sendSlInfo(job), 0);
   ASSERT_EQ(line.sent.size(), 1u);
-  Bytes expected{0x53, 0x00, 0x20, 0x03, 0x01, 0x01, 0x01, 0x19};
-  expected.resize(2 + 129, 0x20);
+  Bytes expected(2 + 129, 0x20);
+  const uint8_t head[] = {0x53, 0x00, 0x20, 0x03, 0x01, 0x01, 0x01, 0x19};
+  std::copy(std::begin(head), std::end(head), expected.begin());
   expected.push_back(0x0F);
   expected.push_back(0xF2);
   EXPECT_EQ(line.sent[0].bytes, expected);

@@ -3,9 +3,11 @@
 // with it the tick counter, and a streaming ECM's bytes keep arriving meanwhile at line rate.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +27,10 @@ using Bytes = std::vector<uint8_t>;
 
 // A reply as the loader frames it: "S", letter, payload, sum high byte first.
 inline Bytes framedReply(uint8_t letter, const Bytes& payload) {
-  Bytes r{kReplyLead, letter};
+  Bytes r;
+  r.reserve(payload.size() + 4);
+  r.push_back(kReplyLead);
+  r.push_back(letter);
   r.insert(r.end(), payload.begin(), payload.end());
   uint16_t sum = replyChecksum(letter, payload.data(), static_cast<int>(payload.size()));
   r.push_back(static_cast<uint8_t>(sum >> 8));
@@ -36,13 +41,16 @@ inline Bytes framedReply(uint8_t letter, const Bytes& payload) {
 // An "A" or "N" reply: the six fields, then spaces up to the 12-byte payload.
 inline Bytes ackReply(uint8_t type, uint8_t bank, uint8_t page, uint8_t echo,
                       uint8_t letter = 'A') {
-  Bytes payload{type, bank, page, 0, echo, 0};
-  payload.resize(12, 0x20);
+  Bytes payload(12, 0x20);
+  const uint8_t fields[] = {type, bank, page, 0, echo, 0};
+  std::copy(std::begin(fields), std::end(fields), payload.begin());
   return framedReply(letter, payload);
 }
 
 inline Bytes calReply(uint8_t bank, const Bytes& area) {
-  Bytes payload{bank};
+  Bytes payload;
+  payload.reserve(area.size() + 1);
+  payload.push_back(bank);
   payload.insert(payload.end(), area.begin(), area.end());
   return framedReply('C', payload);
 }

@@ -35,7 +35,8 @@ std::string toolPath() {
 
 ToolRun runTool(const std::string& arguments) {
   ToolRun r;
-  const std::string command = "'" + toolPath() + "' " + arguments + " 2>/dev/null";
+  std::string command = "'";
+  command += toolPath() + "' " + arguments + " 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return r;
   char buffer[4096];

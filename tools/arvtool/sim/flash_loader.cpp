@@ -89,7 +89,11 @@ void FlashLoader::event(const char* format, ...) {
 }
 
 std::vector<uint8_t> FlashLoader::framed(uint8_t letter, std::vector<uint8_t> payload) const {
-  std::vector<uint8_t> reply{kReplyLead, letter};
+  // Sized up front: growing a two-byte vector by insert() trips GCC 12's -Warray-bounds at -O2.
+  std::vector<uint8_t> reply;
+  reply.reserve(payload.size() + 4);
+  reply.push_back(kReplyLead);
+  reply.push_back(letter);
   reply.insert(reply.end(), payload.begin(), payload.end());
   uint16_t sum = packetSum(reply.data(), static_cast<int>(reply.size()));
   if (options_.badChecksum) sum = static_cast<uint16_t>(sum + 1);
