@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-#include "acquisition/byte_source.h"
-#include "acquisition/frame_reader.h"
+#include "acquisition/log_frames.h"
 #include "acquisition/ring_buffer.h"
 #include "decoding/adc_channels.h"
 #include "decoding/engine_values.h"
@@ -36,20 +35,13 @@ void readAndDecodeOneHourLog(benchmark::State& state) {
   const DecodeUnits units{settings.temperScale, settings.kphOrMph, settings.transType};
   RingBuffer ring;
   FrameSource source(ring, systemClock());
-  source.setMode(SourceMode::Analysis);
-  DataFrame payload{};
-  char timeText[kTimeTextBufferSize];
-  char markText[kMarkTextBufferSize];
   int64_t frames = 0;
   for (auto _ : state) {
     std::rewind(log);
-    source.attachAnalysis(true, log);
-    FrameStatus status;
-    while ((status = readFrame(source, payload.data(), timeText, markText)) !=
-           FrameStatus::NoMoreBytes) {
-      if (status != FrameStatus::Good) continue;
-      convertChannels(channels, payload.data(), settings.userDevices, false);
-      EngineValues values = decodeEngineValues(payload.data(), units);
+    LogFrames reader(source, log);
+    while (reader.nextGood()) {
+      convertChannels(channels, reader.payload().data(), settings.userDevices, false);
+      EngineValues values = decodeEngineValues(reader.payload().data(), units);
       benchmark::DoNotOptimize(values);
       ++frames;
     }

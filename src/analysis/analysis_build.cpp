@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "acquisition/frame_reader.h"
+#include "acquisition/log_frames.h"
 #include "analysis/analysis_line_format.h"
 
 namespace arv {
@@ -16,6 +16,25 @@ long fileSize(std::FILE* file) {
   return static_cast<long>(st.st_size);
 }
 
+// One line per good frame; false when a write failed.
+bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, long& lines) {
+  const DecodeUnits units = decodeUnitsOf(context.settings);
+  while (frames.nextGood()) {
+    const uint8_t* payload = frames.payload().data();
+    const EngineValues values = decodeEngineValues(payload, units);
+    convertChannels(context.channels, payload, context.settings.userDevices, false);
+    const AnalysisLine line =
+        formatAnalysisLine(payload, values, lineFlagFor(frames.markText(), frames.timeText()),
+                           context.channels.preferredWideband);
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
+    ++lines;
+    if (lines % kFramesPerProgressStep == 0 && context.progress != nullptr) {
+      context.progress->step();
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int buildAnalysisFile(const std::string& logPath, std::FILE* out, AnalysisContext& context,
@@ -26,40 +45,15 @@ int buildAnalysisFile(const std::string& logPath, std::FILE* out, AnalysisContex
   if (context.progress != nullptr)
     context.progress->begin(fileSize(log) / kLogBytesPerProgressStep);
 
-  FrameSource& source = context.source;
-  const SourceMode previousMode = source.setMode(SourceMode::Analysis);
-  source.attachAnalysis(true, log);
-
-  const DecodeUnits units = decodeUnitsOf(context.settings);
-  DataFrame payload{};
-  char timeText[kTimeTextBufferSize];
-  char markText[kMarkTextBufferSize];
   long lines = 0;
   bool writeFailed = false;
-  for (;;) {
-    FrameStatus status = readFrame(source, payload.data(), timeText, markText);
-    if (status == FrameStatus::NoMoreBytes) break;
-    if (status != FrameStatus::Good) continue;
-    const EngineValues values = decodeEngineValues(payload.data(), units);
-    convertChannels(context.channels, payload.data(), context.settings.userDevices, false);
-    const AnalysisLine line =
-        formatAnalysisLine(payload.data(), values, lineFlagFor(markText, timeText),
-                           context.channels.preferredWideband);
-    if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
-      writeFailed = true;
-      break;
-    }
-    ++lines;
-    if (lines % kFramesPerProgressStep == 0 && context.progress != nullptr) {
-      context.progress->step();
-    }
+  {
+    LogFrames frames(context.source, log);
+    writeFailed = !writeLines(frames, out, context, lines);
+    // Buffered lines that never reach the disk count as a failed write too.
+    if (!writeFailed && std::fflush(out) != 0) writeFailed = true;
+    if (writeFailed) informUser(context.dialogs, kAnalysisWriteErrorText, kWriteErrorCaption);
   }
-  // Buffered lines that never reach the disk count as a failed write too.
-  if (!writeFailed && std::fflush(out) != 0) writeFailed = true;
-  if (writeFailed) informUser(context.dialogs, kAnalysisWriteErrorText, kWriteErrorCaption);
-
-  source.attachAnalysis(false, nullptr);
-  source.setMode(previousMode);
   std::fclose(log);
   if (context.progress != nullptr) context.progress->end();
   if (lineCount != nullptr) *lineCount = lines;

@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "acquisition/frame_reader.h"
+#include "acquisition/log_frames.h"
 #include "analysis/analysis_build.h"
 #include "analysis/analysis_line.h"
 
@@ -30,9 +30,7 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context) {
   ProgressSink* progress = context.progress;
   if (progress != nullptr) progress->begin(fileSize(log) / kLogBytesPerProgressStep);
 
-  FrameSource& source = context.source;
-  const SourceMode previousMode = source.setMode(SourceMode::Analysis);
-  source.attachAnalysis(true, log);
+  LogFrames frames(context.source, log);
 
   // An all-zero frame sets the channel column widths of the header and starts the filters.
   const DataFrame zero{};
@@ -46,28 +44,23 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context) {
   }
 
   const DecodeUnits decodeUnits = decodeUnitsOf(settings);
-  DataFrame payload{};
-  char timeText[kTimeTextBufferSize];
-  char markText[kMarkTextBufferSize];
   int previousSeconds = -1;
   long rows = 0;
-  for (;;) {
-    FrameStatus status = readFrame(source, payload.data(), timeText, markText);
-    if (status == FrameStatus::NoMoreBytes) break;
-    if (status != FrameStatus::Good) continue;
+  while (frames.nextGood()) {
+    const uint8_t* payload = frames.payload().data();
     text.clear();
     if (!singleHeader) {
-      formatDumpMarkerLine(text, markText, timeText);
-      const int seconds = runtimeSeconds(payload.data()) % 60;
+      formatDumpMarkerLine(text, frames.markText(), frames.timeText());
+      const int seconds = runtimeSeconds(payload) % 60;
       // The header still shows the widths of the previous frame's channel values.
       if (seconds != previousSeconds) {
         formatDumpHeader(text, settings, context.channels);
         previousSeconds = seconds;
       }
     }
-    convertChannels(context.channels, payload.data(), settings.userDevices, true);
-    const EngineValues values = decodeEngineValues(payload.data(), decodeUnits);
-    formatDumpRow(text, payload.data(), values, context.channels.preferredWideband, units,
+    convertChannels(context.channels, payload, settings.userDevices, true);
+    const EngineValues values = decodeEngineValues(payload, decodeUnits);
+    formatDumpRow(text, payload, values, context.channels.preferredWideband, units,
                   dumpChannelColumns(context.channels));
     if (!writeText(out, text)) {
       informUser(context.dialogs, kDumpWriteErrorText, kWriteErrorCaption);
@@ -76,9 +69,6 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context) {
     ++rows;
     if (rows % kFramesPerProgressStep == 0 && progress != nullptr) progress->step();
   }
-
-  source.attachAnalysis(false, nullptr);
-  source.setMode(previousMode);
 }
 
 }  // namespace

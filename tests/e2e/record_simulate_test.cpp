@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/byte_source.h"
-#include "acquisition/frame_reader.h"
+#include "acquisition/log_frames.h"
 #include "support/arvtool_process.h"
 #include "support/test_files.h"
 
@@ -65,25 +64,15 @@ struct Decoded {
 // Reads a file with the frame reader as the analysis display does.
 Decoded decode(const std::string& path) {
   Decoded d;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return d;
-  RingBuffer ring;
-  FrameSource source(ring, systemClock());
-  source.setMode(SourceMode::Analysis);
-  source.attachAnalysis(true, f);
-  DataFrame payload{};
-  char timeText[kTimeTextBufferSize];
-  char markText[kMarkTextBufferSize];
-  for (;;) {
-    FrameStatus s = readFrame(source, payload.data(), timeText, markText);
-    if (s == FrameStatus::NoMoreBytes) break;
-    if (s == FrameStatus::ChecksumMismatch) ++d.mismatches;
-    if (s == FrameStatus::Good) ++d.good;
+  LogFileFrames log(path);
+  if (!log.isOpen()) return d;
+  LogFrames& frames = log.frames();
+  while (frames.next() != FrameStatus::NoMoreBytes) {
     // A mark belongs to the frame it preceded or interrupted, good or not.
-    if (markText[0] != '\0') d.marks.push_back(markText);
+    if (frames.markText()[0] != '\0') d.marks.push_back(frames.markText());
   }
-  source.attachAnalysis(false, nullptr);
-  std::fclose(f);
+  d.good = static_cast<int>(frames.good());
+  d.mismatches = static_cast<int>(frames.checksumErrors());
   return d;
 }
 

@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/byte_source.h"
 #include "acquisition/data_frame.h"
-#include "acquisition/frame_reader.h"
-#include "acquisition/ring_buffer.h"
+#include "acquisition/log_frames.h"
 #include "config/config_file.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -35,30 +33,17 @@ struct ReadBack {
 
 ReadBack readLog(const std::string& path) {
   ReadBack r;
-  RingBuffer ring;
-  FrameSource source(ring, systemClock());
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  EXPECT_NE(file, nullptr) << path;
-  if (file == nullptr) return r;
-  source.attachAnalysis(true, file);
-  source.setMode(SourceMode::Analysis);
-  DataFrame payload{};
-  char timeText[kTimeTextBufferSize];
-  char markText[kMarkTextBufferSize];
-  for (;;) {
-    FrameStatus status = readFrame(source, payload.data(), timeText, markText);
-    if (status == FrameStatus::NoMoreBytes) break;
-    if (status == FrameStatus::ChecksumMismatch) {
-      ++r.mismatches;
-      continue;
-    }
-    ++r.good;
-    r.frames.push_back(payload);
-    r.timeTexts.emplace_back(timeText);
-    r.markTexts.emplace_back(markText);
+  LogFileFrames log(path);
+  EXPECT_TRUE(log.isOpen()) << path;
+  if (!log.isOpen()) return r;
+  LogFrames& frames = log.frames();
+  while (frames.nextGood()) {
+    r.frames.push_back(frames.payload());
+    r.timeTexts.emplace_back(frames.timeText());
+    r.markTexts.emplace_back(frames.markText());
   }
-  source.attachAnalysis(false, nullptr);
-  std::fclose(file);
+  r.good = static_cast<int>(frames.good());
+  r.mismatches = static_cast<int>(frames.checksumErrors());
   return r;
 }
 

@@ -7,13 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "acquisition/byte_source.h"
-#include "acquisition/frame_reader.h"
-#include "acquisition/ring_buffer.h"
+#include "acquisition/log_frames.h"
 #include "command.h"
 #include "decoding/adc_channels.h"
 #include "decoding/engine_values.h"
-#include "platform/clock.h"
 #include "tool_files.h"
 #include "tool_settings.h"
 
@@ -126,40 +123,25 @@ int runDecode(const Args& args) {
   std::optional<Settings> settings = loadToolSettings(config);
   if (!settings) return 2;
   if (!checkInputFile(*log)) return 2;
-  std::FILE* file = std::fopen(log->c_str(), "rb");
-  if (file == nullptr) return fail("cannot open " + *log + ": " + std::strerror(errno));
+  LogFileFrames file(*log);
+  if (!file.isOpen()) return fail("cannot open " + *log + ": " + std::strerror(errno));
 
-  RingBuffer ring;
-  FrameSource source(ring, systemClock());
-  source.setMode(SourceMode::Analysis);
-  source.attachAnalysis(true, file);
   ChannelState channels;
   setUpChannels(channels, *settings);
   const DecodeUnits units{settings->temperScale, settings->kphOrMph, settings->transType};
 
-  long frames = 0;
-  long checksumErrors = 0;
-  DataFrame payload{};
-  char timeText[kTimeTextBufferSize];
-  char markText[kMarkTextBufferSize];
-  for (;;) {
-    const FrameStatus status = readFrame(source, payload.data(), timeText, markText);
-    if (status == FrameStatus::NoMoreBytes) break;
-    if (status == FrameStatus::ChecksumMismatch) {
-      ++checksumErrors;
-      continue;
-    }
-    ++frames;
+  LogFrames& frames = file.frames();
+  while (frames.nextGood()) {
+    const uint8_t* payload = frames.payload().data();
     // As the frame dispatch does: only the preferred channels are converted per frame.
-    convertChannels(channels, payload.data(), settings->userDevices, false);
-    const EngineValues values = decodeEngineValues(payload.data(), units);
-    const std::string line = frameJson(values, channels, markText, timeText);
+    convertChannels(channels, payload, settings->userDevices, false);
+    const EngineValues values = decodeEngineValues(payload, units);
+    const std::string line = frameJson(values, channels, frames.markText(), frames.timeText());
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
-  const bool readError = std::ferror(file) != 0;
-  source.attachAnalysis(false, nullptr);
-  std::fclose(file);
-  std::printf("{\"frames\": %ld, \"checksum_errors\": %ld}\n", frames, checksumErrors);
+  const bool readError = file.readError();
+  std::printf("{\"frames\": %ld, \"checksum_errors\": %ld}\n", frames.good(),
+              frames.checksumErrors());
   if (std::fflush(stdout) != 0) return fail("cannot write to standard output");
   if (readError) return fail("error reading " + *log);
   return 0;

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "acquisition/log_frames.h"
 #include "command.h"
 #include "platform/clock.h"
 #include "signal_stop.h"
 #include "sim/ecm_simulator.h"
 #include "sim/engine_model.h"
 #include "sim/flash_loader.h"
-#include "sim/log_frames.h"
 
 namespace arv::tool {
 namespace {
@@ -81,7 +81,7 @@ int runSimulate(const Args& args) {
 
   sim::PayloadSource payloads;
   if (!s.logPath.empty()) {
-    auto frames = sim::readGoodFrames(s.logPath);
+    auto frames = readGoodFrames(s.logPath);
     if (!frames) return fail("cannot read " + s.logPath);
     if (frames->empty()) return fail(s.logPath + " holds no good frame");
     payloads = [all = std::move(*frames), next = size_t{0}]() mutable {

@@ -1,0 +1,58 @@
+// Reading the frames of a data log through the analysis-file source.
+#include "acquisition/log_frames.h"
+
+#include "acquisition/ring_buffer.h"
+#include "platform/clock.h"
+
+namespace arv {
+
+LogFrames::LogFrames(FrameSource& source, std::FILE* log)
+    : source_(source), previousMode_(source.setMode(SourceMode::Analysis)) {
+  source_.attachAnalysis(true, log);
+}
+
+LogFrames::~LogFrames() {
+  source_.attachAnalysis(false, nullptr);
+  source_.setMode(previousMode_);
+}
+
+FrameStatus LogFrames::next() {
+  const FrameStatus status = readFrame(source_, payload_.data(), timeText_, markText_);
+  if (status == FrameStatus::Good) ++good_;
+  if (status == FrameStatus::ChecksumMismatch) ++checksumErrors_;
+  return status;
+}
+
+bool LogFrames::nextGood() {
+  for (;;) {
+    const FrameStatus status = next();
+    if (status == FrameStatus::Good) return true;
+    if (status == FrameStatus::NoMoreBytes) return false;
+  }
+}
+
+// The ring is never read in the analysis mode, but a source needs one.
+struct LogFileFrames::Source {
+  RingBuffer ring;
+  FrameSource source{ring, systemClock()};
+};
+
+LogFileFrames::LogFileFrames(const std::string& path) : source_(std::make_unique<Source>()) {
+  file_ = std::fopen(path.c_str(), "rb");
+  if (file_ != nullptr) frames_ = std::make_unique<LogFrames>(source_->source, file_);
+}
+
+LogFileFrames::~LogFileFrames() {
+  frames_.reset();
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+std::optional<std::vector<DataFrame>> readGoodFrames(const std::string& path) {
+  LogFileFrames log(path);
+  if (!log.isOpen()) return std::nullopt;
+  std::vector<DataFrame> frames;
+  while (log.frames().nextGood()) frames.push_back(log.frames().payload());
+  return frames;
+}
+
+}  // namespace arv
