@@ -76,7 +76,7 @@ std::string CommThread::portPath() const {
 
 void CommThread::requestLinkState(LinkState state, const std::optional<std::string>& portName) {
   if (state != LinkState::Open && portOpen()) {
-    commands_.dispatch(203, 0);
+    commands_.streamControl(0);
     clock_.sleepMs(100);
   }
   running_.store(false, std::memory_order_release);
@@ -174,7 +174,7 @@ void CommThread::serveReconnect() {
       // A packet left from before the link was lost must not hold back the start command.
       outgoing_.discard();
       running_.store(true, std::memory_order_release);
-      commands_.dispatch(203, 1);
+      commands_.streamControl(1);
       break;
   }
 }

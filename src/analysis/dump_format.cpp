@@ -44,14 +44,20 @@ void appendChannels(std::string& line, const std::vector<DumpChannelColumn>& cha
 }
 
 void appendGear(std::string& line, const uint8_t* p, const DumpUnits& units, char sep) {
-  if (units.transType != 1) {
-    append(line, "%3d%c", gearNumberShown(gearNumber(p)), sep);
-  } else if (p[15] & 0x10) {
-    append(line, "P/N%c", sep);
-  } else if (p[5] & 0x20) {
-    append(line, "  D%c", sep);
-  } else {
-    append(line, " OD%c", sep);
+  const GearShown gear = gearShown(p, units.transType);
+  switch (gear.kind) {
+    case GearShown::Kind::ParkNeutral:
+      append(line, "P/N%c", sep);
+      return;
+    case GearShown::Kind::Drive:
+      append(line, "  D%c", sep);
+      return;
+    case GearShown::Kind::Overdrive:
+      append(line, " OD%c", sep);
+      return;
+    case GearShown::Kind::Number:
+      append(line, "%3d%c", gear.number, sep);
+      return;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "analysis/analysis_line.h"
+#include "decoding/payload_fields.h"
 
 namespace arv {
 
@@ -36,7 +37,7 @@ bool stepRun(RunState& s, const AnalysisLineFields& line, bool kph, QuarterMileR
     s.feet = s.pulses * (kFeetPerMile / line.pulsesPerMile);
   }
   double seconds = s.frames / kFramesPerSecond;
-  double mph = kph ? line.speed / kKphPerMph : line.speed;
+  double mph = kph ? line.speed / scale::kKmPerMile : line.speed;
   if (r.zeroToSixty == 0 && line.speed >= (kph ? kZeroToSixtyKph : kZeroToSixtyMph)) {
     r.zeroToSixty = seconds;
   }

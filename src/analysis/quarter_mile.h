@@ -11,7 +11,6 @@ namespace arv {
 
 constexpr double kFramesPerSecond = 17.0;
 constexpr double kFeetPerMile = 5280.0;
-constexpr double kKphPerMph = 1.609344;
 constexpr double kZeroToSixtyMph = 60.0;
 constexpr double kZeroToSixtyKph = 96.56064;
 

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "acquisition/data_frame.h"
+#include "decoding/payload_fields.h"
 #include "decoding/status_bits.h"
 
 namespace arv {
 namespace {
 
-constexpr double kPsiPerKpa = 0.145037738;
-constexpr double kMsPerCount = 0.0152587890625;  // 1 / 65.536
-constexpr double kPercentPerCount = 0.390625;    // 100 / 256
+using namespace field;
+using namespace scale;
 
 // RPM = K / reference period, by cylinder code; results not above the floor are noise.
 struct RpmConstant {
@@ -36,62 +36,68 @@ int rpmFromPeriod(int period, int cylinderCode) {
 }
 
 int rpmFromBytes(const uint8_t* p, const EcmConfig& ecm) {
-  const int a = p[27], b = p[28], c = p[31];
+  const int a = p[kRpmByteA], b = p[kRpmByteB], c = p[kRpmByteC];
   if (a == 0) return static_cast<int>(c * 12.5);
   if (a != 255) return static_cast<int>(a * 12.5 + 400);
-  if (b == 255 && ecm.ecmCodeLevel >= 2) return static_cast<int>(p[243] * 31.25);
+  if (b == 255 && ecm.ecmCodeLevel >= 2) return static_cast<int>(p[kRpmByteD] * 31.25);
   return b * 25;
 }
 
-double temperatureC(int code) { return code * 0.75 - 40; }
-double temperatureF(int code) { return code * 1.35 - 40; }
+double temperatureC(int code) { return code * kCelsiusPerCode - kTemperatureOffset; }
+double temperatureF(int code) { return code * kFahrenheitPerCode - kTemperatureOffset; }
 
 }  // namespace
 
 int engineRpm(const uint8_t* payload, const EcmConfig& ecm) {
-  if (payload[31] == 0) return rpmFromPeriod(payloadWord(payload, 24), ecm.cylinderCode);
+  if (payload[kRpmByteC] == 0) {
+    return rpmFromPeriod(payloadWord(payload, kReferencePeriod), ecm.cylinderCode);
+  }
   return rpmFromBytes(payload, ecm);
 }
 
 double vehicleSpeed(const uint8_t* payload, const DecodeUnits& units) {
-  const int x = payload[52];
-  return units.kphOrMph == 1 ? x * 1.609344 : x;
+  const int x = payload[kVehicleSpeed];
+  return units.kphOrMph == 1 ? x * kKmPerMile : x;
 }
 
 double mapKpa(const uint8_t* payload, const EcmConfig& ecm) {
-  const int x = payload[45];
+  const int x = payload[kMap];
   switch (ecm.mapSensorBars) {
     case 2:
-      return x * 0.7705 + 8;
+      return x * kTwoBarKpaPerCount + kTwoBarOffsetKpa;
     case 3:
-      return x * 1.2335 + 1.1;
+      return x * kThreeBarKpaPerCount + kThreeBarOffsetKpa;
     default:
-      return x * 0.369 + 10.415;
+      return x * kOneBarKpaPerCount + kOneBarOffsetKpa;
   }
 }
 
-double mapDisplayKpa(const uint8_t* payload) { return payload[38] * 0.3125 + 20; }
+double mapDisplayKpa(const uint8_t* payload) {
+  return payload[kMapDisplay] * kKpaPerCount + kMapDisplayOffsetKpa;
+}
 
 double boostPsi(const uint8_t* payload, const EcmConfig& ecm) {
-  const int x = payload[44];
+  const int x = payload[kBoost];
   switch (ecm.mapSensorBars) {
     case 2:
-      return x * 0.625 * kPsiPerKpa;
+      return x * kTwoBarBoostKpaPerCount * kPsiPerKpa;
     case 3:
-      return x * 1.2335 * kPsiPerKpa;
+      return x * kThreeBarKpaPerCount * kPsiPerKpa;
     default:
       return 0;
   }
 }
 
-double baroKpa(const uint8_t* payload) { return payload[254] * 0.369 + 10.415; }
-double vacuum(const uint8_t* payload) { return 80 - payload[49] * 0.3125; }
-double dMapKpa(const uint8_t* payload) { return payload[50] * 0.3125; }
-double vePercent(const uint8_t* payload) { return payload[169] * kPercentPerCount; }
-double tpsPercent(const uint8_t* payload) { return payload[73] * kPercentPerCount; }
+double baroKpa(const uint8_t* payload) {
+  return payload[kBaro] * kOneBarKpaPerCount + kOneBarOffsetKpa;
+}
+double vacuum(const uint8_t* payload) { return kVacuumFromKpa - payload[kVacuum] * kKpaPerCount; }
+double dMapKpa(const uint8_t* payload) { return payload[kDeltaMap] * kKpaPerCount; }
+double vePercent(const uint8_t* payload) { return payload[kVe] * kPercentPerCount; }
+double tpsPercent(const uint8_t* payload) { return payload[kThrottle] * kPercentPerCount; }
 
 double dTpsPercent(const uint8_t* payload) {
-  const int t = payload[73], r = payload[75];
+  const int t = payload[kThrottle], r = payload[kThrottleReference];
   return r < t ? (t - r) * kPercentPerCount : 0;
 }
 
@@ -99,28 +105,32 @@ double temperatureFromCode(int code, const DecodeUnits& units) {
   return units.temperScale == 1 ? temperatureC(code) : temperatureF(code);
 }
 double coolantTemp(const uint8_t* payload, const DecodeUnits& units) {
-  return temperatureFromCode(payload[227], units);
+  return temperatureFromCode(payload[kCoolantTemp], units);
 }
 double intakeAirTemp(const uint8_t* payload, const DecodeUnits& units) {
-  return temperatureFromCode(payload[126], units);
+  return temperatureFromCode(payload[kIntakeAirTemp], units);
 }
 double intercoolerTemp(const uint8_t* payload, const DecodeUnits& units) {
-  return temperatureFromCode(payload[125], units);
+  return temperatureFromCode(payload[kIntercoolerTemp], units);
 }
 double celsiusToFahrenheit(double c) { return c * 1.8 + 32; }
 double fahrenheitToCelsius(double f) { return (f - 32) / 1.8; }
 
-double o2Millivolts(const uint8_t* payload) { return payload[62] * 4.42; }
-double sparkAdvanceDeg(const uint8_t* payload) { return payload[10] * 0.3515625; }
-double retardDeg(const uint8_t* payload) { return payload[119] * 0.17578125; }
-int knockCount(const uint8_t* payload) { return payloadWord(payload, 115); }
+double o2Millivolts(const uint8_t* payload) { return payload[kO2] * kO2MvPerCount; }
+double sparkAdvanceDeg(const uint8_t* payload) {
+  return payload[kSparkAdvance] * kSparkDegPerCount;
+}
+double retardDeg(const uint8_t* payload) { return payload[kRetard] * kRetardDegPerCount; }
+int knockCount(const uint8_t* payload) { return payloadWord(payload, kKnockCount); }
 
 double pulseWidthMs(int raw) { return raw * kMsPerCount; }
-double scheduledPwMs(const uint8_t* payload) { return pulseWidthMs(payloadWord(payload, 167)); }
-double actualPwMs(const uint8_t* payload) { return pulseWidthMs(payloadWord(payload, 138)); }
-double accelPwMs(const uint8_t* payload) { return pulseWidthMs(payloadWord(payload, 250)); }
-double tpsAeMs(const uint8_t* payload) { return pulseWidthMs(payload[154]); }
-double mapAeMs(const uint8_t* payload) { return pulseWidthMs(payload[153]); }
+double scheduledPwMs(const uint8_t* payload) {
+  return pulseWidthMs(payloadWord(payload, kScheduledPw));
+}
+double actualPwMs(const uint8_t* payload) { return pulseWidthMs(payloadWord(payload, kActualPw)); }
+double accelPwMs(const uint8_t* payload) { return pulseWidthMs(payloadWord(payload, kAccelPw)); }
+double tpsAeMs(const uint8_t* payload) { return pulseWidthMs(payload[kTpsAe]); }
+double mapAeMs(const uint8_t* payload) { return pulseWidthMs(payload[kMapAe]); }
 double enrichmentShown(double ms) { return ms > 99.9 ? 99.9 : ms; }
 
 double dutyCycle(const uint8_t* payload, const EcmConfig& ecm) {
@@ -135,9 +145,9 @@ double dutyCycle(const uint8_t* payload, const EcmConfig& ecm) {
     const int rpm = engineRpm(payload, ecm);
     if (rpm == 0) return 0;  // the period is unbounded
     const double revolutionS = 60.0 / rpm;
-    if (payload[204] & 0x10) {
+    if (payload[kEcmConfig] & 0x10) {
       periodMs = revolutionS * 1000;
-      if (payload[54] & 0x80) periodMs *= 2;
+      if (payload[kEcmCodeLevel] & 0x80) periodMs *= 2;
     } else {
       if (ecm.cylinderCode <= 0) return 0;
       periodMs = revolutionS / (ecm.cylinderCode / 4.0) * 1000;
@@ -147,37 +157,51 @@ double dutyCycle(const uint8_t* payload, const EcmConfig& ecm) {
   return dc >= 255 ? 255 : dc;
 }
 
-double commandedAfr(const uint8_t* payload) { return payload[165] / 10.0; }
-int integrator(const uint8_t* payload) { return payload[164]; }
-int blockLearn(const uint8_t* payload) { return payload[163]; }
+double commandedAfr(const uint8_t* payload) { return payload[kCommandedAfr] / kTenthsPerCount; }
+int integrator(const uint8_t* payload) { return payload[kIntegrator]; }
+int blockLearn(const uint8_t* payload) { return payload[kBlockLearn]; }
 int basePulseConstant(const uint8_t* payload) {
-  return payload[106] + ((payload[107] & 0x80) ? 1 : 0);
+  return payload[kBasePulseConstant] + ((payload[kBasePulseConstant + 1] & 0x80) ? 1 : 0);
 }
-int iacSteps(const uint8_t* payload) { return payload[253]; }
-int airflowCount(const uint8_t* payload) { return payload[240]; }
-double ignitionVolts(const uint8_t* payload) { return payload[69] / 10.0; }
-double pumpVolts(const uint8_t* payload) { return payload[70] / 10.0; }
-int closedLoopState(const uint8_t* payload) { return payload[162]; }
+int iacSteps(const uint8_t* payload) { return payload[kIacSteps]; }
+int airflowCount(const uint8_t* payload) { return payload[kAirflowCount]; }
+double ignitionVolts(const uint8_t* payload) { return payload[kIgnitionVolts] / kTenthsPerCount; }
+double pumpVolts(const uint8_t* payload) { return payload[kPumpVolts] / kTenthsPerCount; }
+int closedLoopState(const uint8_t* payload) { return payload[kClosedLoopState]; }
 int closedLoopShown(int state) { return state > 2 ? 2 : state; }
 
-int runtimeSeconds(const uint8_t* payload) { return payloadWord(payload, 235); }
+int runtimeSeconds(const uint8_t* payload) { return payloadWord(payload, kRuntime); }
 
 RunTime splitRuntime(int seconds) { return {seconds / 3600, (seconds % 3600) / 60, seconds % 60}; }
 
-int gearNumber(const uint8_t* payload) { return payload[187]; }
+int gearNumber(const uint8_t* payload) { return payload[kGearNumber]; }
 int gearNumberShown(int gear) { return gear > 8 ? 9 : gear; }
 
+GearShown gearShown(const uint8_t* payload, int transType) {
+  using enum GearShown::Kind;
+  if (transType != 1) return {Number, gearNumberShown(gearNumber(payload))};
+  if (payload[kGearStatus] & 0x10) return {ParkNeutral, 0};
+  return {(payload[kTransmissionStatus] & 0x20) ? Drive : Overdrive, 0};
+}
+
 const char* gearText(const uint8_t* payload, const DecodeUnits& units) {
-  if (units.transType == 1) {
-    if (payload[15] & 0x10) return "P/N";
-    return (payload[5] & 0x20) ? "D" : "OD";
-  }
   static constexpr const char* kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-  return kDigits[gearNumberShown(gearNumber(payload))];
+  const GearShown gear = gearShown(payload, units.transType);
+  switch (gear.kind) {
+    case GearShown::Kind::ParkNeutral:
+      return "P/N";
+    case GearShown::Kind::Drive:
+      return "D";
+    case GearShown::Kind::Overdrive:
+      return "OD";
+    case GearShown::Kind::Number:
+      break;
+  }
+  return kDigits[gear.number];
 }
 
 int pulsesPerMile(const uint8_t* payload, const EcmConfig& ecm) {
-  const int word = payloadWord(payload, 127);
+  const int word = payloadWord(payload, kPulseRateWord);
   // A zero constant would divide by zero; such a frame gets the fixed rate of older ECMs.
   if (ecm.ecmCodeLevel <= 1 || word == 0) return 2002;
   return static_cast<int>(std::lround(920920.0 / word));

@@ -74,10 +74,21 @@ struct RunTime {
 };
 RunTime splitRuntime(int seconds);
 
-// Raw gear number (byte 187), the number as shown (9 when above 8) and the gear text by
-// [TRANSTYPE]: "P/N", "D" or "OD" with letters, else the shown number. The text is static.
+// Raw gear number (byte 187) and the number as shown (9 when above 8).
 int gearNumber(const uint8_t* payload);
 int gearNumberShown(int gear);
+
+// The gear rule of [TRANSTYPE]: with 1 the automatic gear letters (P/N when byte 15 bit 4 is
+// set, else D when byte 5 bit 5 is set, else OD), otherwise the shown gear number. Each display
+// spells the result its own way.
+struct GearShown {
+  enum class Kind { Number, ParkNeutral, Drive, Overdrive };
+  Kind kind = Kind::Number;
+  int number = 0;  // the shown gear number, for Kind::Number
+};
+GearShown gearShown(const uint8_t* payload, int transType);
+
+// The gear as a static text: "P/N", "D", "OD", or the shown number.
 const char* gearText(const uint8_t* payload, const DecodeUnits& units);
 
 // Vehicle-speed-sensor pulses per mile.

@@ -6,6 +6,7 @@
 #include "acquisition/data_frame.h"
 #include "decoding/ecm_config.h"
 #include "decoding/engine_values.h"
+#include "decoding/payload_fields.h"
 
 namespace arv {
 namespace {
@@ -48,7 +49,7 @@ int boostKpaOf(double pressure, int mapSensorBars) {
 void enterKnock(KnockSetGrids& set, KnockCell at, uint16_t events, int retardByte) {
   uint32_t& counts = set.counts.cell[at.row][at.column];
   counts = limited(counts + events);
-  const int hundredths = static_cast<int>(retardByte * 0.17578125 * 100);
+  const int hundredths = static_cast<int>(retardByte * scale::kRetardDegPerCount * 100);
   if (hundredths <= 0) return;
   const uint32_t r = limited(static_cast<uint32_t>(hundredths) + 50);
   uint32_t& average = set.average.cell[at.row][at.column];

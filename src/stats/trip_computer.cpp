@@ -82,18 +82,18 @@ void computeValues(TripComputer& trip, int kphOrMph) {
     const double gallons = f * gallonsPerCount;
     v = gallons > 0 ? std::min(s * milesPerPulse / gallons + 0.5, kEconomyLimit) : 0.0;
   }
-  trip.shown.instant = shownInt(kph ? v * kKmPerMile / kLitresPerGallon : v);
+  trip.shown.instant = shownInt(kph ? v * scale::kKmPerMile / kLitresPerGallon : v);
 
   const double miles = trip.totalVss * milesPerPulse;
   double gallons = 0;
   if (trip.totalPw > 0) {
     gallons = trip.totalPw * gallonsPerCount;
     int average = gallons > 0 ? shownInt(miles / gallons * 10 + 0.5) : 0;
-    if (kph) average = shownInt(average * kKmPerMile / kLitresPerGallon);
+    if (kph) average = shownInt(average * scale::kKmPerMile / kLitresPerGallon);
     trip.shown.average = std::min(average, static_cast<int>(kEconomyLimit * 10 + 0.5));
   }
   const int distance = shownInt(miles * 10 + 0.5);
-  trip.shown.distance = kph ? shownInt(distance * kKmPerMile) : distance;
+  trip.shown.distance = kph ? shownInt(distance * scale::kKmPerMile) : distance;
   const int fuel = shownInt(gallons * 100 + 0.5);
   trip.shown.fuel = kph ? shownInt(fuel * kLitresPerGallon) : fuel;
   trip.shown.rpm = trip.engineSpeed;

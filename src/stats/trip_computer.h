@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "config/settings.h"
+#include "decoding/payload_fields.h"
 #include "stats/trip_digits.h"
 
 namespace arv {
@@ -15,7 +16,6 @@ constexpr int kTripHistoryLength = 68;
 constexpr int kTripIgnoredFrames = 5;                       // after a reset
 constexpr int kTripWarmUpFrames = 74;                       // ignored plus history-filling frames
 constexpr double kCountsToGallons = 0.00390630961 / 14400;  // times [BFRFLWCNST]
-constexpr double kKmPerMile = 1.609344;
 constexpr double kLitresPerGallon = 3.785;
 constexpr double kEconomyLimit = 99.9;
 
@@ -43,9 +43,12 @@ struct MapBar {
 
 // One per MapSensorBars value 1, 2, 3.
 inline constexpr std::array<MapBar, 3> kMapBarRecord = {{
-    {"MAP", "KPa", 38, 0.3125, 20, 20, 100, 20, 400, 300, 171},
-    {"MAP", "KPa", 45, 0.7705, 8, 20, 200, 20, 400, 95, 376},
-    {"MAP", "KPa", 45, 1.2335, 1.1, 20, 300, 40, 400, 95, 376},
+    {"MAP", "KPa", field::kMapDisplay, scale::kKpaPerCount, scale::kMapDisplayOffsetKpa, 20, 100,
+     20, 400, 300, 171},
+    {"MAP", "KPa", field::kMap, scale::kTwoBarKpaPerCount, scale::kTwoBarOffsetKpa, 20, 200, 20,
+     400, 95, 376},
+    {"MAP", "KPa", field::kMap, scale::kThreeBarKpaPerCount, scale::kThreeBarOffsetKpa, 20, 300, 40,
+     400, 95, 376},
 }};
 
 // RPM above which the ECM's fuel counter under-reads, by CylinderCode.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "decoding/payload_fields.h"
 #include "velearn/ve_learn_held.h"
 
 namespace arv {
@@ -21,7 +22,7 @@ std::string format(const char* fmt, Args... args) {
 }
 
 // VE in 1/256 as a rounded percentage.
-int vePercent(uint32_t v) { return static_cast<int>(v * 0.390625 + 0.5); }
+int vePercent(uint32_t v) { return static_cast<int>(v * scale::kPercentPerCount + 0.5); }
 
 int correctionPercent(uint32_t c) {
   const double factor = c / 128.0;

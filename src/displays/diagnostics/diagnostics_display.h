@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "decoding/adc_channels.h"
+#include "decoding/payload_fields.h"
 #include "displays/diagnostics/diagnostics_graph.h"
 #include "displays/display_module.h"
 #include "displays/display_screen.h"
@@ -32,7 +33,9 @@ struct DiagnosticsValues {
 };
 
 // The O2 sensor's millivolts as shown: 4.42 mV per count, truncated.
-constexpr int o2ShownMillivolts(int count) { return static_cast<int>(count * 4.42); }
+constexpr int o2ShownMillivolts(int count) {
+  return static_cast<int>(count * scale::kO2MvPerCount);
+}
 
 class DiagnosticsDisplay : public DisplayModule, public DisplayScreen {
  public:

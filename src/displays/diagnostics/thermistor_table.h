@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "decoding/payload_fields.h"
+
 namespace arv {
 
 // clang-format off
@@ -29,7 +31,11 @@ inline constexpr std::array<uint8_t, 256> kThermistorTable = {
 // clang-format on
 
 inline int thermistorCode(int count) { return kThermistorTable[static_cast<uint8_t>(count)]; }
-inline double thermistorCelsius(int count) { return thermistorCode(count) * 0.75 - 40; }
-inline double thermistorFahrenheit(int count) { return thermistorCode(count) * 1.35 - 40; }
+inline double thermistorCelsius(int count) {
+  return thermistorCode(count) * scale::kCelsiusPerCode - scale::kTemperatureOffset;
+}
+inline double thermistorFahrenheit(int count) {
+  return thermistorCode(count) * scale::kFahrenheitPerCode - scale::kTemperatureOffset;
+}
 
 }  // namespace arv

@@ -7,6 +7,7 @@
 
 #include "acquisition/data_frame.h"
 #include "decoding/engine_values.h"
+#include "decoding/payload_fields.h"
 
 namespace arv {
 namespace {
@@ -23,17 +24,17 @@ double converted(BarConversion conversion, int x) {
     case BarConversion::FahrenheitTemp:
       return temperatureFromCode(x, DecodeUnits{.temperScale = 0});
     case BarConversion::SparkAdvance:
-      return x * 0.3515625;
+      return x * scale::kSparkDegPerCount;
     case BarConversion::Retard:
-      return x * 0.17578125;
+      return x * scale::kRetardDegPerCount;
     case BarConversion::Throttle:
-      return x * 0.390625;
+      return x * scale::kPercentPerCount;
     case BarConversion::MapDisplay:
-      return x * 0.3125 + 20;
+      return x * scale::kKpaPerCount + scale::kMapDisplayOffsetKpa;
     case BarConversion::PulseWidth:
       return pulseWidthMs(x);
     case BarConversion::O2:
-      return x * 4.42;
+      return x * scale::kO2MvPerCount;
     case BarConversion::Counts:
     case BarConversion::KnockTotal:
     case BarConversion::DutyCycle:

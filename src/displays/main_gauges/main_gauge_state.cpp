@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "decoding/payload_fields.h"
+
 namespace arv {
 
 bool updateGaugeValues(MainGaugeState& s, const uint8_t* payload, const GaugeFrameInputs& in) {
@@ -11,7 +13,7 @@ bool updateGaugeValues(MainGaugeState& s, const uint8_t* payload, const GaugeFra
   s.rpm = engineRpm(payload, ecm);
   s.integrator = integrator(payload);
   s.blockLearn = blockLearn(payload);
-  s.afrRaw = payload[165];
+  s.afrRaw = payload[field::kCommandedAfr];
   s.gear = gearDisplayText(payload, in.units.transType);
   s.wideband = in.wideband;
   s.fuelPressure = in.fuelPressure;
@@ -42,12 +44,19 @@ bool gaugeUpdateDue(MainGaugeState& state, bool draw, int frameSkipCount) {
 }
 
 std::string gearDisplayText(const uint8_t* payload, int transType) {
-  if (transType == 1) {
-    if (payload[15] & 0x10) return " P/N ";
-    return (payload[5] & 0x20) ? "   D   " : " OD ";
+  const GearShown gear = gearShown(payload, transType);
+  switch (gear.kind) {
+    case GearShown::Kind::ParkNeutral:
+      return " P/N ";
+    case GearShown::Kind::Drive:
+      return "   D   ";
+    case GearShown::Kind::Overdrive:
+      return " OD ";
+    case GearShown::Kind::Number:
+      break;
   }
   char text[16];
-  std::snprintf(text, sizeof text, "  %1d  ", gearNumberShown(gearNumber(payload)));
+  std::snprintf(text, sizeof text, "  %1d  ", gear.number);
   return text;
 }
 
