@@ -6,19 +6,38 @@
 #include <cstdint>
 #include <span>
 
+#include "decoding/engine_values.h"
 #include "displays/program_state.h"
 
 namespace arv {
 
+// One good frame as the dispatch hands it to the modules: the 273 payload bytes and their
+// values, decoded once with the frame's own ECM configuration and the program's units.
+struct DecodedFrame {
+  const uint8_t* payload;
+  const EngineValues& values;
+};
+
 class DisplayModule {
  public:
   virtual ~DisplayModule() = default;
-  // Display thread, once per decoded frame (273 payload bytes). draw is true when this display
-  // is the active one and may update the window; false only accumulates.
-  virtual void frame(const uint8_t* payload, bool draw) = 0;
+  // Display thread, once per good frame. draw is true when this display is the active one and
+  // may update the window; false only accumulates.
+  virtual void frame(const DecodedFrame& frame, bool draw) = 0;
   // Display thread, before the first frame of another stream (playback started or stopped, the
   // port reopened): values carried from frame to frame must not span the two.
   virtual void sourceChanged() {}
+
+  // A bare payload, decoded here with decodeUnits(): for callers that feed one module directly.
+  void frame(const uint8_t* payload, bool draw) {
+    const EngineValues values = decodeEngineValues(payload, decodeUnits());
+    frame(DecodedFrame{payload, values}, draw);
+  }
+
+ protected:
+  // The units the module's values are read in; a module that reads units-dependent values
+  // returns the program's.
+  virtual DecodeUnits decodeUnits() const { return {}; }
 };
 
 // The places of the display modules in the frame dispatch.

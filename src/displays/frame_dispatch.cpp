@@ -3,6 +3,7 @@
 
 #include "decoding/ecm_config.h"
 #include "decoding/engine_values.h"
+#include "decoding/payload_fields.h"
 #include "displays/activity_spinner.h"
 
 namespace arv {
@@ -55,11 +56,14 @@ FrameStatus FrameDispatch::dispatch() {
   const FrameStatus status = readFrame(source_, payload_.data(), timeText_, markText_);
   if (status != FrameStatus::Good) return status;
   const uint8_t* p = payload_.data();
+  // Decoded once here; every module reads this record.
+  const EngineValues values = decodeEngineValues(
+      p, DecodeUnits{settings_.temperScale, settings_.kphOrMph, settings_.transType});
+  const DecodedFrame frame{p, values};
 
-  const int runtime = runtimeSeconds(p);
-  const RunTime clock = splitRuntime(runtime);
-  updateLatch(p, clock, runtime);
-  storeFrameCopies(p, clock, runtime);
+  const int runtime = values.runtime;
+  updateLatch(p, values.runtimeClock, runtime);
+  storeFrameCopies(frame);
   convertChannels(channels_, p, settings_.userDevices, false);
 
   if (p[119] != 0 && state_.engineRunning.load() && settings_.knockAlert == 1 &&
@@ -76,7 +80,7 @@ FrameStatus FrameDispatch::dispatch() {
     hooks_.progressStep();
   }
   noticeSourceChange();
-  callModules(catchUp);
+  callModules(frame, catchUp);
   updateFloatingWindows(p, catchUp);
   return FrameStatus::Good;
 }
@@ -126,22 +130,24 @@ void FrameDispatch::updateLatch(const uint8_t* p, const RunTime& clock, int runt
   }
 }
 
-void FrameDispatch::storeFrameCopies(const uint8_t* p, const RunTime& clock, int runtime) {
+void FrameDispatch::storeFrameCopies(const DecodedFrame& frame) {
+  const uint8_t* p = frame.payload;
+  const EngineValues& v = frame.values;
   int frames = state_.framesInSecond.load() + 1;
-  if (clock.seconds != previousSeconds_) frames = 0;
-  previousSeconds_ = clock.seconds;
+  if (v.runtimeClock.seconds != previousSeconds_) frames = 0;
+  previousSeconds_ = v.runtimeClock.seconds;
   state_.framesInSecond.store(frames);
-  state_.runtime.store(runtime);
-  state_.statusWord16.store(payloadWord(p, 16));
+  state_.runtime.store(v.runtime);
+  state_.statusWord16.store(payloadWord(p, field::kStatusWord16));
 
-  const EcmConfig ecm = ecmConfigFrom(p);
-  state_.engineSpeed.store(engineRpm(p, ecm));
+  const EcmConfig& ecm = v.ecm;
+  state_.engineSpeed.store(v.rpm);
   state_.cylinderCode.store(ecm.cylinderCode);
   state_.multiPort.store(ecm.multiPort);
   state_.mapSensorBars.store(ecm.mapSensorBars);
   state_.ecmCodeLevel.store(ecm.ecmCodeLevel);
-  state_.flashEdition.store((p[256] & 0x80) != 0);
-  state_.currentBank.store(p[256] & 0x07);
+  state_.flashEdition.store((p[field::kBankInfo] & 0x80) != 0);
+  state_.currentBank.store(p[field::kBankInfo] & 0x07);
 }
 
 void FrameDispatch::turnSpinner() {
@@ -164,20 +170,19 @@ void FrameDispatch::noticeSourceChange() {
   }
 }
 
-void FrameDispatch::callModules(bool catchUp) {
+void FrameDispatch::callModules(const DecodedFrame& frame, bool catchUp) {
   const DisplayMode mode = state_.displayMode.load();
-  const uint8_t* p = payload_.data();
   if (catchUp) {
     // Replayed frames after a back-up redraw the screen but are not counted twice.
     if (mode != DisplayMode::Main && mode != DisplayMode::Diagnostics) return;
     DisplayModule* shown = modules_[static_cast<size_t>(moduleOrder(mode).front())];
-    if (shown != nullptr) shown->frame(p, true);
+    if (shown != nullptr) shown->frame(frame, true);
     return;
   }
   bool draw = true;
   for (ModuleSlot slot : moduleOrder(mode)) {
     DisplayModule* module = modules_[static_cast<size_t>(slot)];
-    if (module != nullptr) module->frame(p, draw);
+    if (module != nullptr) module->frame(frame, draw);
     draw = false;
   }
 }

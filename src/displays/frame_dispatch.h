@@ -65,10 +65,10 @@ class FrameDispatch {
  private:
   void autoSaveVe();
   void updateLatch(const uint8_t* p, const RunTime& clock, int runtime);
-  void storeFrameCopies(const uint8_t* p, const RunTime& clock, int runtime);
+  void storeFrameCopies(const DecodedFrame& frame);
   void turnSpinner();
   void noticeSourceChange();
-  void callModules(bool catchUp);
+  void callModules(const DecodedFrame& frame, bool catchUp);
   void updateFloatingWindows(const uint8_t* p, bool catchUp);
   bool playingBack() const { return source_.mode() == SourceMode::Playback; }
 

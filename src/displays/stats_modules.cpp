@@ -5,25 +5,25 @@
 
 namespace arv {
 
-void KnockModule::frame(const uint8_t* payload, bool draw) {
+void KnockModule::frame(const DecodedFrame& frame, bool draw) {
   const bool redraw =
-      KnockFrame(map_, payload, draw, state_.engineRunning.load(), settings_.frameSkipCount);
+      KnockFrame(map_, frame.payload, draw, state_.engineRunning.load(), settings_.frameSkipCount);
   if (redraw && redraw_) redraw_();
 }
 
-void TripModule::frame(const uint8_t* payload, bool draw) {
+void TripModule::frame(const DecodedFrame& frame, bool draw) {
   TripFrameInputs in;
   in.engineRunning = state_.engineRunning.load();
   in.frameSkipCount = settings_.frameSkipCount;
   in.kphOrMph = settings_.kphOrMph;
   in.preferredWideband = channels_.preferredWideband;
-  const bool redraw = TripFrame(trip_, payload, draw, in);
+  const bool redraw = TripFrame(trip_, frame.payload, draw, in);
   if (redraw && redraw_) redraw_();
 }
 
-void VeLearnModule::frame(const uint8_t* payload, bool draw) {
-  const bool redraw =
-      VeLearnFrame(ve_, payload, draw, {state_.engineRunning.load(), channels_.preferredWideband});
+void VeLearnModule::frame(const DecodedFrame& frame, bool draw) {
+  const bool redraw = VeLearnFrame(ve_, frame.payload, draw,
+                                   {state_.engineRunning.load(), channels_.preferredWideband});
   if (redraw && redraw_) redraw_();
 }
 

@@ -23,7 +23,8 @@ class KnockModule : public DisplayModule {
       : map_(map), state_(state), settings_(settings) {}
   // Before frames flow.
   void setLiveRedraw(LiveRedraw redraw) { redraw_ = std::move(redraw); }
-  void frame(const uint8_t* payload, bool draw) override;
+  using DisplayModule::frame;
+  void frame(const DecodedFrame& frame, bool draw) override;
   void sourceChanged() override { KnockSourceChanged(map_); }
 
  private:
@@ -39,7 +40,8 @@ class TripModule : public DisplayModule {
              const ChannelState& channels)
       : trip_(trip), state_(state), settings_(settings), channels_(channels) {}
   void setLiveRedraw(LiveRedraw redraw) { redraw_ = std::move(redraw); }
-  void frame(const uint8_t* payload, bool draw) override;
+  using DisplayModule::frame;
+  void frame(const DecodedFrame& frame, bool draw) override;
   // The dispatch's hook for a stopped engine.
   void resetRun() { ResetTripRun(trip_, settings_.frameSkipCount); }
 
@@ -56,7 +58,8 @@ class VeLearnModule : public DisplayModule {
   VeLearnModule(VeLearnState& ve, const ProgramState& state, const ChannelState& channels)
       : ve_(ve), state_(state), channels_(channels) {}
   void setLiveRedraw(LiveRedraw redraw) { redraw_ = std::move(redraw); }
-  void frame(const uint8_t* payload, bool draw) override;
+  using DisplayModule::frame;
+  void frame(const DecodedFrame& frame, bool draw) override;
 
  private:
   VeLearnState& ve_;

@@ -22,10 +22,21 @@ using ModuleCall = std::pair<ModuleSlot, bool>;  // slot, draw
 // Shared by all recording modules of one test; thread-safe for the threaded tests.
 class CallLog {
  public:
-  void add(ModuleSlot slot, bool draw, const uint8_t* payload) {
+  void add(ModuleSlot slot, bool draw, const uint8_t* payload, const EngineValues& values) {
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.emplace_back(slot, draw);
     runtimes_.push_back(payloadWord(payload, 235));
+    records_.push_back(&values);
+    coolantTemps_.push_back(values.cts);
+  }
+  // The values record each call was handed, and the coolant temperature it held.
+  std::vector<const EngineValues*> records() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return records_;
+  }
+  std::vector<double> coolantTemps() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return coolantTemps_;
   }
   std::vector<ModuleCall> calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -43,18 +54,25 @@ class CallLog {
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.clear();
     runtimes_.clear();
+    records_.clear();
+    coolantTemps_.clear();
   }
 
  private:
   mutable std::mutex mutex_;
   std::vector<ModuleCall> calls_;
   std::vector<int> runtimes_;
+  std::vector<const EngineValues*> records_;
+  std::vector<double> coolantTemps_;
 };
 
 class RecordingModule : public DisplayModule {
  public:
   RecordingModule(ModuleSlot slot, CallLog& log) : slot_(slot), log_(log) {}
-  void frame(const uint8_t* payload, bool draw) override { log_.add(slot_, draw, payload); }
+  using DisplayModule::frame;
+  void frame(const DecodedFrame& frame, bool draw) override {
+    log_.add(slot_, draw, frame.payload, frame.values);
+  }
 
  private:
   ModuleSlot slot_;

@@ -103,6 +103,19 @@ TEST_F(FrameDispatchTest, modulesAreCalledInTheOrderOfTheDisplayModeActiveFirst)
   }
 }
 
+TEST_F(FrameDispatchTest, everyModuleReadsOneRecordDecodedInTheProgramsUnits) {
+  rig_.state.displayMode.store(DisplayMode::Main);
+  for (int temperScale : {1, 0}) {
+    rig_.settings.temperScale = temperScale;
+    rig_.log.clear();
+    send(Payload().set(227, 40));  // CTS code 40: -10 deg C, 14 deg F
+    const std::vector<const EngineValues*> records = rig_.log.records();
+    ASSERT_EQ(records.size(), 5u);
+    for (const EngineValues* r : records) EXPECT_EQ(r, records.front());
+    for (double cts : rig_.log.coolantTemps()) EXPECT_DOUBLE_EQ(cts, temperScale == 1 ? -10 : 14);
+  }
+}
+
 TEST_F(FrameDispatchTest, absentModulesAreSkipped) {
   rig_.dispatch.setModule(VeLearn, nullptr);
   rig_.dispatch.setModule(Main, nullptr);

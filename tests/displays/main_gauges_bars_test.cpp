@@ -139,21 +139,25 @@ TEST(MainGaugesBars, boostBarFollowsTheMapSensorAndAOneBarSensorKeepsTheLastScal
   MainGaugeState state;
   const GaugeFrameInputs in;
   test::Payload p;
+  const auto update = [&] {
+    const EngineValues values = decodeEngineValues(p.data(), in.units);
+    return updateGaugeValues(state, DecodedFrame{p.data(), values}, in);
+  };
   p.boostByte(100).sensorBars(2);
-  EXPECT_TRUE(updateGaugeValues(state, p.data(), in));  // the first scale is always new
+  EXPECT_TRUE(update());  // the first scale is always new
   EXPECT_EQ(state.bars[kBoostBarIndex].max, 15);
   EXPECT_EQ(state.bars[kBoostBarIndex].step, 5);
   EXPECT_NEAR(state.bars[kBoostBarIndex].value, 100 * 0.625 * 0.145037738, 1e-9);
-  EXPECT_FALSE(updateGaugeValues(state, p.data(), in));
+  EXPECT_FALSE(update());
 
   p.sensorBars(3);
-  EXPECT_TRUE(updateGaugeValues(state, p.data(), in));
+  EXPECT_TRUE(update());
   EXPECT_EQ(state.bars[kBoostBarIndex].max, 30);
   EXPECT_EQ(state.bars[kBoostBarIndex].step, 10);
   EXPECT_NEAR(state.bars[kBoostBarIndex].value, 100 * 1.2335 * 0.145037738, 1e-9);
 
   p.sensorBars(1);
-  EXPECT_FALSE(updateGaugeValues(state, p.data(), in));
+  EXPECT_FALSE(update());
   EXPECT_EQ(state.bars[kBoostBarIndex].max, 30);
   EXPECT_EQ(state.bars[kBoostBarIndex].value, 0);
 }

@@ -61,8 +61,8 @@ DiagnosticsValues DiagnosticsDisplay::read(const uint8_t* p) const {
   return v;
 }
 
-void DiagnosticsDisplay::frame(const uint8_t* payload, bool draw) {
-  const DiagnosticsValues v = read(payload);
+void DiagnosticsDisplay::frame(const DecodedFrame& frame, bool draw) {
+  const DiagnosticsValues v = read(frame.payload);
   {
     std::lock_guard<std::mutex> lock(valuesMutex_);
     current_ = v;

@@ -47,7 +47,8 @@ class DiagnosticsDisplay : public DisplayModule, public DisplayScreen {
 
   // Display thread, every frame: keeps the readings; with draw, also redraws the panel's values,
   // the fields whose reading changed since they were drawn, and one graph step.
-  void frame(const uint8_t* payload, bool draw) override;
+  using DisplayModule::frame;
+  void frame(const DecodedFrame& frame, bool draw) override;
   // UI thread, under the surface's lock: the static layer, then every value.
   void paint(Canvas& canvas) override;
 

@@ -10,9 +10,13 @@ MainGaugeDisplay::MainGaugeDisplay(WindowSurface& surface, const Settings& setti
                                    const ProgramState& program, const ChannelState& channels)
     : surface_(surface), settings_(settings), program_(program), channels_(channels) {}
 
-void MainGaugeDisplay::frame(const uint8_t* payload, bool draw) {
+DecodeUnits MainGaugeDisplay::decodeUnits() const {
+  return {settings_.temperScale, settings_.kphOrMph, settings_.transType};
+}
+
+void MainGaugeDisplay::frame(const DecodedFrame& frame, bool draw) {
   GaugeFrameInputs in;
-  in.units = {settings_.temperScale, settings_.kphOrMph, settings_.transType};
+  in.units = decodeUnits();
   in.knockTotal = program_.knockTotal.load();
   in.wideband = channels_.preferredWideband;
   in.fuelPressure = channels_.preferredFuelPressure;
@@ -21,7 +25,7 @@ void MainGaugeDisplay::frame(const uint8_t* payload, bool draw) {
   bool due = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    rescaled = updateGaugeValues(state_, payload, in);
+    rescaled = updateGaugeValues(state_, frame, in);
     due = gaugeUpdateDue(state_, draw, settings_.frameSkipCount);
   }
   if (rescaled) surface_.invalidate();

@@ -33,11 +33,15 @@ class MainGaugeDisplay : public DisplayModule, public DisplayScreen {
   // Display thread: takes the frame's values every time; with draw set, and when the update
   // divider ([UPDATERATE]) lets this frame through, draws the panel values and what changed.
   // A new boost scale invalidates the whole window.
-  void frame(const uint8_t* payload, bool draw) override;
+  using DisplayModule::frame;
+  void frame(const DecodedFrame& frame, bool draw) override;
 
   // UI thread, under the surface's lock: the static layer and, once a frame has arrived, the
   // needles, bar levels, lamps and values it showed.
   void paint(Canvas& canvas) override;
+
+ protected:
+  DecodeUnits decodeUnits() const override;
 
  private:
   WindowSurface& surface_;

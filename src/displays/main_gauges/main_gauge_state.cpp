@@ -7,12 +7,14 @@
 
 namespace arv {
 
-bool updateGaugeValues(MainGaugeState& s, const uint8_t* payload, const GaugeFrameInputs& in) {
-  const EcmConfig ecm = ecmConfigFrom(payload);
-  s.speed = static_cast<int>(vehicleSpeed(payload, in.units));
-  s.rpm = engineRpm(payload, ecm);
-  s.integrator = integrator(payload);
-  s.blockLearn = blockLearn(payload);
+bool updateGaugeValues(MainGaugeState& s, const DecodedFrame& frame, const GaugeFrameInputs& in) {
+  const uint8_t* payload = frame.payload;
+  const EngineValues& v = frame.values;
+  const EcmConfig& ecm = v.ecm;
+  s.speed = static_cast<int>(v.vehicleSpeed);
+  s.rpm = v.rpm;
+  s.integrator = v.integrator;
+  s.blockLearn = v.blm;
   s.afrRaw = payload[field::kCommandedAfr];
   s.gear = gearDisplayText(payload, in.units.transType);
   s.wideband = in.wideband;

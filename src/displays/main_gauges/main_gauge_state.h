@@ -8,6 +8,7 @@
 #include <string>
 
 #include "decoding/engine_values.h"
+#include "displays/display_module.h"
 #include "displays/main_gauges/bar_gauges.h"
 #include "displays/main_gauges/dial_geometry.h"
 #include "displays/main_gauges/status_lamps.h"
@@ -55,7 +56,8 @@ struct GaugeFrameInputs {
 
 // Takes the frame's values into the state. Returns true when the boost bar's scale changed, so
 // that the whole window has to be repainted with the new scale.
-bool updateGaugeValues(MainGaugeState& state, const uint8_t* payload, const GaugeFrameInputs& in);
+bool updateGaugeValues(MainGaugeState& state, const DecodedFrame& frame,
+                       const GaugeFrameInputs& in);
 
 // Counts the frame; true when this one is to be drawn: the display is active and more than
 // frameSkipCount frames passed since the last drawing.
