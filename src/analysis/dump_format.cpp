@@ -45,19 +45,10 @@ void appendChannels(std::string& line, const std::vector<DumpChannelColumn>& cha
 
 void appendGear(std::string& line, const uint8_t* p, const DumpUnits& units, char sep) {
   const GearShown gear = gearShown(p, units.transType);
-  switch (gear.kind) {
-    case GearShown::Kind::ParkNeutral:
-      append(line, "P/N%c", sep);
-      return;
-    case GearShown::Kind::Drive:
-      append(line, "  D%c", sep);
-      return;
-    case GearShown::Kind::Overdrive:
-      append(line, " OD%c", sep);
-      return;
-    case GearShown::Kind::Number:
-      append(line, "%3d%c", gear.number, sep);
-      return;
+  if (const char* letters = gearLettersOf(gear, {"P/N", "  D", " OD"})) {
+    append(line, "%s%c", letters, sep);
+  } else {
+    append(line, "%3d%c", gear.number, sep);
   }
 }
 

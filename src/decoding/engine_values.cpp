@@ -184,20 +184,25 @@ GearShown gearShown(const uint8_t* payload, int transType) {
   return {(payload[kTransmissionStatus] & 0x20) ? Drive : Overdrive, 0};
 }
 
-const char* gearText(const uint8_t* payload, const DecodeUnits& units) {
-  static constexpr const char* kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-  const GearShown gear = gearShown(payload, units.transType);
+const char* gearLettersOf(const GearShown& gear, const GearLetters& letters) {
   switch (gear.kind) {
     case GearShown::Kind::ParkNeutral:
-      return "P/N";
+      return letters.parkNeutral;
     case GearShown::Kind::Drive:
-      return "D";
+      return letters.drive;
     case GearShown::Kind::Overdrive:
-      return "OD";
+      return letters.overdrive;
     case GearShown::Kind::Number:
       break;
   }
-  return kDigits[gear.number];
+  return nullptr;
+}
+
+const char* gearText(const uint8_t* payload, const DecodeUnits& units) {
+  static constexpr const char* kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  const GearShown gear = gearShown(payload, units.transType);
+  const char* letters = gearLettersOf(gear, {"P/N", "D", "OD"});
+  return letters != nullptr ? letters : kDigits[gear.number];
 }
 
 int pulsesPerMile(const uint8_t* payload, const EcmConfig& ecm) {

@@ -88,6 +88,15 @@ struct GearShown {
 };
 GearShown gearShown(const uint8_t* payload, int transType);
 
+// How one display spells the three automatic gears.
+struct GearLetters {
+  const char* parkNeutral;
+  const char* drive;
+  const char* overdrive;
+};
+// The spelling of gear's letters; nullptr for a gear number.
+const char* gearLettersOf(const GearShown& gear, const GearLetters& letters);
+
 // The gear as a static text: "P/N", "D", "OD", or the shown number.
 const char* gearText(const uint8_t* payload, const DecodeUnits& units);
 

@@ -47,16 +47,7 @@ bool gaugeUpdateDue(MainGaugeState& state, bool draw, int frameSkipCount) {
 
 std::string gearDisplayText(const uint8_t* payload, int transType) {
   const GearShown gear = gearShown(payload, transType);
-  switch (gear.kind) {
-    case GearShown::Kind::ParkNeutral:
-      return " P/N ";
-    case GearShown::Kind::Drive:
-      return "   D   ";
-    case GearShown::Kind::Overdrive:
-      return " OD ";
-    case GearShown::Kind::Number:
-      break;
-  }
+  if (const char* letters = gearLettersOf(gear, {" P/N ", "   D   ", " OD "})) return letters;
   char text[16];
   std::snprintf(text, sizeof text, "  %1d  ", gear.number);
   return text;
