@@ -2,8 +2,10 @@
 #include "analysis/analysis_line_format.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "analysis/field_format.h"
 
 namespace arv {
 
@@ -31,23 +33,36 @@ char yesNo(const uint8_t* payload, int byte, uint8_t mask) {
 AnalysisLine formatAnalysisLine(const uint8_t* p, const EngineValues& v, LineFlag flag,
                                 double preferredWideband) {
   const RunTime& t = v.runtimeClock;
-  char text[256];
-  int n = std::snprintf(
-      text, sizeof text,
-      "%c%3d %6d %01d:%02d:%02d %4d %3.0f %3.0f %3.0f %3.0f %3.0f %4.0f %3d %2.0f %4.1f %4.1f %3d "
-      " %c %c %c %c %c %c %3d %3d %3d %4.1lf %5.2f \r\n",
-      static_cast<char>(flag), p[166], fit(v.pulsesPerMile, 0, 999999), t.hours > 9 ? 9 : t.hours,
-      t.minutes, t.seconds, fit(v.rpm, -999, 9999), fit(v.vehicleSpeed, -99.0, 999.0),
-      fit(v.map, -99.0, 999.0), fit(v.tps, -99.0, 999.0), fit(v.cts, -99.0, 999.0),
-      fit(v.iat, -99.0, 999.0), fit(v.o2, -999.0, 9999.0), p[240], fit(v.sa, -9.0, 99.0),
-      fit(v.sPw, 0.0, kPulseWidthCap), fit(v.aPw, 0.0, kPulseWidthCap),
-      fit(static_cast<int>(v.dc), -99, 999), yesNo(p, 13, 0x40), yesNo(p, 13, 0x10),
-      yesNo(p, 13, 0x80), yesNo(p, 8, 0x08), yesNo(p, 14, 0x80), yesNo(p, 14, 0x02), p[164], p[163],
-      p[253], fit(preferredWideband, -9.9, 99.9), fit(v.aePw, 0.0, kPulseWidthCap));
+  std::string text;
+  text.reserve(128);
+  FieldWriter w(text);
+  w.ch(static_cast<char>(flag)).integer(p[166], 3).ch(' ');
+  w.integer(fit(v.pulsesPerMile, 0, 999999), 6).ch(' ');
+  w.integer(t.hours > 9 ? 9 : t.hours, 1, true).ch(':').integer(t.minutes, 2, true).ch(':');
+  w.integer(t.seconds, 2, true).ch(' ');
+  w.integer(fit(v.rpm, -999, 9999), 4).ch(' ');
+  w.fixed(fit(v.vehicleSpeed, -99.0, 999.0), 3, 0).ch(' ');
+  w.fixed(fit(v.map, -99.0, 999.0), 3, 0).ch(' ');
+  w.fixed(fit(v.tps, -99.0, 999.0), 3, 0).ch(' ');
+  w.fixed(fit(v.cts, -99.0, 999.0), 3, 0).ch(' ');
+  w.fixed(fit(v.iat, -99.0, 999.0), 3, 0).ch(' ');
+  w.fixed(fit(v.o2, -999.0, 9999.0), 4, 0).ch(' ');
+  w.integer(p[240], 3).ch(' ');
+  w.fixed(fit(v.sa, -9.0, 99.0), 2, 0).ch(' ');
+  w.fixed(fit(v.sPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');
+  w.fixed(fit(v.aPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');
+  w.integer(fit(static_cast<int>(v.dc), -99, 999), 3).text("  ");
+  for (char yes : {yesNo(p, 13, 0x40), yesNo(p, 13, 0x10), yesNo(p, 13, 0x80), yesNo(p, 8, 0x08),
+                   yesNo(p, 14, 0x80), yesNo(p, 14, 0x02)}) {
+    w.ch(yes).ch(' ');
+  }
+  w.integer(p[164], 3).ch(' ').integer(p[163], 3).ch(' ').integer(p[253], 3).ch(' ');
+  w.fixed(fit(preferredWideband, -9.9, 99.9), 4, 1).ch(' ');
+  w.fixed(fit(v.aePw, 0.0, kPulseWidthCap), 5, 2).ch(' ');
   AnalysisLine line;
   line.fill(' ');
-  std::memcpy(line.data(), text,
-              n < kAnalysisLineChars ? static_cast<size_t>(n) : kAnalysisLineChars);
+  std::memcpy(line.data(), text.data(),
+              text.size() < kAnalysisLineChars ? text.size() : kAnalysisLineChars);
   line[kAnalysisLineChars] = '\r';
   line[kAnalysisLineChars + 1] = '\n';
   return line;

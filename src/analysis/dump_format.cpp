@@ -1,9 +1,14 @@
 // The columns of the log dump.
 #include "analysis/dump_format.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
+#include "analysis/field_format.h"
 #include "decoding/status_bits.h"
 
 namespace arv {
@@ -19,9 +24,21 @@ constexpr const char* kCsvHeader =
     "Ae,De,Id,Hw,Pe,Dc,Cl,Ln,Fn,Ac,Tc,Cp,Eg,Gr,Cl,INT,BLM,BPC,IAC,AFR,WB,dTPS,tpsAE,dMAP,mapAE,"
     "aePW,";
 
-// The fifteen Y/N columns, in the dump's order.
+// The fifteen Y/N columns, in the dump's order, looked up once.
 constexpr const char* kFlagColumns[] = {"Sf", "Ay", "Ae", "De", "Id", "Hw", "Pe", "Dc",
                                         "Cl", "Ln", "Fn", "Ac", "Tc", "Cp", "Eg"};
+constexpr auto kFlagBitRows = [] {
+  std::array<int, std::size(kFlagColumns)> rows{};
+  for (size_t n = 0; n < rows.size(); ++n) {
+    rows[n] = -1;
+    for (int row = 0; row < kStatusBitCount; ++row) {
+      if (std::string_view(kStatusBits[row].dumpCode) == kFlagColumns[n]) rows[n] = row;
+    }
+  }
+  return rows;
+}();
+static_assert(std::find(kFlagBitRows.begin(), kFlagBitRows.end(), -1) == kFlagBitRows.end(),
+              "every flag column has its status bit");
 
 [[gnu::format(printf, 2, 3)]] void append(std::string& line, const char* format, ...) {
   char buffer[512];
@@ -36,20 +53,22 @@ double capped(double value, double cap) { return value < cap ? value : cap; }
 
 char separatorOf(const DumpUnits& units) { return units.form == DumpForm::Csv ? ',' : ' '; }
 
-void appendChannels(std::string& line, const std::vector<DumpChannelColumn>& channels, char sep,
+void appendChannels(FieldWriter& w, const std::vector<DumpChannelColumn>& channels, char sep,
                     bool names) {
   for (const DumpChannelColumn& c : channels) {
-    append(line, "%*s%c", c.width, (names ? c.name : c.valueText).c_str(), sep);
+    // As "%*s" prints it: up to the first NUL.
+    w.rightAligned((names ? c.name : c.valueText).c_str(), c.width).ch(sep);
   }
 }
 
-void appendGear(std::string& line, const uint8_t* p, const DumpUnits& units, char sep) {
+void appendGear(FieldWriter& w, const uint8_t* p, const DumpUnits& units, char sep) {
   const GearShown gear = gearShown(p, units.transType);
   if (const char* letters = gearLettersOf(gear, {"P/N", "  D", " OD"})) {
-    append(line, "%s%c", letters, sep);
+    w.text(letters);
   } else {
-    append(line, "%3d%c", gear.number, sep);
+    w.integer(gear.number, 3);
   }
+  w.ch(sep);
 }
 
 }  // namespace
@@ -62,8 +81,9 @@ void formatDumpHeader(std::string& line, const DumpUnits& units,
   } else {
     append(line, kTextHeader, speedLetter);
   }
-  appendChannels(line, channels, separatorOf(units), true);
-  line += '\n';
+  FieldWriter w(line);
+  appendChannels(w, channels, separatorOf(units), true);
+  w.ch('\n');
 }
 
 void formatDumpRow(std::string& line, const uint8_t* p, const EngineValues& v,
@@ -72,35 +92,34 @@ void formatDumpRow(std::string& line, const uint8_t* p, const EngineValues& v,
   const char sep = separatorOf(units);
   const bool text = units.form == DumpForm::Text;
   const RunTime& t = v.runtimeClock;
-  append(line, "%02d:%02d:%02d%c", t.hours, t.minutes, t.seconds, sep);
-  append(line, "%4d%c%3.0f%c%3.0f%c", v.rpm, sep, v.vehicleSpeed, sep, v.map, sep);
+  FieldWriter w(line);
+  w.integer(t.hours, 2, true).ch(':').integer(t.minutes, 2, true).ch(':');
+  w.integer(t.seconds, 2, true).ch(sep);
+  w.integer(v.rpm, 4).ch(sep).fixed(v.vehicleSpeed, 3, 0).ch(sep).fixed(v.map, 3, 0).ch(sep);
   if (v.ecm.mapSensorBars == 1) {
-    append(line, "  0%c", sep);
+    w.text("  0").ch(sep);
   } else {
-    append(line, "%3.0f%c", v.psi, sep);
+    w.fixed(v.psi, 3, 0).ch(sep);
   }
-  append(line, "%3.0f%c%3.0f%c%3.0f%c%3.0f%c%3.0f%c%3.0f%c%3.0f%c", v.bro, sep, v.vac, sep, v.ve,
-         sep, v.tps, sep, v.cts, sep, v.iat, sep, v.ic, sep);
-  append(line, "%4.0f%c%3d%c%2.0f%c%2.0f%c%5d%c", v.o2, sep, v.gs, sep, v.sa, sep, v.rt, sep,
-         v.knkCt, sep);
-  append(line, "%6.3f%c%5.2f%c%3d%c", capped(v.sPw, kDumpScheduledPwCap), sep,
-         capped(v.aPw, kDumpPulseCap), sep, static_cast<int>(v.dc), sep);
-  if (text) line += ' ';
-  const char* flagSep = text ? "  " : ",";
-  for (const char* code : kFlagColumns) {
-    const StatusBit* bit = findStatusBitByDumpCode(code);
-    line += (bit != nullptr && statusBitSet(p, *bit)) ? 'Y' : 'N';
-    line += flagSep;
-  }
-  appendGear(line, p, units, sep);
-  append(line, "%2d%c%3d%c%3d%c%3d%c%3d%c", closedLoopShown(v.closedLoop), sep, v.integrator, sep,
-         v.blm, sep, v.bpc, sep, v.iac, sep);
-  append(line, "%4.1f%c%4.1lf%c%4.1f%c", v.afr, sep, preferredWideband, sep, v.dTps, sep);
-  append(line, "%6.3f%c%4.1f%c%6.3f%c%6.3f%c", capped(v.tpsAe, kDumpPulseCap), sep, v.dMap, sep,
-         capped(v.mapAe, kDumpPulseCap), sep, capped(v.aePw, kDumpPulseCap), sep);
-  if (text) line += ' ';
-  appendChannels(line, channels, sep, false);
-  line += '\n';
+  for (double value : {v.bro, v.vac, v.ve, v.tps, v.cts, v.iat, v.ic}) w.fixed(value, 3, 0).ch(sep);
+  w.fixed(v.o2, 4, 0).ch(sep).integer(v.gs, 3).ch(sep).fixed(v.sa, 2, 0).ch(sep);
+  w.fixed(v.rt, 2, 0).ch(sep).integer(v.knkCt, 5).ch(sep);
+  w.fixed(capped(v.sPw, kDumpScheduledPwCap), 6, 3).ch(sep);
+  w.fixed(capped(v.aPw, kDumpPulseCap), 5, 2).ch(sep);
+  w.integer(static_cast<int>(v.dc), 3).ch(sep);
+  if (text) w.ch(' ');
+  const std::string_view flagSep = text ? "  " : ",";
+  for (int row : kFlagBitRows) w.ch(statusBitSet(p, kStatusBits[row]) ? 'Y' : 'N').text(flagSep);
+  appendGear(w, p, units, sep);
+  w.integer(closedLoopShown(v.closedLoop), 2).ch(sep).integer(v.integrator, 3).ch(sep);
+  w.integer(v.blm, 3).ch(sep).integer(v.bpc, 3).ch(sep).integer(v.iac, 3).ch(sep);
+  w.fixed(v.afr, 4, 1).ch(sep).fixed(preferredWideband, 4, 1).ch(sep).fixed(v.dTps, 4, 1).ch(sep);
+  w.fixed(capped(v.tpsAe, kDumpPulseCap), 6, 3).ch(sep).fixed(v.dMap, 4, 1).ch(sep);
+  w.fixed(capped(v.mapAe, kDumpPulseCap), 6, 3).ch(sep);
+  w.fixed(capped(v.aePw, kDumpPulseCap), 6, 3).ch(sep);
+  if (text) w.ch(' ');
+  appendChannels(w, channels, sep, false);
+  w.ch('\n');
 }
 
 void formatDumpMarkerLine(std::string& line, const char* markText, const char* timeText) {
@@ -122,11 +141,15 @@ std::string dumpOutputPath(const std::string& logPath, DumpForm form) {
 
 std::string toCrLf(const std::string& text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 64);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  out.reserve(text.size() + text.size() / 64 + 2);
+  // Whole runs between line feeds are copied at once.
+  size_t from = 0;
+  for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', from)) {
+    out.append(text, from, lf - from);
+    out += "\r\n";
+    from = lf + 1;
   }
+  out.append(text, from, std::string::npos);
   return out;
 }
 

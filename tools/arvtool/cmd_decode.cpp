@@ -18,48 +18,59 @@ namespace arv::tool {
 
 namespace {
 
-// Builds one JSON object; numbers in their shortest round-trip form.
+// Builds one JSON object into a buffer kept across frames; numbers in their shortest round-trip
+// form.
 class JsonLine {
  public:
+  explicit JsonLine(std::string& out) : out_(out) { out_ += '{'; }
   void number(const char* key, double value) {
     char text[32];
-    auto result = std::to_chars(text, text + sizeof text, value);
-    raw(key, std::string(text, result.ptr));
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    this->key(key);
+    out_.append(text, result.ptr);
   }
-  void integer(const char* key, long value) { raw(key, std::to_string(value)); }
+  void integer(const char* key, long value) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    this->key(key);
+    out_.append(text, result.ptr);
+  }
   void text(const char* key, const char* value) {
-    std::string quoted = "\"";
+    this->key(key);
+    out_ += '"';
     for (const char* c = value; *c != '\0'; ++c) {
       const unsigned char u = static_cast<unsigned char>(*c);
       if (u == '"' || u == '\\') {
-        quoted += '\\';
-        quoted += *c;
+        out_ += '\\';
+        out_ += *c;
       } else if (u < 0x20 || u >= 0x7F) {
         // Marker texts are whatever bytes the log held: keep the line valid JSON.
         char escape[8];
         std::snprintf(escape, sizeof escape, "\\u%04x", u);
-        quoted += escape;
+        out_ += escape;
       } else {
-        quoted += *c;
+        out_ += *c;
       }
     }
-    raw(key, quoted + "\"");
+    out_ += '"';
   }
-  std::string finish() { return line_ + "}\n"; }
+  void finish() { out_ += "}\n"; }
 
  private:
-  void raw(const char* key, const std::string& value) {
-    line_ += line_.size() == 1 ? "\"" : ",\"";
-    line_ += key;
-    line_ += "\":";
-    line_ += value;
+  void key(const char* name) {
+    out_ += first_ ? "\"" : ",\"";
+    first_ = false;
+    out_ += name;
+    out_ += "\":";
   }
-  std::string line_ = "{";
+  std::string& out_;
+  bool first_ = true;
 };
 
-std::string frameJson(const EngineValues& v, const ChannelState& channels, const char* mark,
-                      const char* time) {
-  JsonLine j;
+// Appends the frame's line to out.
+void appendFrameJson(std::string& out, const EngineValues& v, const ChannelState& channels,
+                     const char* mark, const char* time) {
+  JsonLine j(out);
   j.integer("rpm", v.rpm);
   j.number("speed", v.vehicleSpeed);
   j.number("map", v.map);
@@ -99,7 +110,7 @@ std::string frameJson(const EngineValues& v, const ChannelState& channels, const
   j.number("fuel_pressure", channels.preferredFuelPressure);
   j.text("mark", mark);
   j.text("time", time);
-  return j.finish();
+  j.finish();
 }
 
 int runDecode(const Args& args) {
@@ -131,14 +142,22 @@ int runDecode(const Args& args) {
   const DecodeUnits units{settings->temperScale, settings->kphOrMph, settings->transType};
 
   LogFrames& frames = file.frames();
+  // Lines are gathered and written in large blocks.
+  constexpr size_t kFlushBytes = 1 << 16;
+  std::string lines;
+  lines.reserve(kFlushBytes + 4096);
   while (frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
     // As the frame dispatch does: only the preferred channels are converted per frame.
     convertChannels(channels, payload, settings->userDevices, false);
     const EngineValues values = decodeEngineValues(payload, units);
-    const std::string line = frameJson(values, channels, frames.markText(), frames.timeText());
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    appendFrameJson(lines, values, channels, frames.markText(), frames.timeText());
+    if (lines.size() >= kFlushBytes) {
+      std::fwrite(lines.data(), 1, lines.size(), stdout);
+      lines.clear();
+    }
   }
+  std::fwrite(lines.data(), 1, lines.size(), stdout);
   const bool readError = file.readError();
   std::printf("{\"frames\": %ld, \"checksum_errors\": %ld}\n", frames.good(),
               frames.checksumErrors());

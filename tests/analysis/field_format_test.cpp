@@ -1,0 +1,203 @@
+// The field writer against the C library's own conversions: edge values (exact halves, negative
+// values and negative zero, fields wider than their width, zero, tiny and huge values), every
+// count of every payload scale, and a sweep of arbitrary doubles.
+#include "analysis/field_format.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "decoding/payload_fields.h"
+
+namespace arv {
+namespace {
+
+std::string printfFixed(double value, int width, int precision) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, precision, value);
+  return buffer;
+}
+
+std::string writerFixed(double value, int width, int precision) {
+  std::string out;
+  FieldWriter(out).fixed(value, width, precision);
+  return out;
+}
+
+// The (width, precision) pairs of the analysis line and the dumps.
+constexpr std::pair<int, int> kFieldShapes[] = {{2, 0}, {3, 0}, {4, 0}, {4, 1},
+                                                {5, 2}, {6, 3}, {0, 0}, {1, 3}};
+
+TEST(FieldWriter, fixedMatchesPrintfOnEdgeValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0,
+                           -0.0,
+                           0.5,
+                           1.5,
+                           2.5,
+                           -0.5,
+                           -1.5,
+                           -2.5,
+                           0.25,
+                           0.125,
+                           0.375,
+                           0.0625,
+                           0.05,
+                           0.15,
+                           0.25,
+                           0.35,
+                           99.5,
+                           99.95,
+                           99.9,
+                           99.0,
+                           98.5,
+                           999.5,
+                           -999.5,
+                           9999.5,
+                           0.4999999999999999,
+                           0.5000000000000001,
+                           1e-5,
+                           -1e-5,
+                           4.9406564584124654e-324,
+                           -4.9406564584124654e-324,
+                           2.2250738585072014e-308,
+                           12345.678,
+                           -12345.678,
+                           1234567.0,
+                           1e15,
+                           1e17,
+                           9.2e18,
+                           1.8e19,
+                           1e22,
+                           1e300,
+                           -1e300,
+                           123456789012345678.0,
+                           0.0005,
+                           0.0015,
+                           0.0025,
+                           -0.0005,
+                           2.675,
+                           1.005,
+                           -40.0,
+                           -40.5,
+                           14.7,
+                           20.0,
+                           255.0,
+                           65535.0,
+                           std::nan(""),
+                           inf,
+                           -inf};
+  for (double v : values) {
+    for (auto [width, precision] : kFieldShapes) {
+      EXPECT_EQ(writerFixed(v, width, precision), printfFixed(v, width, precision))
+          << "value " << v << " %" << width << "." << precision << "f";
+    }
+  }
+}
+
+TEST(FieldWriter, fixedOutsideTheFastPrecisionsStillMatches) {
+  for (double v : {0.0, 1.23456789, -0.5, 1e300}) {
+    for (int precision : {4, 6, 12}) {
+      EXPECT_EQ(writerFixed(v, 9, precision), printfFixed(v, 9, precision)) << v;
+    }
+  }
+}
+
+TEST(FieldWriter, fixedMatchesPrintfForEveryCountOfEveryScale) {
+  struct Scale {
+    double factor;
+    double offset;
+    int counts;  // 256 for a byte, 65536 for a word
+  };
+  using namespace scale;
+  const Scale scales[] = {
+      {kSparkDegPerCount, 0, 256},
+      {kRetardDegPerCount, 0, 256},
+      {kPercentPerCount, 0, 256},
+      {kKpaPerCount, kMapDisplayOffsetKpa, 256},
+      {-kKpaPerCount, kVacuumFromKpa, 256},
+      {kO2MvPerCount, 0, 256},
+      {kMsPerCount, 0, 65536},
+      {kOneBarKpaPerCount, kOneBarOffsetKpa, 256},
+      {kTwoBarKpaPerCount, kTwoBarOffsetKpa, 256},
+      {kThreeBarKpaPerCount, kThreeBarOffsetKpa, 256},
+      {kTwoBarBoostKpaPerCount * kPsiPerKpa, 0, 256},
+      {kThreeBarKpaPerCount * kPsiPerKpa, 0, 256},
+      {kKmPerMile, 0, 256},
+      {kCelsiusPerCode, -kTemperatureOffset, 256},
+      {kFahrenheitPerCode, -kTemperatureOffset, 256},
+      {1 / kTenthsPerCount, 0, 256},
+  };
+  for (const Scale& s : scales) {
+    for (int x = 0; x < s.counts; ++x) {
+      const double v = x * s.factor + s.offset;
+      for (auto [width, precision] : kFieldShapes) {
+        ASSERT_EQ(writerFixed(v, width, precision), printfFixed(v, width, precision))
+            << "count " << x << " × " << s.factor << " + " << s.offset;
+      }
+    }
+  }
+}
+
+TEST(FieldWriter, fixedMatchesPrintfOverArbitraryDoubles) {
+  std::mt19937_64 random(20240614);
+  std::uniform_real_distribution<double> exponent(-12, 22);
+  for (int n = 0; n < 200000; ++n) {
+    // Magnitudes from 1e-12 to 1e22, both signs, and raw bit patterns now and then.
+    double v = std::pow(10.0, exponent(random)) * ((n & 1) ? -1 : 1);
+    if (n % 7 == 0) v = std::bit_cast<double>(random());
+    // Values on a grid of halves and tenths, where the rounding ties lie.
+    if (n % 5 == 0)
+      v = static_cast<double>(static_cast<int64_t>(random() % 2000000) - 1000000) / 2000;
+    const auto [width, precision] = kFieldShapes[n % std::size(kFieldShapes)];
+    ASSERT_EQ(writerFixed(v, width, precision), printfFixed(v, width, precision))
+        << std::hexfloat << v;
+  }
+}
+
+TEST(FieldWriter, integersMatchPrintf) {
+  const long values[] = {0,     1,         -1,      5,       -5,       9,       10,
+                         99,    -99,       100,     999,     -999,     1000,    9999,
+                         65535, 123456789, INT_MAX, INT_MIN, LONG_MAX, LONG_MIN};
+  for (long v : values) {
+    for (int width : {0, 1, 2, 3, 4, 5, 6}) {
+      char expected[64];
+      std::string out;
+      std::snprintf(expected, sizeof expected, "%*ld", width, v);
+      FieldWriter(out).integer(v, width);
+      EXPECT_EQ(out, expected) << v << " width " << width;
+      out.clear();
+      std::snprintf(expected, sizeof expected, "%0*ld", width, v);
+      FieldWriter(out).integer(v, width, true);
+      EXPECT_EQ(out, expected) << v << " zero-padded width " << width;
+    }
+  }
+}
+
+TEST(FieldWriter, rightAlignedMatchesPrintfStarS) {
+  const char* texts[] = {"", "WB", "PSI_1", "a much longer channel text"};
+  for (const char* text : texts) {
+    for (int width : {-8, -1, 0, 3, 5, 12}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%*s", width, text);
+      std::string out;
+      FieldWriter(out).rightAligned(text, width);
+      EXPECT_EQ(out, expected) << '"' << text << "\" width " << width;
+    }
+  }
+}
+
+TEST(FieldWriter, fieldsFollowEachOtherInTheBuffer) {
+  std::string out = "x";
+  FieldWriter(out).integer(7, 2, true).ch(':').fixed(2.5, 4, 0).text(" |").rightAligned("ab", 3);
+  EXPECT_EQ(out, "x07:   2 | ab");
+}
+
+}  // namespace
+}  // namespace arv
