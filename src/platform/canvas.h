@@ -29,6 +29,14 @@ struct Size {
   friend constexpr bool operator==(Size, Size) = default;
 };
 
+// A colour moved `percent` of the way from `from` towards `to`, as veilRect mixes them.
+constexpr Rgb blended(Rgb from, Rgb to, int percent) {
+  auto mix = [percent](int a, int b) {
+    return static_cast<uint8_t>(a + ((b - a) * percent + (b >= a ? 50 : -50)) / 100);
+  };
+  return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b)};
+}
+
 enum class PenStyle { Solid, Dotted };
 
 struct Pen {
@@ -108,6 +116,9 @@ class Canvas {
 
   // Replaces every pixel in the rectangle with its inverse colour; doing it twice restores it.
   virtual void invertRect(const Rect& rect) = 0;
+  // Moves every pixel in the rectangle `percent` of the way towards the colour (0 leaves it, 100
+  // paints the colour): what was drawn stays readable but reads as faded.
+  virtual void veilRect(const Rect& rect, Rgb colour, int percent) = 0;
   // Moves the pixels of `area` by (dx, dy). Only pixels inside `clip` change; the strip the move
   // uncovers keeps its old contents.
   virtual void scroll(const Rect& area, int dx, int dy, const Rect& clip) = 0;

@@ -206,6 +206,14 @@ void SvgCanvas::textOut(int x, int y, std::string_view text) {
 }
 
 // The inverse of every colour is white minus it: a white rectangle blended by difference.
+void SvgCanvas::veilRect(const Rect& rect, Rgb c, int percent) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  char opacity[32];
+  std::snprintf(opacity, sizeof opacity, "%.2f", percent / 100.0);
+  body_ += "<rect " + rectAttributes(rect) + " fill=\"" + colour(c) + "\" fill-opacity=\"" +
+           opacity + "\" stroke=\"none\"/>\n";
+}
+
 void SvgCanvas::invertRect(const Rect& rect) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   body_ +=

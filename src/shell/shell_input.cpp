@@ -102,6 +102,7 @@ void Shell::paint(Canvas& canvas) {
     TextStyleScope style(canvas, FontId::SmallFixed, kTextBlack, kPanelGrey, kLeftTop);
     canvas.textOut(kPlaybackRateLabelAt.x, kPlaybackRateLabelAt.y, kPlaybackRateLabel);
   }
+  if (p.statusPanel->valuesStale()) p.statusPanel->PaintStaleVeil(canvas);
 }
 
 void Shell::paintLoggingValue() {

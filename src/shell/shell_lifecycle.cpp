@@ -56,7 +56,13 @@ CommCallbacks Shell::commCallbacks() {
   return callbacks;
 }
 
-void Shell::portStateChanged(bool open) { program_.statusPanel->ShowPortState(open); }
+void Shell::portStateChanged(bool open) {
+  StatusPanel& panel = *program_.statusPanel;
+  const bool dropped = panel.portOpen() && !open;
+  panel.ShowPortState(open);
+  // Playing back releases the port on purpose; its frames are the values then.
+  if (dropped && !program_.playback.playing()) panel.ShowValuesStale();
+}
 
 void Shell::logWriteFailed() {
   program_.recorder.handleWriteError();

@@ -90,6 +90,11 @@ class GaugeCanvas : public Canvas {
   Size textExtent(std::string_view text) override {
     return {8 * static_cast<int>(text.size()), 16};
   }
+  void veilRect(const Rect& r, Rgb colour, int percent) override {
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) plot(x, y, blended(pixel(x, y), colour, percent));
+    }
+  }
   void invertRect(const Rect& r) override {
     for (int y = r.top; y < r.bottom; ++y) {
       for (int x = r.left; x < r.right; ++x) {

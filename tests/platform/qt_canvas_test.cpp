@@ -139,6 +139,19 @@ TEST_F(CanvasTest, invertRectInvertsEachPixelAndTwiceRestoresIt) {
   EXPECT_EQ(countPixels(image, kGrey, Rect{100, 100, 110, 110}), 100);
 }
 
+TEST_F(CanvasTest, veilRectMovesEachPixelPartOfTheWayToItsColourOnlyInside) {
+  canvas_->fillRect({10, 10, 20, 20}, kBlack);
+  canvas_->veilRect({15, 10, 30, 20}, kGrey, 65);
+  const QImage& image = rendered();
+  const auto near = [](Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
+  };
+  EXPECT_TRUE(near(pixelAt(image, 16, 12), blended(kBlack, kGrey, 65)));
+  EXPECT_EQ(blended(kBlack, kGrey, 65), (Rgb{150, 150, 150}));
+  EXPECT_EQ(pixelAt(image, 12, 12), kBlack);
+  EXPECT_EQ(pixelAt(image, 25, 12), kGrey);  // the veil of the panel colour over itself
+}
+
 TEST_F(CanvasTest, scrollMovesThePatternAndLeavesTheUncoveredStrip) {
   // A column pattern inside the area, a marker outside it.
   for (int x = 40; x < 80; x += 4) canvas_->fillRect({x, 20, x + 1, 40}, kBlue);

@@ -182,6 +182,16 @@ void RecordingCanvas::textOut(int x, int y, std::string_view text) {
   }
 }
 
+void RecordingCanvas::veilRect(const Rect& rect, Rgb colour, int percent) {
+  veils_.push_back({rect, colour});
+  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, height_); ++y) {
+    for (int x = std::max(rect.left, 0); x < std::min(rect.right, width_); ++x) {
+      Rgb& p = pixels_[static_cast<size_t>(y * width_ + x)];
+      p = blended(p, colour, percent);
+    }
+  }
+}
+
 void RecordingCanvas::invertRect(const Rect& rect) {
   shapes_.push_back({ShapeKind::Invert, rect, pen_, brush_, {}, {}});
   for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, height_); ++y) {
@@ -232,6 +242,7 @@ void RecordingCanvas::clearRecords() {
   texts_.clear();
   lines_.clear();
   fills_.clear();
+  veils_.clear();
   scrolls_.clear();
   shapes_.clear();
 }

@@ -86,6 +86,7 @@ class RecordingCanvas : public Canvas {
   void textOut(int x, int y, std::string_view text) override;
   Size textExtent(std::string_view text) override;
   void invertRect(const Rect& rect) override;
+  void veilRect(const Rect& rect, Rgb colour, int percent) override;
   void scroll(const Rect& area, int dx, int dy, const Rect& clip) override;
   using Canvas::scroll;
 
@@ -97,6 +98,7 @@ class RecordingCanvas : public Canvas {
   const std::vector<TextRecord>& texts() const { return texts_; }
   const std::vector<LineRecord>& lines() const { return lines_; }
   const std::vector<FillRecord>& fills() const { return fills_; }
+  const std::vector<FillRecord>& veils() const { return veils_; }
   const std::vector<ScrollRecord>& scrolls() const { return scrolls_; }
   const std::vector<ShapeRecord>& shapes() const { return shapes_; }
 
@@ -140,6 +142,7 @@ class RecordingCanvas : public Canvas {
   std::vector<TextRecord> texts_;
   std::vector<LineRecord> lines_;
   std::vector<FillRecord> fills_;
+  std::vector<FillRecord> veils_;  // the colour each was veiled towards
   std::vector<ScrollRecord> scrolls_;
   std::vector<ShapeRecord> shapes_;
 };

@@ -31,6 +31,10 @@ constexpr int kPortNameX = 90;
 constexpr int kPortStateX = 142;
 constexpr int kPortY = 120;
 constexpr Point kEditionAt{280, 534};
+// Everything of a display but its title and the status panel's upper part; the veil takes this
+// much of the way to the panel's grey.
+constexpr std::array<Rect, 2> kDisplayValueAreas = {{{160, 36, 800, 560}, {0, 206, 160, 560}}};
+constexpr int kStaleVeilPercent = 65;
 constexpr Point kProgressLabelAt{665, -1};
 
 bool isLiveDisplay(DisplayMode mode) {
@@ -65,7 +69,7 @@ void StatusPanel::PaintStatusPanel(Canvas& canvas) {
     TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kLeftTop);
     paintLabels(canvas);
     paintFileName(canvas);
-    PaintPanelValues(canvas);
+    paintValues(canvas);
     PaintLoggingValue(canvas);
     paintPlaybackAndLearning(canvas);
   }
@@ -118,6 +122,22 @@ void StatusPanel::paintPlaybackAndLearning(Canvas& canvas) {
 }
 
 void StatusPanel::PaintPanelValues(Canvas& canvas) {
+  // A frame came: the veiled values give way to a fresh paint of the whole window.
+  if (stale_.exchange(false)) surface_.invalidate(true);
+  paintValues(canvas);
+}
+
+void StatusPanel::ShowValuesStale() {
+  if (!isLiveDisplay(state_.displayMode.load())) return;
+  stale_.store(true);
+  surface_.withCanvas([this](Canvas& canvas) { PaintStaleVeil(canvas); });
+}
+
+void StatusPanel::PaintStaleVeil(Canvas& canvas) {
+  for (const Rect& area : kDisplayValueAreas) canvas.veilRect(area, kPanelGrey, kStaleVeilPercent);
+}
+
+void StatusPanel::paintValues(Canvas& canvas) {
   {
     TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);
     char text[64];

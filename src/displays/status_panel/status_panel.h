@@ -48,10 +48,18 @@ class StatusPanel {
   // spoke `draw` dark, on the surface, in a live display.
   void ShowSpinnerStep(int erase, int draw);
 
+  // UI thread, when the link dropped: the live values stay on the screen but are veiled, so that
+  // nobody reads a dead link as a running engine, until a display draws the next frame.
+  void ShowValuesStale();
+  bool valuesStale() const { return stale_.load(); }
+  // The veil over the display's values; the window's paint adds it last while they are stale.
+  void PaintStaleVeil(Canvas& canvas);
+
   // The port-open flag, 1 while the serial port is open; read by the port step.
   bool portOpen() const { return portOpen_.load(); }
 
  private:
+  void paintValues(Canvas& canvas);
   void paintLabels(Canvas& canvas);
   void paintFileName(Canvas& canvas);
   void paintPlaybackAndLearning(Canvas& canvas);
@@ -69,6 +77,7 @@ class StatusPanel {
   const std::array<SpinnerSpoke, kSpinnerSpokes> spokes_;
   const std::thread::id uiThread_;
   std::atomic<bool> portOpen_{false};
+  std::atomic<bool> stale_{false};
   std::mutex portNameMutex_;
   std::string portName_;
 };

@@ -276,6 +276,14 @@ void QtCanvas::drawOemText(int left, int top, std::string_view text, const QtFon
   }
 }
 
+void QtCanvas::veilRect(const Rect& rect, Rgb colour, int percent) {
+  auto r = toQRect(rect);
+  if (!r) return;
+  QColor veil = toQColor(colour);
+  veil.setAlphaF(static_cast<float>(percent) / 100.0F);
+  painter_.fillRect(*r, veil);
+}
+
 void QtCanvas::invertRect(const Rect& rect) {
   auto r = toQRect(rect);
   if (!r) return;

@@ -44,6 +44,7 @@ class QtCanvas : public Canvas {
   void textOut(int x, int y, std::string_view text) override;
   Size textExtent(std::string_view text) override;
   void invertRect(const Rect& rect) override;
+  void veilRect(const Rect& rect, Rgb colour, int percent) override;
   void scroll(const Rect& area, int dx, int dy, const Rect& clip) override;
   using Canvas::scroll;
 

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "displays/log_playthrough.h"
@@ -125,6 +126,35 @@ TEST(LiveLink, thePortLineFollowsTheLinkAsItGoesAndComesBack) {
   EXPECT_TRUE(rig.showsPortState("Open"));
   const uint64_t before = rig.program().comm.bytesReceived();
   EXPECT_TRUE(pumpUntil([&] { return rig.program().comm.bytesReceived() > before + 600; }));
+}
+
+// The values the dropped link left stay, veiled, until the next frame shows them live again.
+TEST(LiveLink, whenTheLinkDropsTheLastValuesStayButVeiledUntilTheNextFrame) {
+  LiveRig rig({"--hangup-after", "2", "--down", "2"});
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  ASSERT_TRUE(pumpUntil([&] { return rig.program().state.engineSpeed.load() > 0; }));
+  const auto showsLive = [&] {
+    return test::showsText(rig.image(), 640, 145, "INT:", FontId::LargeBold, HorizontalAlign::Left);
+  };
+  EXPECT_TRUE(showsLive());
+  ASSERT_TRUE(rig.portClosedWithin(8000));
+  pumpFor(100);
+  EXPECT_TRUE(rig.program().statusPanel->valuesStale());
+  const QImage dead = rig.image();
+  EXPECT_FALSE(showsLive());
+  // Veiled, not erased: the label's ink is lighter than the text ink but darker than the panel.
+  const Rgb veiled = blended(kTextBlack, kPanelGrey, 65);
+  int veiledInk = 0;
+  for (int y = 145; y < 175; ++y) {
+    for (int x = 640; x < 700; ++x) {
+      veiledInk += std::abs(qGray(dead.pixel(x, y)) - veiled.r) <= 3 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(veiledInk, 20);
+  ASSERT_TRUE(rig.portOpenWithin(15000));
+  EXPECT_TRUE(pumpUntil([&] { return !rig.program().statusPanel->valuesStale(); }, 5000));
+  pumpFor(100);
+  EXPECT_TRUE(showsLive());
 }
 
 // Where the tachometer's needle ends for an engine speed, out of 7000 RPM.
