@@ -33,13 +33,13 @@ ConfigField fieldOf(Settings& settings, const ConfigRow& row) {
       if (t.text) field.text = &(settings.*t.text);
       break;
     case ConfigScope::UserDevice: {
-      UserDevice& device = settings.userDevices[static_cast<size_t>(t.entry)];
+      UserDevice& device = settings.userDevices[static_cast<uint8_t>(t.entry)];
       if (t.deviceInteger) field.integer = &(device.*t.deviceInteger);
       if (t.deviceText) field.text = &(device.*t.deviceText);
       break;
     }
     case ConfigScope::AdChannel: {
-      AdcChannelConfig& channel = settings.adChannels[static_cast<size_t>(t.entry)];
+      AdcChannelConfig& channel = settings.adChannels[static_cast<uint8_t>(t.entry)];
       if (t.channelInteger) field.integer = &(channel.*t.channelInteger);
       if (t.channelText) field.text = &(channel.*t.channelText);
       break;

@@ -191,9 +191,8 @@ void DriveScript::chooseGear(EngineState& s) const {
     car.gear = 1;
   } else if (car.rpm > plan.upshiftRpm && car.gear < plan.maxGear) {
     car.gear += 1;
-  } else if (car.gear > 1 && wheelRpm(car.speedMs, car.gear) < kDownshiftRpm) {
-    car.gear -= 1;
-  } else if (car.gear > plan.maxGear) {
+  } else if ((car.gear > 1 && wheelRpm(car.speedMs, car.gear) < kDownshiftRpm) ||
+             car.gear > plan.maxGear) {
     car.gear -= 1;
   }
 }

@@ -138,7 +138,7 @@ void EcmSimulator::onPacket(const ReceivedPacket& packet, int64_t now) {
       if (data == 1 && !streaming_) {
         streaming_ = true;
         if (firstStreamMs_ < 0) firstStreamMs_ = now;
-        frameStartMs_ = now;
+        frameStartMs_ = static_cast<double>(now);
         nextFrame();
         event("stream on");
       } else if (data == 0 && streaming_ && !streamInLoader_) {
@@ -199,9 +199,10 @@ void EcmSimulator::nextFrame() {
 
 void EcmSimulator::stream(int64_t now) {
   if (frameSent_ == frame_.size()) {
-    if (now < frameStartMs_ + kFramePeriodMs) return;
+    const double at = static_cast<double>(now);
+    if (at < frameStartMs_ + kFramePeriodMs) return;
     frameStartMs_ += kFramePeriodMs;
-    if (now - frameStartMs_ > 4 * kFramePeriodMs) frameStartMs_ = static_cast<double>(now);
+    if (at - frameStartMs_ > 4 * kFramePeriodMs) frameStartMs_ = at;
     nextFrame();
   }
   double elapsed = std::max(0.0, static_cast<double>(now) - frameStartMs_);

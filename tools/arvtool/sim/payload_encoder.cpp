@@ -91,7 +91,8 @@ void encodeEngine(const EngineState& s, RpmPath path, uint8_t* p) {
   p[187] = static_cast<uint8_t>(car.gear);
   p[204] = kEcmConfiguration;
   p[227] = temperatureByte(car.coolantC);
-  put16(p, 235, car.running ? wordOf(static_cast<double>(car.runFrames / kFramesPerSecond)) : 0);
+  const auto wholeSeconds = car.runFrames / kFramesPerSecond;  // the ECM counts whole seconds
+  put16(p, 235, car.running ? wordOf(static_cast<double>(wholeSeconds)) : 0);
   p[240] = byteOf(car.airGramsPerSecond);
   p[253] = byteOf(ecm.iacSteps);
   p[254] = byteOf((car.baroKpa - 10.415) / 0.369);

@@ -198,8 +198,8 @@ bool put(std::FILE* out, const void* data, size_t size, SynthLogStats& stats) {
 }  // namespace
 
 LocalTime addSeconds(const LocalTime& start, int64_t seconds) {
-  int64_t total = daysFromCivil(start.year, start.month, start.day) * 86400 + start.hour * 3600 +
-                  start.minute * 60 + start.second + seconds;
+  int64_t total = daysFromCivil(start.year, start.month, start.day) * 86400 +
+                  int64_t{start.hour} * 3600 + int64_t{start.minute} * 60 + start.second + seconds;
   int64_t days = total >= 0 ? total / 86400 : (total - 86399) / 86400;
   int64_t rest = total - days * 86400;
   LocalTime t{};
