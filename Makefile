@@ -4,7 +4,7 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 RUN_DIR := build/run
 
-.PHONY: all deps build run measure test test-asan test-tsan bench fuzz lint clean
+.PHONY: all deps build run measure test test-asan test-tsan bench fuzz lint install clean
 
 all: build
 
@@ -63,6 +63,15 @@ lint:
 	$(CMAKE) $(GEN) -S . -B build/lint -DARV_BUILD_BENCH=OFF -DARV_BUILD_GUI=OFF
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 	run-clang-tidy -quiet -p build/lint $$(git ls-files 'src/*.cpp') || clang-tidy -p build/lint $$(git ls-files 'src/*.cpp')
+
+# Installs the programs, desktop entry, icons, manual pages and completion under PREFIX (inside
+# DESTDIR when given, as packagers stage a tree).
+PREFIX ?= /usr/local
+install: deps
+	$(CMAKE) $(GEN) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARV_BUILD_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	$(CMAKE) --build build/release -j $(JOBS)
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install build/release
 
 clean:
 	rm -rf build

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
+#ifndef ARV_INSTALLED_BIN_FOLDER
+#define ARV_INSTALLED_BIN_FOLDER ""
+#endif
+
 namespace arv {
 
 namespace {
@@ -29,6 +33,15 @@ void makeFolders(const std::string& folder) {
     const std::string part = folder.substr(0, at);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
   }
+}
+
+// FOLDER with symbolic links resolved, as /proc/self/exe gives the program's folder.
+std::string resolved(const std::string& folder) {
+  char* path = ::realpath(folder.c_str(), nullptr);
+  if (path == nullptr) return withSlash(folder);
+  std::string result = withSlash(path);
+  std::free(path);
+  return result;
 }
 
 std::string environment(const char* name) {
@@ -53,8 +66,10 @@ std::string programFolder() {
 }
 
 std::string dataFolderFor(const std::string& programFolder, const std::string& xdgConfigHome,
-                          const std::string& home) {
-  if (isWritableFolder(programFolder)) return withSlash(programFolder);
+                          const std::string& home, const std::string& installedFolder) {
+  const bool installed =
+      !installedFolder.empty() && resolved(programFolder) == resolved(installedFolder);
+  if (!installed && isWritableFolder(programFolder)) return withSlash(programFolder);
   std::string base;
   if (!xdgConfigHome.empty() && xdgConfigHome.front() == '/') {
     base = withSlash(xdgConfigHome);
@@ -69,7 +84,8 @@ std::string dataFolderFor(const std::string& programFolder, const std::string& x
 }
 
 std::string dataFolder() {
-  return dataFolderFor(programFolder(), environment("XDG_CONFIG_HOME"), environment("HOME"));
+  return dataFolderFor(programFolder(), environment("XDG_CONFIG_HOME"), environment("HOME"),
+                       ARV_INSTALLED_BIN_FOLDER);
 }
 
 std::string configFilePath() { return dataFolder() + kConfigFileName; }

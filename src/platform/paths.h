@@ -12,13 +12,16 @@ constexpr const char* kConfigFileName = "ARV_Vantix.cfg";
 // cannot be determined.
 std::string programFolder();
 
-// PROGRAM_FOLDER when it is a writable folder; otherwise XDG_CONFIG_HOME + "/vantix/" (an empty
-// or relative XDG_CONFIG_HOME counts as unset), else HOME + "/.config/vantix/", created when
-// missing. With neither variable usable, PROGRAM_FOLDER. Always ends with '/' unless empty.
+// PROGRAM_FOLDER when it is a writable folder other than INSTALLED_FOLDER; otherwise
+// XDG_CONFIG_HOME + "/vantix/" (an empty or relative XDG_CONFIG_HOME counts as unset), else
+// HOME + "/.config/vantix/", created when missing. With neither variable usable, PROGRAM_FOLDER.
+// Always ends with '/' unless empty.
 std::string dataFolderFor(const std::string& programFolder, const std::string& xdgConfigHome,
-                          const std::string& home);
+                          const std::string& home, const std::string& installedFolder = "");
 
-// dataFolderFor with the running program's folder and environment.
+// dataFolderFor with the running program's folder and environment; the folder the build installs
+// the program to counts as not writable, since root may write there but users' files do not
+// belong in it.
 std::string dataFolder();
 
 // dataFolder() + "ARV_Vantix.cfg".

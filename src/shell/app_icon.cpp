@@ -1,6 +1,7 @@
 // Painting the icon at the sizes the desktop asks for.
 #include "shell/app_icon.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -10,10 +11,8 @@
 namespace arv {
 namespace {
 
-QPixmap iconAt(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+void paintIcon(QPaintDevice& device, int size) {
+  QPainter p(&device);
   p.setRenderHint(QPainter::Antialiasing);
   const double s = size / 32.0;
   p.scale(s, s);
@@ -35,6 +34,12 @@ QPixmap iconAt(int size) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(20, 20, 20));
   p.drawEllipse(centre, 2.5, 2.5);
+}
+
+QPixmap iconAt(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  paintIcon(pixmap, size);
   return pixmap;
 }
 
@@ -44,6 +49,13 @@ QIcon appIcon() {
   QIcon icon;
   for (int size : {16, 32, 48, 64}) icon.addPixmap(iconAt(size));
   return icon;
+}
+
+QImage appIconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  paintIcon(image, size);
+  return image;
 }
 
 }  // namespace arv

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 namespace arv {
 
 QIcon appIcon();
+
+// The same drawing at SIZE x SIZE pixels, for the icon files of an installed program; needs no
+// display.
+QImage appIconImage(int size);
 
 }  // namespace arv

@@ -18,6 +18,15 @@ std::optional<double> seconds(const std::string& text) {
   return v;
 }
 
+// A pixel size from 16 to 1024.
+std::optional<int> iconSize(const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < 16 || v > 1024) return std::nullopt;
+  return static_cast<int>(v);
+}
+
 }  // namespace
 
 bool wantsHelp(const std::vector<std::string>& args) {
@@ -42,6 +51,13 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
       options.quitAfterSeconds = seconds(args[i + 1]);
       if (!options.quitAfterSeconds) return std::nullopt;
       i += 1;
+    } else if (a == "--version" && args.size() == 1) {
+      options.version = true;
+    } else if (a == "--write-icon" && i == 0 && args.size() == 3) {
+      options.iconSize = iconSize(args[i + 1]);
+      options.iconPath = args[i + 2];
+      if (!options.iconSize || options.iconPath.empty()) return std::nullopt;
+      i += 2;
     } else {
       return std::nullopt;
     }

@@ -14,13 +14,19 @@ struct LaunchOptions {
   std::optional<double> screenshotAfterSeconds;  // --screenshot-after SECONDS FILE
   std::string screenshotPath;
   std::optional<double> quitAfterSeconds;  // --quit-after SECONDS: closes the window
+  // Options that print or write something and end without opening the window.
+  bool version = false;         // --version
+  std::optional<int> iconSize;  // --write-icon SIZE FILE: the icon as a PNG file
+  std::string iconPath;
 };
 
 constexpr const char* kLaunchUsage =
-    "usage: vantix [--flash-tools] [--screenshot-after SECONDS FILE] [--quit-after SECONDS]";
+    "usage: vantix [--flash-tools] [--screenshot-after SECONDS FILE] [--quit-after SECONDS]\n"
+    "       vantix --version | --write-icon SIZE FILE";
 
 constexpr const char* kLaunchHelp =
     "usage: vantix [--flash-tools] [--screenshot-after SECONDS FILE] [--quit-after SECONDS]\n"
+    "       vantix --version | --write-icon SIZE FILE\n"
     "\n"
     "The desktop program of the ARV engine-control unit. Settings come from ARV_Vantix.cfg.\n"
     "\n"
@@ -29,6 +35,8 @@ constexpr const char* kLaunchHelp =
     "                                   Display > Bank Select in the live displays\n"
     "  --screenshot-after SECONDS FILE  save a PNG picture of the window after SECONDS\n"
     "  --quit-after SECONDS             close the window after SECONDS\n"
+    "  --version                        print the program's version\n"
+    "  --write-icon SIZE FILE           write the program's icon, SIZE pixels square, as PNG\n"
     "  --help                           show this text\n";
 
 // Whether the arguments ask for the help text (--help or -h), which is shown before anything else.

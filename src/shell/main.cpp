@@ -5,10 +5,12 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/qt/qt_text.h"
+#include "shell/app_icon.h"
 #include "shell/desktop.h"
 #include "shell/launch_options.h"
 
@@ -32,14 +34,34 @@ void scheduleUnattended(const arv::LaunchOptions& options, arv::MainWindow& wind
   }
 }
 
+// --version and --write-icon need no window; -1 for the options that start the program.
+int runStandalone(const std::optional<arv::LaunchOptions>& options) {
+  if (!options) return -1;
+  if (options->version) {
+    std::printf("vantix %s\n", ARV_VERSION);
+    return 0;
+  }
+  if (options->iconSize) {
+    if (arv::appIconImage(*options->iconSize).save(arv::pathToQString(options->iconPath), "PNG")) {
+      return 0;
+    }
+    std::fprintf(stderr, "vantix: cannot write %s\n", options->iconPath.c_str());
+    return 1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before the application object, which needs a display.
-  if (arv::wantsHelp(std::vector<std::string>(argv + 1, argv + argc))) {
+  const std::vector<std::string> raw(argv + 1, argv + argc);
+  if (arv::wantsHelp(raw)) {
     std::fputs(arv::kLaunchHelp, stdout);
     return 0;
   }
+  // --version and --write-icon work without a display too (packaging writes the icon files so).
+  if (const int status = runStandalone(arv::parseLaunchOptions(raw)); status >= 0) return status;
   QApplication app(argc, argv);
   // Configuration files and logs hold numbers with a decimal point wherever they are written.
   std::setlocale(LC_NUMERIC, "C");
@@ -54,6 +76,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", arv::kLaunchUsage);
     return 2;
   }
+  if (const int status = runStandalone(options); status >= 0) return status;
 
   arv::DesktopOptions desktopOptions;
   desktopOptions.flashTools = options->flashTools;

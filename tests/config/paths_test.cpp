@@ -25,6 +25,16 @@ TEST(PathsTest, writableProgramFolderIsTheDataFolder) {
   EXPECT_FALSE(std::filesystem::exists(files.folder() + "xdg"));
 }
 
+TEST(PathsTest, theFolderItIsInstalledToIsNotTheDataFolderEvenWhenWritable) {
+  test::ConfigFolder files;
+  const std::string bin = files.folder() + "bin";
+  std::filesystem::create_directory(bin);
+  const std::string xdg = files.folder() + "config";
+  EXPECT_EQ(dataFolderFor(bin + "/", xdg, files.folder() + "home", bin), xdg + "/vantix/");
+  EXPECT_EQ(dataFolderFor(bin, xdg, files.folder() + "home", files.folder() + "elsewhere/"),
+            bin + "/");
+}
+
 TEST(PathsTest, unusableProgramFolderFallsBackToXdgConfigHome) {
   test::ConfigFolder files;
   const std::string missing = files.folder() + "not-there/";

@@ -33,10 +33,22 @@ TEST(LaunchOptions, theFlashToolsAreOptInAndTheHelpNamesThem) {
   EXPECT_TRUE(wantsHelp({"-h"}));
   EXPECT_FALSE(wantsHelp({"--flash-tools"}));
   const std::string help = kLaunchHelp;
-  for (const char* option : {"--flash-tools", "--screenshot-after", "--quit-after", "--help"}) {
+  for (const char* option : {"--flash-tools", "--screenshot-after", "--quit-after", "--version",
+                             "--write-icon", "--help"}) {
     EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << option;
   }
   EXPECT_NE(std::string(kLaunchUsage).find("[--flash-tools]"), std::string::npos);
+}
+
+TEST(LaunchOptions, versionAndIconFileStandAlone) {
+  const auto version = parseLaunchOptions({"--version"});
+  ASSERT_TRUE(version.has_value());
+  EXPECT_TRUE(version->version);
+  const auto icon = parseLaunchOptions({"--write-icon", "48", "/tmp/vantix.png"});
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(icon->iconSize, 48);
+  EXPECT_EQ(icon->iconPath, "/tmp/vantix.png");
+  EXPECT_FALSE(icon->version);
 }
 
 TEST(LaunchOptions, anythingElseIsRefused) {
@@ -50,6 +62,14 @@ TEST(LaunchOptions, anythingElseIsRefused) {
       {"--config", "ARV_Vantix.cfg"},
       {"--flash-tools=1"},
       {"extra"},
+      {"--version", "--quit-after", "1"},
+      {"--write-icon", "48"},
+      {"--write-icon", "8", "f.png"},
+      {"--write-icon", "4096", "f.png"},
+      {"--write-icon", "48px", "f.png"},
+      {"--write-icon", "48", ""},
+      {"--quit-after", "1", "--write-icon", "48", "f.png"},
+      {"--quit-after", "1", "--write-icon"},
   };
   for (const auto& args : bad) EXPECT_FALSE(parseLaunchOptions(args).has_value()) << args[0];
 }
