@@ -4,7 +4,7 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 RUN_DIR := build/run
 
-.PHONY: all deps build run measure test test-asan test-tsan bench fuzz lint install clean
+.PHONY: all deps build run measure test test-asan test-tsan bench fuzz lint install package clean
 
 all: build
 
@@ -72,6 +72,14 @@ install: deps
 	  -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 	$(CMAKE) --build build/release -j $(JOBS)
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install build/release
+
+# The Debian package build/package/vantix_VERSION_ARCH.deb (install it with apt install ./FILE).
+package: deps
+	$(CMAKE) $(GEN) -S . -B build/package -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr
+	$(CMAKE) --build build/package -j $(JOBS)
+	cd build/package && cpack -G DEB
 
 clean:
 	rm -rf build
