@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/field_format.h"
+#include "decoding/payload_fields.h"
 
 namespace arv {
 
@@ -36,7 +37,7 @@ AnalysisLine formatAnalysisLine(const uint8_t* p, const EngineValues& v, LineFla
   std::string text;
   text.reserve(128);
   FieldWriter w(text);
-  w.ch(static_cast<char>(flag)).integer(p[166], 3).ch(' ');
+  w.ch(static_cast<char>(flag)).integer(p[field::kVssCount], 3).ch(' ');
   w.integer(fit(v.pulsesPerMile, 0, 999999), 6).ch(' ');
   w.integer(t.hours > 9 ? 9 : t.hours, 1, true).ch(':').integer(t.minutes, 2, true).ch(':');
   w.integer(t.seconds, 2, true).ch(' ');
@@ -47,7 +48,7 @@ AnalysisLine formatAnalysisLine(const uint8_t* p, const EngineValues& v, LineFla
   w.fixed(fit(v.cts, -99.0, 999.0), 3, 0).ch(' ');
   w.fixed(fit(v.iat, -99.0, 999.0), 3, 0).ch(' ');
   w.fixed(fit(v.o2, -999.0, 9999.0), 4, 0).ch(' ');
-  w.integer(p[240], 3).ch(' ');
+  w.integer(p[field::kAirflowCount], 3).ch(' ');
   w.fixed(fit(v.sa, -9.0, 99.0), 2, 0).ch(' ');
   w.fixed(fit(v.sPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');
   w.fixed(fit(v.aPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');
@@ -56,7 +57,7 @@ AnalysisLine formatAnalysisLine(const uint8_t* p, const EngineValues& v, LineFla
                    yesNo(p, 14, 0x80), yesNo(p, 14, 0x02)}) {
     w.ch(yes).ch(' ');
   }
-  w.integer(p[164], 3).ch(' ').integer(p[163], 3).ch(' ').integer(p[253], 3).ch(' ');
+  w.integer(v.integrator, 3).ch(' ').integer(v.blm, 3).ch(' ').integer(v.iac, 3).ch(' ');
   w.fixed(fit(preferredWideband, -9.9, 99.9), 4, 1).ch(' ');
   w.fixed(fit(v.aePw, 0.0, kPulseWidthCap), 5, 2).ch(' ');
   AnalysisLine line;

@@ -66,7 +66,7 @@ FrameStatus FrameDispatch::dispatch() {
   storeFrameCopies(frame);
   convertChannels(channels_, p, settings_.userDevices, false);
 
-  if (p[119] != 0 && state_.engineRunning.load() && settings_.knockAlert == 1 &&
+  if (p[field::kRetard] != 0 && state_.engineRunning.load() && settings_.knockAlert == 1 &&
       hooks_.knockAlert) {
     hooks_.knockAlert();
   }

@@ -143,12 +143,12 @@ bool KnockFrame(KnockMap& map, const uint8_t* payload, bool active, bool engineR
     if (events > 0) map.knockTotal.fetch_add(static_cast<uint16_t>(events));
     // Kept in 16 bits: only a counter step of more than 41000 in one frame wraps it.
     const auto scaled = static_cast<uint16_t>(events * 100);
-    map.inBoost = ecm.mapSensorBars > 1 && payload[44] != 0;
+    map.inBoost = ecm.mapSensorBars > 1 && payload[field::kBoost] != 0;
     if (scaled > 0) {
       if (map.inBoost) {
-        enterKnock(map.boost, map.boostCell, scaled, payload[119]);
+        enterKnock(map.boost, map.boostCell, scaled, payload[field::kRetard]);
       } else {
-        enterKnock(map.standard, map.standardCell, scaled, payload[119]);
+        enterKnock(map.standard, map.standardCell, scaled, payload[field::kRetard]);
       }
     }
   } else {

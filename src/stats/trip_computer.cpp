@@ -7,6 +7,7 @@
 #include "acquisition/data_frame.h"
 #include "decoding/ecm_config.h"
 #include "decoding/engine_values.h"
+#include "decoding/payload_fields.h"
 
 namespace arv {
 namespace {
@@ -36,7 +37,9 @@ int shownInt(double value) {
   return static_cast<int>(std::min(value, 1e9));
 }
 
-uint32_t injectorConstant(const uint8_t* p) { return p[106] + (p[107] > 127 ? 1u : 0u); }
+uint32_t injectorConstant(const uint8_t* p) {
+  return p[field::kBasePulseConstant] + (p[field::kBasePulseConstant + 1] > 127 ? 1u : 0u);
+}
 
 const MapBar& currentBar(const TripComputer& trip) {
   return trip.mapBarRecord[static_cast<size_t>(std::clamp(trip.mapSensorBars, 1, 3) - 1)];
@@ -120,12 +123,12 @@ bool TripFrame(TripComputer& trip, const uint8_t* payload, bool active, const Tr
 
   std::move(trip.history.begin() + 1, trip.history.end(), trip.history.begin());
   TripHistoryEntry& newest = trip.history[kTripHistoryLength - 1];
-  newest = {payload[166], payload[241], static_cast<uint32_t>(trip.engineSpeed),
-            injectorConstant(payload)};
+  newest = {payload[field::kVssCount], payload[field::kFuelCounter],
+            static_cast<uint32_t>(trip.engineSpeed), injectorConstant(payload)};
   trip.currentRpm = newest.rpm;
   trip.currentInjectorConstant = newest.injectorConstant;
 
-  trip.bfrFlwCnst = payload[249];
+  trip.bfrFlwCnst = payload[field::kFlowConstant];
   trip.bfrVssPpm = pulsesPerMile(payload, ecm);
   trip.cylinderCode = ecm.cylinderCode;
   trip.mapSensorBars = ecm.mapSensorBars;

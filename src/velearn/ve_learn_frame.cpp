@@ -7,6 +7,7 @@
 
 #include "decoding/ecm_config.h"
 #include "decoding/engine_values.h"
+#include "decoding/payload_fields.h"
 #include "velearn/ve_learn_held.h"
 
 namespace arv {
@@ -53,12 +54,12 @@ bool widebandFrameSample(VeLearnState& s, const uint8_t* p, double wideband, uin
     s.blmWarning = true;
     return false;
   }
-  if (p[165] == 0) {
+  if (p[field::kCommandedAfr] == 0) {
     // Nothing to compare with; the frame still counts as taken.
     s.sampleAccepted = true;
     return false;
   }
-  sample = widebandSample(wideband, p[165]);
+  sample = widebandSample(wideband, p[field::kCommandedAfr]);
   return true;
 }
 
@@ -78,9 +79,9 @@ bool learnFrame(VeLearnState& s, const uint8_t* p, const FrameValues& v, double 
   if (std::abs(v.map - s.previousMap) > kMaxMapStep) return true;
   if (std::abs(v.tps - s.previousTps) > kMaxTpsStep) return true;
   if (v.map < 20) return true;
-  if (p[28] * 25 < kMinLearnRpm) return true;
+  if (p[field::kRpmByteB] * 25 < kMinLearnRpm) return true;
   const int bars = ecmConfigFrom(p).mapSensorBars;
-  if ((bars == 2 || bars == 3) && p[44] != 0) return false;  // in boost
+  if ((bars == 2 || bars == 3) && p[field::kBoost] != 0) return false;  // in boost
 
   uint32_t sample = 0;
   bool remember = true;
@@ -125,8 +126,9 @@ bool VeLearnFrame(VeLearnState& s, const uint8_t* p, bool active, const VeFrameC
   v.tps = roundHalfUp(tpsPercent(p));
 
   s.fineColumn = v.map - 20 < 0 ? 0 : v.map - 20;
-  s.fineRow = p[28] - 16 < 0 ? 0 : p[28] - 16;
-  if (s.extendedRpmTable && p[28] >= 240) s.fineRow = p[243] + 32;
+  const int rpmByte = p[field::kRpmByteB];
+  s.fineRow = rpmByte - 16 < 0 ? 0 : rpmByte - 16;
+  if (s.extendedRpmTable && rpmByte >= 240) s.fineRow = p[field::kRpmByteD] + 32;
   s.roundedMap = v.map;
   s.engineSpeed = engineRpm(p, ecmConfigFrom(p));
   s.engineRunning = context.engineRunning;

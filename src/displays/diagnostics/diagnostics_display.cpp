@@ -50,12 +50,12 @@ DiagnosticsValues DiagnosticsDisplay::read(const uint8_t* p) const {
   v.speed = static_cast<int>(vehicleSpeed(p, units));
   EcmConfig ecm;
   ecm.mapSensorBars = state_.mapSensorBars.load();
-  v.mapCount = p[45];
+  v.mapCount = p[field::kMap];
   v.mapKpa = mapKpa(p, ecm);
-  v.tpsCount = p[72];
-  v.ctsCount = p[37];
-  v.iatCount = p[51];
-  v.o2Count = p[62];
+  v.tpsCount = p[field::kTpsCount];
+  v.ctsCount = p[field::kCtsCount];
+  v.iatCount = p[field::kIatCount];
+  v.o2Count = p[field::kO2];
   v.hasWideband = channels_.preferredWidebandChannel >= 0;
   v.wideband = channels_.preferredWideband;
   return v;
