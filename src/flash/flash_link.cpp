@@ -32,6 +32,7 @@ bool FlashLink::waitForBytes(int count, uint32_t limitTicks, int pollMs) {
   const uint32_t start = ticks_.ticks();
   while (ring_.count() < count) {
     if (ticks_.ticks() - start > limitTicks) return false;
+    if (cancel_ != nullptr && cancel_->load()) return false;
     clock_.sleepMs(pollMs);
   }
   return true;

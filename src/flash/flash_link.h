@@ -2,6 +2,7 @@
 // testing the reply, and the receiver of the loader's replies from the receive ring.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -62,6 +63,10 @@ class FlashLink {
   // TxSlStop. Without wait it only sends; with it the reply must be "A" for type 4.
   int sendSlStop(bool wait);
 
+  // A flag that, once set by any thread, ends every wait for a reply at once as a timeout, so a
+  // run stops at its next step; for closing the program in the middle of a run.
+  void setCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+
   FlashMessages& messages() { return messages_; }
   Clock& clock() { return clock_; }
   uint32_t ticks() const { return ticks_.ticks(); }
@@ -78,6 +83,7 @@ class FlashLink {
   FlashMessages& messages_;
   FlashReply reply_;
   LoaderReplyReceiver previousReceiver_;
+  const std::atomic<bool>* cancel_ = nullptr;
 };
 
 }  // namespace arv

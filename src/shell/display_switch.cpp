@@ -51,7 +51,6 @@ int displayItemOf(DisplayMode mode) {
 constexpr std::array kNotBuilt = {
     id::kPreferences,
     id::kUserDevices,
-    id::kFlash,
     id::kAnalysis,
 };
 
@@ -67,6 +66,7 @@ std::optional<DisplayMode> liveDisplayOf(int commandId) {
 bool Shell::commandBuilt(int commandId) const {
   if (std::find(kNotBuilt.begin(), kNotBuilt.end(), commandId) != kNotBuilt.end()) return false;
   if (commandId == id::kBankSelect) return flashTools_ && bankWindow_ != nullptr;
+  if (commandId == id::kFlash) return flashTools_ && program_.screen(DisplayMode::Flash) != nullptr;
   if (std::optional<DisplayMode> mode = liveDisplayOf(commandId)) {
     return *mode == DisplayMode::Main || program_.screen(*mode) != nullptr;
   }
@@ -84,14 +84,53 @@ void Shell::setItemEnabled(int commandId, bool enabled) {
 
 void Shell::SwitchDisplay(int commandId) {
   const std::optional<DisplayMode> target = liveDisplayOf(commandId);
-  if (!target || !commandBuilt(commandId)) return;
+  const bool flash = commandId == id::kFlash;
+  if ((!target && !flash) || !commandBuilt(commandId)) return;
   for (int item : {id::kVantix, id::kTripInfo, id::kVeLearn, id::kSpkKnock, id::kMalfCodes,
                    id::kAnalysis, id::kDiagnostic}) {
     setItemEnabled(item, true);
   }
   setItemEnabled(id::kBankSelect, false);
   setItemEnabled(id::kFlash, false);
-  switchLive(*target);
+  if (flash) {
+    switchToFlash();
+  } else {
+    switchLive(*target);
+  }
+}
+
+// The flash display keeps the data log and the port as they are, but no playback, VE learning
+// or floating window.
+void Shell::switchToFlash() {
+  Program& p = program_;
+  if (p.state.displayMode.load() == DisplayMode::Flash) return;
+  if (p.playback.playing()) {
+    p.playback.stop();
+    p.progress.destroy();
+    p.dispatch.resetLatch();
+    showPlaybackMenu(false);
+  }
+  VeLearnShell learn = veLearnShell();
+  StopVeLearn(p.veLearn, learn);
+  p.state.suspendDisplayThread.store(true);
+  p.clock.sleepMs(kSuspendWaitMs);
+  tearDownFor(DisplayMode::Flash);
+  destroyFloatingWindows();
+  p.state.displayMode.store(DisplayMode::Flash);
+  p.screen(DisplayMode::Flash)->createControls(factory_);
+  for (int item : {id::kMalfCodes, id::kBankSelect, id::kFlash}) setItemEnabled(item, false);
+  surface_.invalidate(true);
+  p.state.suspendDisplayThread.store(false);
+  if (!portOpen() && !p.playback.playing()) ReopenPort();
+}
+
+void Shell::destroyFloatingWindows() {
+  if (malfWindow_ != nullptr) malfWindow_->destroy();
+  if (bankWindow_ != nullptr) bankWindow_->destroy();
+}
+
+bool Shell::flashRunning() const {
+  return program_.flashView != nullptr && program_.flashView->running();
 }
 
 void Shell::switchLive(DisplayMode target) {

@@ -83,6 +83,50 @@ Point MainWindow::position() const { return {x(), y()}; }
 
 bool MainWindow::isForeground() const { return isActiveWindow(); }
 
+namespace {
+
+// Swallows the user's keys and clicks for one window and its children.
+class InputBlocker : public QObject {
+ public:
+  explicit InputBlocker(QWidget& window) : window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget != nullptr && (widget == &window_ || window_.isAncestorOf(widget));
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QWidget& window_;
+};
+
+}  // namespace
+
+void MainWindow::setInputBlocked(bool blocked) {
+  if (blocked == (inputBlocker_ != nullptr)) return;
+  if (blocked) {
+    inputBlocker_ = std::make_unique<InputBlocker>(*this);
+    QCoreApplication::instance()->installEventFilter(inputBlocker_.get());
+  } else {
+    QCoreApplication::instance()->removeEventFilter(inputBlocker_.get());
+    inputBlocker_.reset();
+  }
+}
+
 void MainWindow::post(std::function<void()> call) {
   QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
 }

@@ -45,6 +45,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   Point position() const override;
   bool isForeground() const override;
   void post(std::function<void()> call) override;
+  void setInputBlocked(bool blocked) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -61,6 +62,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::unique_ptr<BankSelectWindow> bankWindow_;
   std::unique_ptr<QtAboutDialogs> aboutDialogs_;
   bool shutDown_ = false;
+  std::unique_ptr<QObject> inputBlocker_;  // installed on the application while input is blocked
 };
 
 }  // namespace arv

@@ -52,6 +52,7 @@ Program::Program(const ProgramEnvironment& environment)
 Program::~Program() { stopThreads(); }
 
 void Program::stopThreads() {
+  if (flashView) flashView->stopRun();
   playback.stop();
   displayThread.stop();
   comm.stop();
@@ -88,6 +89,9 @@ void Program::attachWindow(WindowSurface& surface) {
       std::make_unique<VeLearnDisplay>(surface, veLearn, settings, state, *statusPanel);
   veLearnModule.setLiveRedraw([this] { veLearnDisplay->liveRedraw(); });
   setScreen(DisplayMode::VeLearn, veLearnDisplay.get());
+  flashView = std::make_unique<FlashView>(surface, settings, state, source, comm, dialogs, clock,
+                                          flashMessages);
+  setScreen(DisplayMode::Flash, flashView.get());
 
   DispatchHooks hooks;
   hooks.tripRunReset = [this] { tripModule.resetRun(); };

@@ -22,6 +22,7 @@
 #include "displays/diagnostics/diagnostics_display.h"
 #include "displays/display_screen.h"
 #include "displays/display_thread.h"
+#include "displays/flash/flash_view.h"
 #include "displays/frame_dispatch.h"
 #include "displays/knock/knock_display.h"
 #include "displays/main_gauges/main_gauge_display.h"
@@ -111,6 +112,8 @@ struct Program {
   MalfunctionCodes malfunctionCodes{state};
   // The bank-select window's squares, redrawn by the display thread while the window is open.
   BankSelectView bankSelect{state};
+  // The flash display's messages, kept for the program's run.
+  MessageListView flashMessages;
 
   FrameDispatch dispatch;
   DisplayThread displayThread;
@@ -124,6 +127,7 @@ struct Program {
   std::unique_ptr<TripDisplay> tripDisplay;
   std::unique_ptr<KnockDisplay> knockDisplay;
   std::unique_ptr<VeLearnDisplay> veLearnDisplay;
+  std::unique_ptr<FlashView> flashView;
   // The VE auto-save of the dispatch, set by the shell before the threads start; runs on the
   // display thread.
   std::function<void()> autoSaveVe;

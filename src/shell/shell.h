@@ -64,6 +64,9 @@ class Shell {
   // window too. Any control may use it; the window handles the key after the control's event.
   KeyFilter buttonKeyForwarder();
 
+  // A flash run is going: the window takes no input until it ends.
+  bool flashRunning() const;
+
   // A menu command whose part of the program is built in; the others stay grey.
   bool commandBuilt(int id) const;
 
@@ -91,6 +94,8 @@ class Shell {
   void stopPlayback();
   bool selectPort(int id);
   void switchLive(DisplayMode target);
+  void switchToFlash();
+  void destroyFloatingWindows();
   void tearDownFor(DisplayMode target);
   void setItemEnabled(int id, bool enabled);
   void applyInitialMenuStates();

@@ -28,7 +28,7 @@ class ModalScope {
 
 bool Shell::DispatchMenuCommand(int commandId) {
   if (!isMenuCommand(commandId)) return false;
-  if (!commandBuilt(commandId)) return true;
+  if (!commandBuilt(commandId) || flashRunning()) return true;
   if (selectPort(commandId)) return true;
   const DisplayMode mode = program_.state.displayMode.load();
   switch (commandId) {
@@ -80,7 +80,7 @@ bool Shell::DispatchMenuCommand(int commandId) {
     default:
       break;
   }
-  if (liveDisplayOf(commandId)) {
+  if (liveDisplayOf(commandId) || commandId == id::kFlash) {
     SwitchDisplay(commandId);
     return true;
   }

@@ -80,6 +80,10 @@ void Shell::onMouse(const MouseEvent& mouse) {
 
 void Shell::onNotification(const ControlNotification& notification) {
   const DisplayMode mode = program_.state.displayMode.load();
+  if (mode == DisplayMode::Flash && program_.flashView) {
+    program_.flashView->onNotification(notification);
+    return;
+  }
   if (!isLiveDisplay(mode)) return;
   if (strip_.onNotification(notification)) return;
   if (DisplayScreen* screen = program_.screen(mode)) screen->onNotification(notification);
@@ -89,6 +93,10 @@ void Shell::paint(Canvas& canvas) {
   Program& p = program_;
   const DisplayMode mode = p.state.displayMode.load();
   p.state.settingsChanged.store(false);
+  if (mode == DisplayMode::Flash && p.flashView) {
+    p.flashView->paint(canvas);
+    return;
+  }
   if (!isLiveDisplay(mode)) return;
   refreshPanelLog();
   p.statusPanel->PaintStatusPanel(canvas);

@@ -24,6 +24,11 @@ Shell::Shell(Program& program, WindowHost& host, WindowSurface& surface, Control
   if (program.tripDisplay) program.tripDisplay->setKeyForwarder(buttonKeyForwarder());
   if (program.knockDisplay) program.knockDisplay->setKeyForwarder(buttonKeyForwarder());
   if (program.veLearnDisplay) program.veLearnDisplay->setKeyForwarder(buttonKeyForwarder());
+  if (program.flashView) {
+    program.flashView->setHost({[this](bool blocked) { host_.setInputBlocked(blocked); },
+                                [this](std::function<void()> call) { host_.post(std::move(call)); },
+                                [this] { DispatchMenuCommand(id::kQuickVtx); }});
+  }
   applyInitialMenuStates();
   program.autoSaveVe = [this] {
     VeLearnShell learn = veLearnShell();
@@ -78,9 +83,10 @@ void Shell::shutdown() {
     p.settings.xPosHwnd = at.x;
     p.settings.yPosHwnd = at.y;
   }
+  // A flash run ends at its next step, before the link is closed under it.
+  if (p.flashView) p.flashView->stopRun();
   // The floating windows go before the main window, keeping their places and open flags.
-  if (malfWindow_ != nullptr) malfWindow_->destroy();
-  if (bankWindow_ != nullptr) bankWindow_->destroy();
+  destroyFloatingWindows();
   storeTripKeys(p.trip, p.settings);
   p.saveConfig();
   if (p.recorder.logging()) p.recorder.close();

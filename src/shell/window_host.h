@@ -21,6 +21,9 @@ class WindowHost {
   // Any thread: runs `call` on the user-interface thread, after the current event. Calls posted
   // after the window is gone are dropped.
   virtual void post(std::function<void()> call) = 0;
+  // While blocked the window and its controls and menus take no keyboard or mouse input, but go
+  // on painting, and the window can still be closed. UI thread.
+  virtual void setInputBlocked(bool blocked) = 0;
 };
 
 class MenuBarState {

@@ -1,0 +1,210 @@
+// The flash display against a Flash-edition ECM simulator on a pseudo-terminal: a bank
+// programmed from a BIN image with verify and read back into a new image, the message list as
+// the run goes (on its worker thread, the window taking no input meanwhile), each loader fault
+// ending the run with its failure lines, and the program closed in the middle of a run leaving
+// the port usable.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include "flash/flash_image.h"
+#include "live_rig.h"
+
+namespace arv {
+namespace {
+
+namespace id = menu_id;
+using test::LiveRig;
+using test::pumpFor;
+using test::pumpUntil;
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+Bytes flashImage(uint8_t seed) {
+  Bytes image(kFlashImageSize, 0xFF);
+  for (size_t i = 0; i < kCalibrationAreaSize; ++i) image[i] = static_cast<uint8_t>(i * seed + 5);
+  std::copy(kFlashSignature.begin(), kFlashSignature.end(), image.begin() + 2);
+  return image;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class FlashDisplayLive : public ::testing::Test {
+ protected:
+  // The idle engine's frames hold no "S" followed by a reply letter, so a streaming ECM cannot
+  // be mistaken for an answering loader.
+  void start(const std::vector<std::string>& loaderOptions = {}) {
+    std::vector<std::string> options = {"--flash-edition", "--scenario", "idle"};
+    options.insert(options.end(), loaderOptions.begin(), loaderOptions.end());
+    rig_ = std::make_unique<LiveRig>(options, "", true);
+    ASSERT_TRUE(rig_->startAndOpen()) << rig_->linkReport();
+    test::writeByteFile(rig_->path("image.bin"), flashImage(11));
+    ASSERT_FALSE(rig_->grey(id::kFlash));
+    rig_->window().menu().action(id::kFlash)->trigger();
+    ASSERT_EQ(rig_->program().state.displayMode.load(), DisplayMode::Flash);
+  }
+  QAbstractButton* control(const QString& text) {
+    for (QAbstractButton* b : rig_->surface().findChildren<QAbstractButton*>()) {
+      if (!b->isHidden() && b->text() == text) return b;
+    }
+    return nullptr;
+  }
+  void click(const QString& text) {
+    QAbstractButton* b = control(text);
+    ASSERT_NE(b, nullptr) << text.toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  Lines shownLines() {
+    Lines out;
+    for (const MessageList::Line& line : rig_->program().flashMessages.lines()) {
+      out.push_back(trimmed(line.text));
+    }
+    return out;
+  }
+  std::vector<Rgb> shownColours() {
+    std::vector<Rgb> out;
+    for (const MessageList::Line& line : rig_->program().flashMessages.lines()) {
+      out.push_back(line.colour);
+    }
+    return out;
+  }
+  bool running() { return rig_->program().flashView->running(); }
+  // "Apply", then the run to its end.
+  void applyAndWait(int timeoutMs = 20000) {
+    click("Apply");
+    ASSERT_TRUE(pumpUntil([&] { return !running(); }, timeoutMs)) << rig_->simulatorOutput();
+    pumpFor(50);  // the end of the run is handed back to the window
+  }
+  void chooseProgramBin(int bank) {
+    click(QString::number(bank));
+    rig_->dialogs.fileAnswers.push_back(rig_->path("image.bin"));
+    click("Select BIN");
+    ASSERT_EQ(rig_->program().settings.flshBin, rig_->path("image.bin"));
+  }
+
+  std::unique_ptr<LiveRig> rig_;
+};
+
+TEST_F(FlashDisplayLive, aBankProgrammedWithVerifyReadsBackIntoANewImage) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  Program& p = rig_->program();
+  EXPECT_EQ(p.source.mode(), SourceMode::Flash);
+  EXPECT_TRUE(rig_->grey(id::kMalfCodes));
+  EXPECT_TRUE(rig_->grey(id::kBankSelect));
+  EXPECT_TRUE(rig_->grey(id::kFlash));
+  ASSERT_NO_FATAL_FAILURE(chooseProgramBin(3));
+  EXPECT_TRUE(control("Program Bank")->isChecked());
+  EXPECT_TRUE(control("Verify")->isChecked());
+
+  click("Apply");
+  // The window takes no input while the run goes on, and the list fills meanwhile.
+  ASSERT_TRUE(running());
+  click("Close");
+  rig_->window().menu().action(id::kVantix)->trigger();
+  EXPECT_TRUE(pumpUntil([&] { return !shownLines().empty() && running(); }, 5000));
+  ASSERT_TRUE(pumpUntil([&] { return !running(); }, 20000)) << rig_->simulatorOutput();
+  pumpFor(50);
+  EXPECT_EQ(p.state.displayMode.load(), DisplayMode::Flash);
+
+  Lines lines = shownLines();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 7),
+            (Lines{"Bank Flash Program Starting", "Flash Bank Set", "Bank Verify Starting",
+                   "Bank Programmed Successfully", "", "    -Flashing Successful-", ""}));
+  EXPECT_NE(lines[7].find(" Second(s)"), std::string::npos) << lines[7];
+  EXPECT_EQ(shownColours()[5], kMessageFinalSuccess);
+  EXPECT_EQ(shownColours()[0], kMessageNormal);
+  // The window shows the list as it stands.
+  const QImage image = rig_->image();
+  EXPECT_TRUE(test::showsText(image, 334, 321, "Bank Flash Program Starting" + std::string(21, ' '),
+                              FontId::Fixed, HorizontalAlign::Left));
+  EXPECT_EQ(test::pixelAt(image, 334 + 8 * 40, 321 + 17 * 5 + 8), kMessageFinalSuccess);
+  ASSERT_TRUE(rig_->printed("loader done", 5000));
+
+  click("Read Bank");
+  EXPECT_FALSE(control("Verify")->isEnabled());
+  rig_->dialogs.fileAnswers.push_back(rig_->path("read.bin"));
+  click("Select BIN");
+  ASSERT_EQ(p.settings.readBin, rig_->path("read.bin"));
+  ASSERT_NO_FATAL_FAILURE(applyAndWait());
+  lines = shownLines();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 6),
+            (Lines{"Bank Read Starting", "Flash Bank Set", "Bank Read Successful", "",
+                   "    -Read Successful-", ""}));
+  EXPECT_NE(lines[6].find(" Second(s)"), std::string::npos) << lines[6];
+
+  const Bytes image1 = test::readByteFile(rig_->path("image.bin"));
+  const Bytes read = test::readByteFile(rig_->path("read.bin"));
+  ASSERT_EQ(read.size(), kFlashImageSize);
+  EXPECT_TRUE(std::equal(image1.begin(), image1.begin() + kCalibrationAreaSize, read.begin()));
+  const auto trailer = flashTrailerBlock();
+  EXPECT_TRUE(std::equal(trailer.begin(), trailer.end(), read.begin() + kFlashTrailerOffset));
+
+  // "Close" brings the main display back, with the live stream.
+  click("Close");
+  pumpFor(20);
+  EXPECT_EQ(p.state.displayMode.load(), DisplayMode::Main);
+  EXPECT_EQ(p.source.mode(), SourceMode::Live);
+}
+
+struct LoaderFault {
+  const char* option;
+  Lines failureLines;  // from the first failure line on, before the empty and the final line
+};
+
+TEST_F(FlashDisplayLive, eachLoaderFaultEndsTheRunWithItsFailureLines) {
+  const LoaderFault faults[] = {
+      {"--loader-nak", {"TxSlInfo Failed"}},
+      {"--loader-silent", {"RX Timeout 1", "TxSlInfo Failed"}},
+      {"--loader-bad-checksum", {"RX Cksum Failure", "TxSlInfo Failed"}},
+      {"--stream-in-loader", {"RX Streaming Data Failure", "TxSlInfo Failed"}},
+      {"--loader-corrupt-readback", {"Verify Failed"}},
+  };
+  for (const LoaderFault& f : faults) {
+    SCOPED_TRACE(f.option);
+    ASSERT_NO_FATAL_FAILURE(start({f.option}));
+    ASSERT_NO_FATAL_FAILURE(chooseProgramBin(2));
+    ASSERT_NO_FATAL_FAILURE(applyAndWait());
+    const Lines lines = shownLines();
+    const std::vector<Rgb> colours = shownColours();
+    Lines expected = f.failureLines;
+    expected.insert(expected.end(), {"", "     -Flashing Failed-"});
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(Lines(lines.end() - static_cast<long>(expected.size()), lines.end()), expected);
+    EXPECT_EQ(colours.back(), kMessageFinalFailure);
+    EXPECT_EQ(colours[lines.size() - expected.size()], kMessageFailure);
+    for (const std::string& line : lines) {
+      EXPECT_EQ(line.find("Success"), std::string::npos) << line;
+      EXPECT_EQ(line.find("Second(s)"), std::string::npos) << line;
+    }
+    rig_.reset();
+  }
+}
+
+TEST_F(FlashDisplayLive, closingDuringARunStopsItAndLeavesThePortUsable) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(chooseProgramBin(4));
+  click("Apply");
+  ASSERT_TRUE(pumpUntil([&] { return shownLines().size() >= 2; }, 5000));
+  ASSERT_TRUE(running());
+  rig_->window().close();
+  EXPECT_FALSE(running());
+  EXPECT_TRUE(test::hasLine(rig_->configText(), "[FLSHBANK] 4"));
+  const std::string link = rig_->link();
+  rig_->desktop.reset();
+
+  // Another program reaches the ECM's loader over the same port.
+  test::ArvtoolProcess tool(
+      {"flash", "read", "--port", link, "--bank", "1", "--no-set-active", rig_->path("after.bin")},
+      rig_->path("tool.out"), rig_->path("tool.err"));
+  EXPECT_EQ(tool.wait(20000), 0) << tool.out() << tool.err();
+  EXPECT_EQ(test::readByteFile(rig_->path("after.bin")).size(), kFlashImageSize);
+}
+
+}  // namespace
+}  // namespace arv
