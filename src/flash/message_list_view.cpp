@@ -19,17 +19,19 @@ void useListFont(Canvas& canvas, Rgb background) {
 
 }  // namespace
 
-void MessageListView::drawLine(Canvas& canvas, int row, const MessageList::Line& line) const {
+// The whole 48-character cell takes the line's colour, the padding included: the colour is
+// what tells a failure from a success at a glance.
+void MessageListView::drawLine(Canvas& canvas, int row, const MessageList::Line& line) {
   useListFont(canvas, line.colour);
-  canvas.textOut(kMessageListX, kMessageListY + kMessageLineHeight * row, line.text);
+  const int y = kMessageListY + kMessageLineHeight * row;
+  const Size cell = canvas.textExtent(line.text);
+  canvas.fillRect({kMessageListX, y, kMessageListX + cell.width, y + cell.height}, line.colour);
+  canvas.textOut(kMessageListX, y, line.text);
 }
 
 void MessageListView::drawBlank(Canvas& canvas) {
-  useListFont(canvas, kMessageNormal);
-  const std::string blanks(MessageList::kWidth, ' ');
-  for (int row = 0; row < MessageList::kLines; ++row) {
-    canvas.textOut(kMessageListX, kMessageListY + kMessageLineHeight * row, blanks);
-  }
+  const MessageList::Line blank{kMessageNormal, std::string(MessageList::kWidth, ' ')};
+  for (int row = 0; row < MessageList::kLines; ++row) drawLine(canvas, row, blank);
 }
 
 void MessageListView::addMessage(Rgb colour, std::string_view text) {

@@ -35,7 +35,7 @@ class MessageListView final : public FlashMessages {
   std::vector<MessageList::Line> lines() const;
 
  private:
-  void drawLine(Canvas& canvas, int row, const MessageList::Line& line) const;
+  static void drawLine(Canvas& canvas, int row, const MessageList::Line& line);
   static void drawBlank(Canvas& canvas);
 
   WindowSurface* surface_ = nullptr;

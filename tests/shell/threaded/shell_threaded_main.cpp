@@ -12,7 +12,8 @@
 // that Qt itself makes look unsynchronised. Only accesses made by Qt's own code are dropped: the
 // sanitizer's stacks hold Qt frames only where Qt called into it.
 extern "C" const char* __tsan_default_suppressions() {
-  return "race:libQt6Core.so.6\n"
+  return "race:libglib-2.0.so.0\n"  // Qt's event loop and pooled threads allocate through it
+         "race:libQt6Core.so.6\n"
          "race:libQt6Gui.so.6\n"
          "race:libQt6Widgets.so.6\n";
 }
