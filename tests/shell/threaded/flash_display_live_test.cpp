@@ -157,34 +157,44 @@ struct LoaderFault {
   Lines failureLines;  // from the first failure line on, before the empty and the final line
 };
 
-TEST_F(FlashDisplayLive, eachLoaderFaultEndsTheRunWithItsFailureLines) {
-  const LoaderFault faults[] = {
-      {"--loader-nak", {"TxSlInfo Failed"}},
-      {"--loader-silent", {"RX Timeout 1", "TxSlInfo Failed"}},
-      {"--loader-bad-checksum", {"RX Cksum Failure", "TxSlInfo Failed"}},
-      {"--stream-in-loader", {"RX Streaming Data Failure", "TxSlInfo Failed"}},
-      {"--loader-corrupt-readback", {"Verify Failed"}},
-  };
-  for (const LoaderFault& f : faults) {
-    SCOPED_TRACE(f.option);
-    ASSERT_NO_FATAL_FAILURE(start({f.option}));
-    ASSERT_NO_FATAL_FAILURE(chooseProgramBin(2));
-    ASSERT_NO_FATAL_FAILURE(applyAndWait());
-    const Lines lines = shownLines();
-    const std::vector<Rgb> colours = shownColours();
-    Lines expected = f.failureLines;
-    expected.insert(expected.end(), {"", "     -Flashing Failed-"});
-    ASSERT_GE(lines.size(), expected.size());
-    EXPECT_EQ(Lines(lines.end() - static_cast<long>(expected.size()), lines.end()), expected);
-    EXPECT_EQ(colours.back(), kMessageFinalFailure);
-    EXPECT_EQ(colours[lines.size() - expected.size()], kMessageFailure);
-    for (const std::string& line : lines) {
-      EXPECT_EQ(line.find("Success"), std::string::npos) << line;
-      EXPECT_EQ(line.find("Second(s)"), std::string::npos) << line;
-    }
-    rig_.reset();
+// One program and simulator per fault, so that the cases run side by side.
+class FlashDisplayFault : public FlashDisplayLive,
+                          public ::testing::WithParamInterface<LoaderFault> {};
+
+TEST_P(FlashDisplayFault, endsTheRunWithItsFailureLinesAndNoSuccess) {
+  const LoaderFault& f = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start({f.option}));
+  ASSERT_NO_FATAL_FAILURE(chooseProgramBin(2));
+  ASSERT_NO_FATAL_FAILURE(applyAndWait());
+  const Lines lines = shownLines();
+  const std::vector<Rgb> colours = shownColours();
+  Lines expected = f.failureLines;
+  expected.insert(expected.end(), {"", "     -Flashing Failed-"});
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_EQ(Lines(lines.end() - static_cast<long>(expected.size()), lines.end()), expected);
+  EXPECT_EQ(colours.back(), kMessageFinalFailure);
+  EXPECT_EQ(colours[lines.size() - expected.size()], kMessageFailure);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("Success"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Second(s)"), std::string::npos) << line;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LoaderFaults, FlashDisplayFault,
+    ::testing::Values(LoaderFault{"--loader-nak", {"TxSlInfo Failed"}},
+                      LoaderFault{"--loader-silent", {"RX Timeout 1", "TxSlInfo Failed"}},
+                      LoaderFault{"--loader-bad-checksum", {"RX Cksum Failure", "TxSlInfo Failed"}},
+                      LoaderFault{"--stream-in-loader",
+                                  {"RX Streaming Data Failure", "TxSlInfo Failed"}},
+                      LoaderFault{"--loader-corrupt-readback", {"Verify Failed"}}),
+    [](const ::testing::TestParamInfo<LoaderFault>& info) {
+      std::string name;
+      for (const char* c = info.param.option + 2; *c != '\0'; ++c) {
+        if (*c != '-') name += *c;
+      }
+      return name;
+    });
 
 TEST_F(FlashDisplayLive, closingDuringARunStopsItAndLeavesThePortUsable) {
   ASSERT_NO_FATAL_FAILURE(start());
