@@ -22,7 +22,8 @@ constexpr const char* kFileOpenErrorCaption = "File Open Error";
 constexpr const char* kFileWriteErrorCaption = "File Write Error";
 constexpr const char* kLogDialogTitle = "Select/Create File to Save Data Log to";
 constexpr int kLogCloseWaitMs = 100;
-constexpr size_t kLogBufferBytes = size_t{64} * 1024;  // holds the head (time record and settings block)
+constexpr size_t kLogBufferBytes =
+    size_t{64} * 1024;  // holds the head (time record and settings block)
 
 // Splits a path into its folder (with the trailing separator, so folder + name is the path) and
 // its file name.

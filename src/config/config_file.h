@@ -13,7 +13,7 @@
 namespace arv {
 
 // A file larger than this is no configuration file and is refused unread.
-constexpr size_t kConfigFileSizeLimit = 1024 * 1024;
+constexpr size_t kConfigFileSizeLimit = size_t{1024} * 1024;
 
 enum class ConfigStatus {
   Loaded,      // read; a save can replace the file

@@ -41,7 +41,8 @@ constexpr int kFineColumns = 81;
 constexpr int kFineExtendedFirstRow = 224;
 
 struct FineGrid {
-  std::vector<uint32_t> cells = std::vector<uint32_t>(static_cast<size_t>(kFineRows * kFineColumns), 0);
+  std::vector<uint32_t> cells =
+      std::vector<uint32_t>(static_cast<size_t>(kFineRows * kFineColumns), 0);
   uint32_t& at(int row, int column) { return cells[row * kFineColumns + column]; }
   uint32_t at(int row, int column) const { return cells[row * kFineColumns + column]; }
 };

@@ -42,8 +42,10 @@ TEST(SvgCanvas, textsAreEscapedUtf8AndAlignedByTheirAdvance) {
   EXPECT_NE(svg.find("<text x=\"28\""), std::string::npos);
   EXPECT_NE(svg.find("textLength=\"72\""), std::string::npos);
   // The opaque background fills the text's cell.
-  EXPECT_NE(svg.find("<rect x=\"28\" y=\"10\" width=\"72\" height=\"17\" fill=\"#ffffff\" stroke=\"none\"/>"),
-            std::string::npos);
+  EXPECT_NE(
+      svg.find(
+          "<rect x=\"28\" y=\"10\" width=\"72\" height=\"17\" fill=\"#ffffff\" stroke=\"none\"/>"),
+      std::string::npos);
   EXPECT_TRUE(parsesAsXml(svg));
 }
 

@@ -39,7 +39,8 @@ void GraphView::setCursor(long line) {
 void GraphView::zoom(double factor) {
   if (lineCount_ == 0 || !(factor > 0)) return;
   // The cursor's share of the view is kept, so it stays under the same column.
-  const double share = span_ > 0 ? static_cast<double>(cursor_ - first_) / span_ : 0;
+  const double share =
+      span_ > 0 ? static_cast<double>(cursor_ - first_) / static_cast<double>(span_) : 0;
   const long wanted = std::lround(static_cast<double>(span_) * factor);
   const long smallest = std::min(kMinGraphSpan, lineCount_);
   span_ = std::clamp(wanted, smallest, lineCount_);
