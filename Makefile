@@ -4,7 +4,7 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 RUN_DIR := build/run
 
-.PHONY: all deps build run measure test test-asan test-tsan bench fuzz lint install package clean
+.PHONY: all deps build run measure test test-asan test-tsan test-release werror-config bench fuzz lint install package clean
 
 all: build
 
@@ -27,8 +27,9 @@ measure: build
 	sh scripts/measure-vantix build/release 60
 
 # The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded tests
-# under ThreadSanitizer.
-test: deps test-asan test-tsan
+# under ThreadSanitizer, then the -O2 build with warnings as errors (benchmarks and fuzz replays
+# included, so they cannot rot) and the format and lint checks.
+test: deps test-asan test-tsan test-release lint
 
 test-asan:
 	$(CMAKE) $(GEN) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DARV_WERROR=ON \
@@ -59,10 +60,24 @@ fuzz: deps
 	$(CMAKE) --build build/fuzz -j $(JOBS)
 	sh scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
-lint:
-	$(CMAKE) $(GEN) -S . -B build/lint -DARV_BUILD_BENCH=OFF -DARV_BUILD_GUI=OFF
+# Everything, tests and benchmarks too, as a release is built: -O2 with warnings as errors.
+WERROR_DIR := build/werror
+werror-config:
+	$(CMAKE) $(GEN) -S . -B $(WERROR_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARV_WERROR=ON > /dev/null
+
+test-release: werror-config
+	$(CMAKE) --build $(WERROR_DIR) -j $(JOBS)
+
+# clang-format over the tree, clang-tidy over src/ and tools/ with the release build's compile
+# commands (configured only: the sources need nothing generated).
+TIDY_FILES := ^$(CURDIR)/(src|tools)/
+lint: werror-config
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
-	run-clang-tidy -quiet -p build/lint $$(git ls-files 'src/*.cpp') || clang-tidy -p build/lint $$(git ls-files 'src/*.cpp')
+	run-clang-tidy -quiet -j $(JOBS) -p $(WERROR_DIR) -header-filter='$(TIDY_FILES)' \
+	  '$(TIDY_FILES).*\.cpp$$' > $(WERROR_DIR)/lint.log 2>&1 || \
+	  { grep -E -A3 '(warning|error):' $(WERROR_DIR)/lint.log; exit 1; }
+	@echo "lint: clang-format and clang-tidy clean"
 
 # Installs the programs, desktop entry, icons, manual pages and completion under PREFIX (inside
 # DESTDIR when given, as packagers stage a tree).
