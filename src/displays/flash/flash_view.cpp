@@ -128,7 +128,8 @@ void FlashView::drawFileNames() {
 
 void FlashView::readChoices() {
   for (int bank = 0; bank < 8; ++bank) {
-    if (button(FlashControlRole::Bank, bank)->isChecked()) settings_.flshBank = bank;
+    if (button(FlashControlRole::Bank, bank)->isChecked())
+      settings_.flshBank = static_cast<int16_t>(bank);
   }
   settings_.flshVerify = button(FlashControlRole::Verify)->isChecked() ? 1 : 0;
   settings_.flshSetBank = button(FlashControlRole::SetBank)->isChecked() ? 1 : 0;
