@@ -20,13 +20,10 @@ void DrawFlashPicture(Canvas& canvas, Point at) {
     canvas.fillRect({x, at.y + 41, x + 5, at.y + 48}, kChipPin);
   }
   canvas.fillRect({at.x + 8, at.y + 7, at.x + 176, at.y + 41}, kChipBody);
-  // The orientation notch and the pin-1 dot.
+  // The pin-1 dot.
   canvas.setPen({kChipPin, 1, PenStyle::Solid});
   canvas.setBrush({kChipPin, false});
   canvas.ellipse({at.x + 13, at.y + 29, at.x + 19, at.y + 35});
-  canvas.setBrush({kChipBody, false});
-  canvas.arc({at.x + 2, at.y + 18, at.x + 14, at.y + 30}, {at.x + 8, at.y + 30},
-             {at.x + 8, at.y + 18});
   canvas.setFont(FontId::Fixed);
   canvas.setTextColour(kChipText);
   canvas.setBackgroundColour(kChipBody);
