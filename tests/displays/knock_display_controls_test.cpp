@@ -7,123 +7,34 @@
 #include <vector>
 
 #include "knock_display_fixture.h"
+#include "support/fake_controls.h"
 
 namespace arv {
 namespace {
 
 using test::Payload;
 
-// What the display asked the factory for, and whether that control still exists.
-struct Created {
-  bool box = false;
-  int id = 0;
-  std::string text;
-  ControlRect rect;
-  ButtonStyle style;
-  bool checked = false;
-  KeyFilter keyFilter;
-  bool alive = true;
-};
-
-class FakeButton : public ButtonControl {
- public:
-  explicit FakeButton(Created& record) : record_(record) {}
-  ~FakeButton() override { record_.alive = false; }
-  int id() const override { return record_.id; }
-  void setText(std::string_view text) override { record_.text = text; }
-  std::string text() const override { return record_.text; }
-  void setEnabled(bool) override {}
-  bool isEnabled() const override { return true; }
-  void setFocus() override {}
-  bool hasFocus() const override { return false; }
-  void setKeyFilter(KeyFilter filter) override { record_.keyFilter = std::move(filter); }
-  bool isChecked() const override { return record_.checked; }
-  void setChecked(bool checked) override { record_.checked = checked; }
-
- private:
-  Created& record_;
-};
-
-// Only buttons and group boxes: the display asks for nothing else.
-class FakeControlFactory : public ControlFactory {
- public:
-  std::unique_ptr<ButtonControl> createButton(int id, std::string_view text,
-                                              const ControlRect& rect,
-                                              const ButtonStyle& style) override {
-    Created& c = add(false, id, text, rect);
-    c.style = style;
-    return std::make_unique<FakeButton>(c);
-  }
-  std::unique_ptr<Control> createGroupBox(int id, std::string_view title,
-                                          const ControlRect& rect) override {
-    return std::make_unique<FakeButton>(add(true, id, title, rect));
-  }
-  std::unique_ptr<Control> createStaticText(int, std::string_view, const ControlRect&) override {
-    return unexpected<Control>();
-  }
-  std::unique_ptr<EditControl> createEdit(int, std::string_view, const ControlRect&) override {
-    return unexpected<EditControl>();
-  }
-  std::unique_ptr<ListControl> createDropDownList(int, const ControlRect&) override {
-    return unexpected<ListControl>();
-  }
-  std::unique_ptr<TrackbarControl> createTrackbar(int, const ControlRect&) override {
-    return unexpected<TrackbarControl>();
-  }
-  std::unique_ptr<ProgressControl> createProgressBar(int, const ControlRect&) override {
-    return unexpected<ProgressControl>();
-  }
-  std::unique_ptr<ScrollBarControl> createScrollBar(int, const ControlRect&, Orientation,
-                                                    bool) override {
-    return unexpected<ScrollBarControl>();
-  }
-  std::unique_ptr<TabControl> createTabControl(int, const ControlRect&) override {
-    return unexpected<TabControl>();
-  }
-
-  Created& byText(const std::string& text) {
-    for (auto& c : created) {
-      if (c->text == text && c->alive) return *c;
-    }
-    ADD_FAILURE() << "no control " << text;
-    static Created none;
-    return none;
-  }
-  int alive() const {
-    int n = 0;
-    for (const auto& c : created) n += c->alive ? 1 : 0;
-    return n;
-  }
-
-  std::vector<std::unique_ptr<Created>> created;
-
- private:
-  Created& add(bool box, int id, std::string_view text, const ControlRect& rect) {
-    auto c = std::make_unique<Created>();
-    c->box = box;
-    c->id = id;
-    c->text = text;
-    c->rect = rect;
-    created.push_back(std::move(c));
-    return *created.back();
-  }
-  template <class T>
-  std::unique_ptr<T> unexpected() {
-    ADD_FAILURE() << "the knock display creates only buttons and a group box";
-    return nullptr;
-  }
-};
-
 class KnockDisplayControls : public test::KnockDisplayFixture {
  protected:
   // The controls go before the records they write to.
   ~KnockDisplayControls() override { display.destroyControls(); }
 
+  // The control of that text made last (the one standing, once the controls were made again).
+  const test::ButtonFactory::Made& byText(const std::string& text) {
+    static const test::ButtonFactory::Made none{};
+    const test::ButtonFactory::Made* made = factory.find(text);
+    if (made == nullptr) ADD_FAILURE() << "no control " << text;
+    return made != nullptr ? *made : none;
+  }
+  bool checked(const std::string& text) {
+    const test::FakeButton* button = byText(text).control;
+    return button != nullptr && button->isChecked();
+  }
   void click(const std::string& text) {
-    display.onNotification({factory.byText(text).id, Notification::Clicked, ScrollCode::None});
+    display.onNotification({byText(text).id, Notification::Clicked, ScrollCode::None});
   }
 
-  FakeControlFactory factory;
+  test::ButtonFactory factory;
 };
 
 TEST_F(KnockDisplayControls, eightControlsStandWhereTheyBelongWithTheirKinds) {
@@ -147,18 +58,18 @@ TEST_F(KnockDisplayControls, eightControlsStandWhereTheyBelongWithTheirKinds) {
       {"Standard", {169, 81, 82, 20}, false, ButtonKind::Push, false, true, true},
       {"Boost", {259, 81, 82, 20}, false, ButtonKind::Push, false, true, false},
   };
-  ASSERT_EQ(factory.created.size(), std::size(expected));
+  ASSERT_EQ(factory.made.size(), std::size(expected));
   std::vector<int> ids;
   for (size_t i = 0; i < std::size(expected); ++i) {
     const Expected& e = expected[i];
-    const Created& c = *factory.created[i];
+    const test::ButtonFactory::Made& c = factory.made[i];
     SCOPED_TRACE(e.text);
     EXPECT_EQ(c.text, e.text);
     EXPECT_EQ(c.rect.x, e.rect.x);
     EXPECT_EQ(c.rect.y, e.rect.y);
     EXPECT_EQ(c.rect.width, e.rect.width);
     EXPECT_EQ(c.rect.height, e.rect.height);
-    EXPECT_EQ(c.box, e.box);
+    EXPECT_EQ(c.groupBox, e.box);
     if (e.box) continue;
     EXPECT_EQ(c.style.kind, e.kind);
     EXPECT_EQ(c.style.textLeft, e.textLeft);
@@ -173,7 +84,7 @@ TEST_F(KnockDisplayControls, radioButtonOfTheStatisticShownIsChecked) {
   setKnockView(map, KnockView::Total);
   display.createControls(factory);
   for (const char* text : {"Average", "Peak", "Total", "Counts"}) {
-    EXPECT_EQ(factory.byText(text).checked, std::string(text) == "Total") << text;
+    EXPECT_EQ(checked(text), std::string(text) == "Total") << text;
   }
 }
 
@@ -184,13 +95,14 @@ TEST_F(KnockDisplayControls, everyButtonPassesKeysToTheForwarder) {
     return false;
   });
   display.createControls(factory);
-  for (const auto& c : factory.created) {
-    if (c->box) {
-      EXPECT_FALSE(c->keyFilter);
+  for (const test::ButtonFactory::Made& c : factory.made) {
+    const KeyFilter& filter = c.control->keyFilter();
+    if (c.groupBox) {
+      EXPECT_FALSE(filter);
       continue;
     }
-    ASSERT_TRUE(c->keyFilter) << c->text;
-    c->keyFilter({KeyEventKind::Character, Key::Other, '3'});
+    ASSERT_TRUE(filter) << c.text;
+    filter({KeyEventKind::Character, Key::Other, '3'});
   }
   EXPECT_EQ(forwarded, std::vector<char>(7, '3'));
 }
@@ -231,8 +143,8 @@ TEST_F(KnockDisplayControls, tabButtonsChooseTheSet) {
 
 TEST_F(KnockDisplayControls, onlyClicksOfTheDisplaysOwnButtonsAct) {
   display.createControls(factory);
-  display.onNotification({factory.byText("Counts").id, Notification::DoubleClicked});
-  display.onNotification({factory.byText("Display").id, Notification::Clicked});
+  display.onNotification({byText("Counts").id, Notification::DoubleClicked});
+  display.onNotification({byText("Display").id, Notification::Clicked});
   display.onNotification({901, Notification::Clicked});
   EXPECT_EQ(map.knockView, KnockView::Average);
   EXPECT_TRUE(surface.invalidations().empty());
@@ -267,15 +179,15 @@ TEST_F(KnockDisplayControls, destroyingTheControlsRemovesAllEightAndUncoversTheT
   EXPECT_EQ(textAt(175, 83), "<none>");
   EXPECT_EQ(textAt(277, 83), "<none>");
   display.destroyControls();
-  EXPECT_EQ(factory.alive(), 0);
+  EXPECT_EQ(factory.alive, 0);
   repaint();
   EXPECT_EQ(textAt(175, 83), "Standard");
   EXPECT_EQ(textAt(277, 83), "Boost");
   // Created again, they show the statistic chosen meanwhile.
   setKnockView(map, KnockView::Peak);
   display.createControls(factory);
-  EXPECT_EQ(factory.alive(), 8);
-  EXPECT_TRUE(factory.byText("Peak").checked);
+  EXPECT_EQ(factory.alive, 8);
+  EXPECT_TRUE(checked("Peak"));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class VeLearnDisplayTest : public ::testing::Test {
 
   // The id of the control with that text in the display's table.
   static int idOf(const char* text) {
-    for (const VeControlSpec& spec : kVeControls) {
+    for (const VeControlLayout& spec : kVeControls) {
       if (std::string(spec.text) == text) return spec.id;
     }
     ADD_FAILURE() << "no control " << text;

@@ -11,7 +11,8 @@ namespace arv {
 
 enum class KnockControlRole { Box, View, Set, Clear };
 
-struct KnockControlSpec {
+// One child control of the display: where it sits, what it is and what it selects.
+struct KnockControlLayout {
   int id;
   const char* text;
   ControlRect rect;
@@ -38,7 +39,7 @@ constexpr ButtonStyle knockPush(bool flat, bool ownGroup) {
 constexpr int kKnockControlCount = 8;
 
 // In creation order; ids in the 400s, apart from those of the playback strip on the same window.
-inline constexpr std::array<KnockControlSpec, kKnockControlCount> kKnockControls = {{
+inline constexpr std::array<KnockControlLayout, kKnockControlCount> kKnockControls = {{
     {401, "Display", {650, 80, 120, 150}, KnockControlRole::Box, {}, 0},
     {402, "Average", {670, 100, 80, 30}, KnockControlRole::View, knockRadio(true), 0},
     {403, "Peak", {670, 130, 80, 30}, KnockControlRole::View, knockRadio(false), 1},

@@ -50,7 +50,7 @@ void KnockDisplay::createControls(ControlFactory& factory) {
     view = map_.knockView;
   }
   for (size_t i = 0; i < kKnockControls.size(); ++i) {
-    const KnockControlSpec& spec = kKnockControls[i];
+    const KnockControlLayout& spec = kKnockControls[i];
     if (spec.role == KnockControlRole::Box) {
       controls_[i] = factory.createGroupBox(spec.id, spec.text, spec.rect);
       continue;
@@ -71,7 +71,7 @@ void KnockDisplay::destroyControls() {
 
 void KnockDisplay::onNotification(const ControlNotification& notification) {
   if (notification.code != Notification::Clicked) return;
-  for (const KnockControlSpec& spec : kKnockControls) {
+  for (const KnockControlLayout& spec : kKnockControls) {
     if (spec.id != notification.id) continue;
     switch (spec.role) {
       case KnockControlRole::View:

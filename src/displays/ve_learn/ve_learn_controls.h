@@ -11,7 +11,8 @@ namespace arv {
 
 enum class VeControlRole { Box, View, Clear };
 
-struct VeControlSpec {
+// One child control of the display: where it sits, what it is and which view it selects.
+struct VeControlLayout {
   int id;
   const char* text;
   ControlRect rect;
@@ -37,7 +38,7 @@ constexpr ButtonStyle veClearButton() {
 constexpr int kVeControlCount = 5;
 
 // In creation order; ids in the 300s, apart from the other displays' and the playback strip's.
-inline constexpr std::array<VeControlSpec, kVeControlCount> kVeControls = {{
+inline constexpr std::array<VeControlLayout, kVeControlCount> kVeControls = {{
     {301, "Display", {675, 80, 105, 120}, VeControlRole::Box, {}, VeView::Original},
     {302, "Orig", {685, 100, 80, 30}, VeControlRole::View, veViewRadio(true), VeView::Original},
     {303, "New", {685, 130, 80, 30}, VeControlRole::View, veViewRadio(false), VeView::New},

@@ -44,7 +44,7 @@ void VeLearnDisplay::createControls(ControlFactory& factory) {
     view = ve_.veView;
   }
   for (size_t i = 0; i < kVeControls.size(); ++i) {
-    const VeControlSpec& spec = kVeControls[i];
+    const VeControlLayout& spec = kVeControls[i];
     if (spec.role == VeControlRole::Box) {
       controls_[i] = factory.createGroupBox(spec.id, spec.text, spec.rect);
       continue;
@@ -66,7 +66,7 @@ void VeLearnDisplay::destroyControls() {
 
 void VeLearnDisplay::onNotification(const ControlNotification& notification) {
   if (notification.code != Notification::Clicked) return;
-  for (const VeControlSpec& spec : kVeControls) {
+  for (const VeControlLayout& spec : kVeControls) {
     if (spec.id != notification.id) continue;
     switch (spec.role) {
       case VeControlRole::View:

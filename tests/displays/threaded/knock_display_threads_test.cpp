@@ -15,7 +15,7 @@ namespace arv {
 namespace {
 
 int controlId(KnockControlRole role, int value) {
-  for (const KnockControlSpec& spec : kKnockControls) {
+  for (const KnockControlLayout& spec : kKnockControls) {
     if (spec.role == role && spec.value == value) return spec.id;
   }
   return 0;
