@@ -11,6 +11,7 @@
 
 #include "acquisition/frame_reader.h"
 #include "support/link_peer.h"
+#include "support/scratch_folder.h"
 
 namespace arv {
 namespace {
@@ -33,17 +34,10 @@ Bytes framesFile(int count) {
 
 class PlaybackTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/arv_play_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-  }
-  void TearDown() override {
-    playback.stop();
-    std::system(("rm -rf " + dir).c_str());
-  }
+  void SetUp() override { ASSERT_FALSE(scratch.folder().empty()); }
+  void TearDown() override { playback.stop(); }
   std::string write(const std::string& name, const Bytes& bytes) {
-    std::string path = dir + "/" + name;
+    std::string path = scratch.path(name);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -58,7 +52,7 @@ class PlaybackTest : public ::testing::Test {
     return p[0] * 256 + p[1];
   }
 
-  std::string dir;
+  test::ScratchFolder scratch;
   Settings settings;
   test::FastClock clock{1000};
   RingBuffer ring;
@@ -81,7 +75,7 @@ TEST_F(PlaybackTest, startAttachesTheLogAndSwitchesTheSourceToPlayback) {
   EXPECT_EQ(playback.progressRange(), 20 * 277 / 4709 + 5);
   EXPECT_EQ(settings.play, path);
   EXPECT_EQ(settings.playName, "drive.dat");
-  EXPECT_EQ(settings.playPath, dir + "/");
+  EXPECT_EQ(settings.playPath, scratch.folder());
   EXPECT_EQ(nextFrameNumber(), 0);
   EXPECT_EQ(nextFrameNumber(), 1);
   EXPECT_EQ(playback.start(path, settings), 1);  // already playing
@@ -96,7 +90,7 @@ TEST_F(PlaybackTest, progressRangeHasOneStepPerSeventeenFramesPlusFive) {
 }
 
 TEST_F(PlaybackTest, aFileThatCannotBeOpenedShowsTheMessageAndStaysLive) {
-  EXPECT_EQ(playback.start(dir + "/missing.dat", settings), -1);
+  EXPECT_EQ(playback.start(scratch.path("missing.dat"), settings), -1);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "Can not open Playback Data File");
   EXPECT_EQ(dialogs.messages[0].caption, "File Open Error");
@@ -105,7 +99,7 @@ TEST_F(PlaybackTest, aFileThatCannotBeOpenedShowsTheMessageAndStaysLive) {
 }
 
 TEST_F(PlaybackTest, startingPlaybackClosesTheDataLog) {
-  ASSERT_EQ(recorder.open(dir + "/rec.dat", settings), 0);
+  ASSERT_EQ(recorder.open(scratch.path("rec.dat"), settings), 0);
   ASSERT_EQ(playback.start(write("p.dat", framesFile(3)), settings), 0);
   EXPECT_FALSE(recorder.logging());
   EXPECT_FALSE(comm.logEnabled());
@@ -190,7 +184,7 @@ TEST_F(PlaybackTest, progressStepsOnEverySeventeenthFrame) {
 }
 
 TEST_F(PlaybackTest, theDialogStartsInTheLastPlaybackFolder) {
-  settings.playPath = dir + "/";
+  settings.playPath = scratch.folder();
   settings.playName = "last.dat";
   std::string path = write("chosen.dat", framesFile(2));
   dialogs.fileAnswers = {std::nullopt, path};
@@ -199,7 +193,7 @@ TEST_F(PlaybackTest, theDialogStartsInTheLastPlaybackFolder) {
   EXPECT_EQ(playback.startWithDialog(settings), 0);
   ASSERT_EQ(dialogs.fileRequests.size(), 2u);
   EXPECT_EQ(dialogs.fileRequests[1].title, "Select File to Playback");
-  EXPECT_EQ(dialogs.fileRequests[1].startFolder, dir + "/");
+  EXPECT_EQ(dialogs.fileRequests[1].startFolder, scratch.folder());
   EXPECT_EQ(dialogs.fileRequests[1].proposedName, "last.dat");
   EXPECT_EQ(settings.play, path);
 }

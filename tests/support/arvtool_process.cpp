@@ -114,13 +114,4 @@ int ArvtoolProcess::wait(int timeoutMs) {
 std::string ArvtoolProcess::out() const { return readTextFile(outPath_); }
 std::string ArvtoolProcess::err() const { return readTextFile(errPath_); }
 
-ScratchFolder::ScratchFolder() {
-  char name[] = "/tmp/arv_e2e_XXXXXX";
-  if (mkdtemp(name) != nullptr) path_ = name;
-}
-
-ScratchFolder::~ScratchFolder() {
-  if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-}
-
 }  // namespace arv::test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace arv::test {
 
 class ArvtoolProcess {
@@ -39,18 +41,5 @@ class ArvtoolProcess {
 // The arvtool under test: env ARVTOOL, else the one of the build tree the test program belongs
 // to, else "arvtool" from PATH.
 std::string arvtoolPath();
-
-// A scratch folder removed with its contents at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace arv::test

@@ -91,10 +91,11 @@ class ButtonFactory : public ControlFactory {
     return unexpected<TabControl>();
   }
 
-  // The control made with that text, or nullptr.
+  // The control made last with that text (the standing one when a display made its controls
+  // again), or nullptr.
   const Made* find(const std::string& text) const {
-    for (const Made& m : made) {
-      if (m.text == text) return &m;
+    for (auto m = made.rbegin(); m != made.rend(); ++m) {
+      if (m->text == text) return &*m;
     }
     return nullptr;
   }

@@ -13,6 +13,7 @@
 
 #include "acquisition/data_frame.h"
 #include "support/link_peer.h"
+#include "support/scratch_folder.h"
 
 namespace arv {
 namespace {
@@ -36,22 +37,6 @@ Bytes operator+(Bytes a, const Bytes& b) {
 }
 
 Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// A scratch folder removed with its files at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/arv_comm_XXXXXX";
-    path_ = mkdtemp(name) ? name : "";
-  }
-  ~ScratchDir() {
-    if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 class CommThreadTest : public ::testing::Test {
  protected:
@@ -178,8 +163,8 @@ TEST_F(CommThreadTest, ringResetRequestDropsWaitingBytes) {
 }
 
 TEST_F(CommThreadTest, lostDeviceIsReopenedWithGrowingPausesAndTheStreamRestarted) {
-  ScratchDir dir;
-  std::string link = dir.file("ecm");
+  test::ScratchFolder dir;
+  std::string link = dir.path("ecm");
   ASSERT_EQ(symlink(peer.slavePath().c_str(), link.c_str()), 0);
   openLink(peer, link);
   sendAndWait(pattern(300, 5));
@@ -226,12 +211,12 @@ class CommThreadLogTest : public CommThreadTest {
     Bytes b = test::readByteFile(path);
     return static_cast<long>(b.size());
   }
-  ScratchDir dir;
+  test::ScratchFolder dir;
 };
 
 TEST_F(CommThreadLogTest, logHoldsEveryByteWithTheRecordsBetweenThem) {
   openLink(peer, peer.slavePath());
-  std::string path = dir.file("a.dat");
+  std::string path = dir.path("a.dat");
   std::FILE* f = openLog(path);
   comm.attachLog(f);
   Bytes first = pattern(300, 1), second = pattern(200, 2);
@@ -252,7 +237,7 @@ TEST_F(CommThreadLogTest, logHoldsEveryByteWithTheRecordsBetweenThem) {
   EXPECT_EQ(test::readByteFile(path), expected);
 
   // A new log counts its marks from 000 again.
-  std::string path2 = dir.file("b.dat");
+  std::string path2 = dir.path("b.dat");
   std::FILE* f2 = openLog(path2);
   comm.attachLog(f2);
   comm.requestMarkRecord();
@@ -264,7 +249,7 @@ TEST_F(CommThreadLogTest, logHoldsEveryByteWithTheRecordsBetweenThem) {
 
 TEST_F(CommThreadLogTest, pausedLogSkipsTheBytesThatArriveMeanwhile) {
   openLink(peer, peer.slavePath());
-  std::string path = dir.file("p.dat");
+  std::string path = dir.path("p.dat");
   std::FILE* f = openLog(path);
   comm.attachLog(f);
   comm.setLogPaused(true);

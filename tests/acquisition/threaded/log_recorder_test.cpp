@@ -9,6 +9,7 @@
 
 #include "config/config_file.h"
 #include "support/link_peer.h"
+#include "support/scratch_folder.h"
 
 namespace arv {
 namespace {
@@ -29,9 +30,7 @@ std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 class LogRecorderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/arv_log_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
+    ASSERT_FALSE(scratch.folder().empty());
     CommCallbacks callbacks;
     callbacks.logWriteError = [this] { recorder.handleWriteError(); };
     comm.setCallbacks(std::move(callbacks));
@@ -43,7 +42,6 @@ class LogRecorderTest : public ::testing::Test {
   void TearDown() override {
     recorder.close();
     comm.stop();
-    std::system(("rm -rf " + dir).c_str());
   }
 
   // Sends bytes and waits until the thread has taken them all.
@@ -70,7 +68,7 @@ class LogRecorderTest : public ::testing::Test {
     return waitUntil([&] { return test::readByteFile(path).size() == size; }, 3000);
   }
 
-  std::string dir;
+  test::ScratchFolder scratch;
   Settings settings;
   RingBuffer ring;
   test::FastClock clock;
@@ -81,7 +79,7 @@ class LogRecorderTest : public ::testing::Test {
 };
 
 TEST_F(LogRecorderTest, logStartsWithTheTimeRecordAndSettingsBlockThenTheStream) {
-  std::string path = dir + "/run.dat";
+  std::string path = scratch.path("run.dat");
   settings.rdln = 9000;  // the block is written as a save writes it, clamped
   std::string expectedHead = openLog(path);
   EXPECT_EQ(settings.rdln, 8000);
@@ -95,15 +93,15 @@ TEST_F(LogRecorderTest, logStartsWithTheTimeRecordAndSettingsBlockThenTheStream)
 
   EXPECT_EQ(settings.dlog, path);
   EXPECT_EQ(settings.dlogName, "run.dat");
-  EXPECT_EQ(settings.dlogPath, dir + "/");
+  EXPECT_EQ(settings.dlogPath, scratch.folder());
   EXPECT_EQ(settings.analysis, path);
   EXPECT_EQ(settings.analysisName, "run.dat");
-  EXPECT_EQ(settings.analysisPath, dir + "/");
+  EXPECT_EQ(settings.analysisPath, scratch.folder());
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(LogRecorderTest, anExistingLogGrowsByANewRecording) {
-  std::string path = dir + "/old.dat";
+  std::string path = scratch.path("old.dat");
   Bytes first = pattern(500, 2), second = pattern(300, 3);
   std::string head1 = openLog(path);
   stream(first);
@@ -116,7 +114,7 @@ TEST_F(LogRecorderTest, anExistingLogGrowsByANewRecording) {
 }
 
 TEST_F(LogRecorderTest, threeMarksAreNumbered000To002AndANewLogStartsAgainAt000) {
-  std::string path = dir + "/marks.dat";
+  std::string path = scratch.path("marks.dat");
   std::string expectedHead = openLog(path);
   size_t size = expectedHead.size();
   ASSERT_TRUE(waitForSize(path, size));
@@ -130,7 +128,7 @@ TEST_F(LogRecorderTest, threeMarksAreNumbered000To002AndANewLogStartsAgainAt000)
   EXPECT_EQ(log.substr(expectedHead.size()),
             "MARK000" + kTime + "MARK001" + kTime + "MARK002" + kTime);
 
-  std::string next = dir + "/next.dat";
+  std::string next = scratch.path("next.dat");
   std::string nextHead = openLog(next);
   recorder.requestMark();
   ASSERT_TRUE(waitForSize(next, nextHead.size() + 34));
@@ -139,7 +137,7 @@ TEST_F(LogRecorderTest, threeMarksAreNumbered000To002AndANewLogStartsAgainAt000)
 }
 
 TEST_F(LogRecorderTest, enterPausesOnlyWhenAllowedAndSpaceResumesWithATimeRecord) {
-  std::string path = dir + "/pause.dat";
+  std::string path = scratch.path("pause.dat");
   std::string expectedHead = openLog(path);
   EXPECT_FALSE(recorder.pause(0));  // [ENTERPAUSE] 0: Enter does nothing
   EXPECT_FALSE(recorder.paused());
@@ -158,7 +156,7 @@ TEST_F(LogRecorderTest, enterPausesOnlyWhenAllowedAndSpaceResumesWithATimeRecord
 
 TEST_F(LogRecorderTest, aLogThatCannotBeOpenedShowsTheOpenErrorAndChangesNothing) {
   settings.dlog = "kept";
-  EXPECT_EQ(recorder.open(dir + "/missing/folder/x.dat", settings), -1);
+  EXPECT_EQ(recorder.open(scratch.path("missing/folder/x.dat"), settings), -1);
   EXPECT_FALSE(recorder.logging());
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "Can not open Data Logging File");
@@ -180,9 +178,9 @@ TEST_F(LogRecorderTest, aFullDiskShowsTheWriteErrorOnceAndTheLinkKeepsRunning) {
 }
 
 TEST_F(LogRecorderTest, theDialogProposesTheLastLogAndANameWithoutExtensionGetsDat) {
-  settings.dlogPath = dir + "/";
+  settings.dlogPath = scratch.folder();
   settings.dlogName = "last.dat";
-  dialogs.fileAnswers = {dir + "/run7", std::nullopt};
+  dialogs.fileAnswers = {scratch.path("run7"), std::nullopt};
   ASSERT_EQ(recorder.openWithDialog(settings), 0);
   ASSERT_EQ(dialogs.fileRequests.size(), 1u);
   const FileDialogRequest& r = dialogs.fileRequests[0];
@@ -190,10 +188,10 @@ TEST_F(LogRecorderTest, theDialogProposesTheLastLogAndANameWithoutExtensionGetsD
   ASSERT_EQ(r.filters.size(), 1u);
   EXPECT_EQ(r.filters[0].first, "DataLogs (*.dat)");
   EXPECT_EQ(r.filters[0].second, "*.dat");
-  EXPECT_EQ(r.startFolder, dir + "/");
+  EXPECT_EQ(r.startFolder, scratch.folder());
   EXPECT_EQ(r.proposedName, "last.dat");
   EXPECT_FALSE(r.mustExist);
-  EXPECT_EQ(settings.dlog, dir + "/run7.dat");
+  EXPECT_EQ(settings.dlog, scratch.path("run7.dat"));
   EXPECT_EQ(recorder.openWithDialog(settings), 1);  // a log is open: no dialog
   recorder.close();
   EXPECT_EQ(recorder.openWithDialog(settings), 1);  // cancelled
