@@ -51,17 +51,6 @@ bool LogBytes::writeTo(const std::string& path) const {
   return std::fclose(f) == 0 && ok;
 }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "arv-analysis-XXXXXX").string();
-  char* made = ::mkdtemp(pattern.data());
-  path_ = made != nullptr ? std::string(made) + "/" : std::string();
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 void AnalysisRig::setUpChannels() { arv::setUpChannels(channels, settings); }
 
 }  // namespace arv::analysis_test

@@ -13,6 +13,7 @@
 #include "decoding/adc_channels.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "support/scratch_folder.h"
 #include "support/test_files.h"
 
 namespace arv::analysis_test {
@@ -43,18 +44,11 @@ class LogBytes {
   std::string bytes_;
 };
 
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
-class ScratchFolder {
+// The shared scratch folder under the names the analysis tests use.
+class ScratchFolder : public test::ScratchFolder {
  public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& path() const { return path_; }  // ends with '/'
-  std::string file(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
+  const std::string& path() const { return folder(); }  // ends with '/'
+  std::string file(const std::string& name) const { return test::ScratchFolder::path(name); }
 };
 
 // A clock that never sleeps, for frame sources in tests.
