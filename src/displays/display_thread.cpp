@@ -26,6 +26,7 @@ void DisplayThread::stop() {
 }
 
 void DisplayThread::pass() {
+  if (betweenFrames_) betweenFrames_();
   if (state_.suspendDisplayThread.load()) {
     clock_.sleepMs(1);
     return;

@@ -49,6 +49,9 @@ class DisplayThread {
   // One pass of the loop; the thread repeats it.
   void pass();
 
+  // Runs at the start of every pass, between two frames (the settings hand-over). Before start.
+  void setBetweenFrames(std::function<void()> fn) { betweenFrames_ = std::move(fn); }
+
  private:
   void playbackPass();
   void livePass();
@@ -59,6 +62,7 @@ class DisplayThread {
   Clock& clock_;
   Playback* playback_;
   LogFlushLink log_;
+  std::function<void()> betweenFrames_;
   uint32_t lastFlush_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -42,8 +42,8 @@ class TripModule : public DisplayModule {
   void setLiveRedraw(LiveRedraw redraw) { redraw_ = std::move(redraw); }
   using DisplayModule::frame;
   void frame(const DecodedFrame& frame, bool draw) override;
-  // The dispatch's hook for a stopped engine.
-  void resetRun() { ResetTripRun(trip_, settings_.frameSkipCount); }
+  // The dispatch's hook for a stopped engine; the shell's when playback starts or stops.
+  void resetRun() { ResetTripRun(trip_); }
 
  private:
   TripComputer& trip_;

@@ -42,6 +42,9 @@ constexpr int kMaxDetectedPorts = 64;
 
 constexpr int kCommPortCount = 40;
 
+// The stop item is created as "St&op Learn VE" and rewritten so when learning is switched on.
+constexpr const char* kStopVeLearnRunningText = "St&op VeLearn";
+
 enum class MenuEntryKind {
   Popup,  // opens a pull-down (or a sub-menu inside one); ends at the matching PopupEnd
   PopupEnd,

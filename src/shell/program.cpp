@@ -29,6 +29,7 @@ Program::Program(const ProgramEnvironment& environment)
       sound(environment.sound),
       configPath(environment.configPath),
       settings(loadedSettings(environment, configReadOnlyShown)),
+      frameSettings(settings),
       source(ring, clock),
       comm(ring, clock),
       recorder(comm, dialogs, clock),
@@ -36,17 +37,18 @@ Program::Program(const ProgramEnvironment& environment)
       devices(buildDeviceList(settings.userDevices)),
       knockMap(state.knockTotal),
       trip(settings),
-      veLearn(settings),
-      knockModule(knockMap, state, settings),
-      tripModule(trip, state, settings, channels),
+      veLearn(frameSettings),
+      knockModule(knockMap, state, frameSettings),
+      tripModule(trip, state, frameSettings, channels),
       veLearnModule(veLearn, state, channels),
-      dispatch(source, state, settings, channels, &playback),
+      dispatch(source, state, frameSettings, channels, &playback),
       displayThread(dispatch, source, state, clock, &playback, logFlushLinkOf(comm)) {
   setUpChannels(channels, settings);
   dispatch.setModule(ModuleSlot::Knock, &knockModule);
   dispatch.setModule(ModuleSlot::Trip, &tripModule);
   dispatch.setModule(ModuleSlot::VeLearn, &veLearnModule);
   dispatch.shareNextVeSave(veLearn.nextAutoSave);
+  displayThread.setBetweenFrames([this] { takeHandedOverSettings(); });
 }
 
 Program::~Program() { stopThreads(); }
@@ -69,24 +71,27 @@ void Program::setScreen(DisplayMode mode, DisplayScreen* screen) {
 }
 
 void Program::attachWindow(WindowSurface& surface) {
+  surface_ = &surface;
+  // The panel reads its settings on the user-interface thread alone; the displays read theirs
+  // while the display thread draws.
   statusPanel = std::make_unique<StatusPanel>(surface, settings, state, panelLog);
-  mainDisplay = std::make_unique<MainGaugeDisplay>(surface, settings, state, channels);
+  mainDisplay = std::make_unique<MainGaugeDisplay>(surface, frameSettings, state, channels);
   mainDisplay->setPanelPainter([this](Canvas& canvas) { statusPanel->PaintPanelValues(canvas); });
   diagnostics =
-      std::make_unique<DiagnosticsDisplay>(surface, settings, state, channels, *statusPanel);
+      std::make_unique<DiagnosticsDisplay>(surface, frameSettings, state, channels, *statusPanel);
   dispatch.setModule(ModuleSlot::Main, mainDisplay.get());
   dispatch.setModule(ModuleSlot::Diagnostics, diagnostics.get());
   setScreen(DisplayMode::Main, mainDisplay.get());
   setScreen(DisplayMode::Diagnostics, diagnostics.get());
   tripDisplay =
-      std::make_unique<TripDisplay>(surface, trip, settings, state, channels, *statusPanel);
+      std::make_unique<TripDisplay>(surface, trip, frameSettings, state, channels, *statusPanel);
   tripModule.setLiveRedraw([this] { tripDisplay->liveRedraw(); });
   setScreen(DisplayMode::Trip, tripDisplay.get());
   knockDisplay = std::make_unique<KnockDisplay>(surface, knockMap, state, *statusPanel);
   knockModule.setLiveRedraw([this] { knockDisplay->redrawLive(); });
   setScreen(DisplayMode::Knock, knockDisplay.get());
   veLearnDisplay =
-      std::make_unique<VeLearnDisplay>(surface, veLearn, settings, state, *statusPanel);
+      std::make_unique<VeLearnDisplay>(surface, veLearn, frameSettings, state, *statusPanel);
   veLearnModule.setLiveRedraw([this] { veLearnDisplay->liveRedraw(); });
   setScreen(DisplayMode::VeLearn, veLearnDisplay.get());
   flashView = std::make_unique<FlashView>(surface, settings, state, source, comm, dialogs, clock,
@@ -115,12 +120,37 @@ void Program::liveStreamStarted() {
 }
 
 int Program::saveConfig() {
-  // The clamp writes only a setting that is out of range, which only this thread sets so.
+  storeTripKeys(trip, settings);
+  // The display thread works with a copy of its own, so the clamp may write into these.
   const ConfigResult saved = SaveConfig(settings, configPath);
   const bool readOnly = saved.status == ConfigStatus::ReadOnly;
   if (!(readOnly && configReadOnlyShown)) showConfigMessage(dialogs, saved);
   if (readOnly) configReadOnlyShown = true;
   return saved.saved() ? 0 : -1;
+}
+
+void Program::handOverSettings(bool setUpChannels) {
+  settingsHandover.publish(settings, setUpChannels);
+  if (!displayThread.running()) takeHandedOverSettings();
+}
+
+void Program::takeHandedOverSettings() {
+  if (!settingsHandover.pending()) return;
+  std::optional<SettingsHandover::Taken> taken = settingsHandover.take();
+  if (!taken) return;
+  if (surface_ == nullptr) {
+    applyTaken(*taken);
+    return;
+  }
+  surface_->withCanvas([&](Canvas&) { applyTaken(*taken); });
+  // Scales, units and the channel names of the static layers follow the new settings.
+  surface_->invalidate(true);
+}
+
+void Program::applyTaken(SettingsHandover::Taken& taken) {
+  std::lock_guard<std::mutex> lock(veLearn.mutex);
+  frameSettings = std::move(taken.settings);
+  if (taken.setUpChannels) setUpChannels(channels, frameSettings);
 }
 
 }  // namespace arv

@@ -16,6 +16,7 @@
 #include "acquisition/playback.h"
 #include "acquisition/ring_buffer.h"
 #include "config/settings.h"
+#include "config/settings_handover.h"
 #include "decoding/adc_channels.h"
 #include "decoding/sensor_devices.h"
 #include "displays/bank_select/bank_select_view.h"
@@ -75,12 +76,20 @@ struct Program {
   // repaint at the end of a played log). UI thread.
   void attachWindow(WindowSurface& surface);
 
-  // SaveConfig to configPath, showing what it reports; a read-only file, told once at start-up,
-  // is not reported again. Out-of-range settings stay clamped. 0, or -1 when not saved. UI thread.
+  // SaveConfig to configPath with the trip computer's current totals, showing what it reports;
+  // a read-only file, told once at start-up, is not reported again. Out-of-range settings stay
+  // clamped. 0, or -1 when not saved. UI thread.
   int saveConfig();
   // Communication thread (the ring's one writer), as the port opens: what still waits in the
   // ring is the rest of the old stream, and the frames that follow belong to a new one.
   void liveStreamStarted();
+
+  // UI thread, after `settings` changed in what the display thread reads: hands a whole copy
+  // over, which the display thread takes before its next frame (at once while it is not
+  // running). SET_UP_CHANNELS also rebuilds the channels from the copy there.
+  void handOverSettings(bool setUpChannels);
+  // Display thread, between frames: the copy handed over, if any, becomes frameSettings.
+  void takeHandedOverSettings();
 
   // The destructor's joins, also for the window's owner before the surface goes; repeatable.
   void stopThreads();
@@ -92,7 +101,14 @@ struct Program {
   // The configuration file cannot be replaced, and the user has been told so.
   bool configReadOnlyShown = false;
 
+  // The settings the user-interface thread reads and edits, and which are saved.
   Settings settings;
+  // The settings the display thread draws and learns with: a copy of `settings`, replaced
+  // whole between frames (handOverSettings). Written by the display thread alone, under the
+  // window surface's lock and the VE learning state's mutex, so that the paint and the VE
+  // image writes on the user-interface thread read it whole too.
+  Settings frameSettings;
+  SettingsHandover settingsHandover;
   ProgramState state;
   RingBuffer ring;
   FrameSource source;
@@ -133,7 +149,10 @@ struct Program {
   std::function<void()> autoSaveVe;
 
  private:
+  void applyTaken(SettingsHandover::Taken& taken);
+
   std::array<DisplayScreen*, kDisplayModeSlots> screens_{};
+  WindowSurface* surface_ = nullptr;
 };
 
 }  // namespace arv

@@ -106,6 +106,10 @@ bool QtMenuBar::isGrey(int id) const {
   return a != nullptr && !a->isEnabled();
 }
 
+void QtMenuBar::setText(int id, const std::string& text) {
+  if (QAction* a = action(id)) a->setText(ansiToQString(text));
+}
+
 QAction* QtMenuBar::action(int id) const {
   auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;

@@ -22,6 +22,7 @@ class QtMenuBar : public MenuBarState {
 
   void setGrey(int id, bool grey) override;
   bool isGrey(int id) const override;
+  void setText(int id, const std::string& text) override;
 
   // The item's action, or nullptr; for tests and the window's own use.
   QAction* action(int id) const;

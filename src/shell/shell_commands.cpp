@@ -1,6 +1,7 @@
 // The menu's command table, and the data-log and playback commands with their menu states.
 #include <atomic>
 
+#include "shell/modal_scope.h"
 #include "shell/shell.h"
 
 namespace arv {
@@ -11,18 +12,6 @@ namespace id = menu_id;
 bool isAnalysisOrFlash(DisplayMode mode) {
   return mode == DisplayMode::Analysis || mode == DisplayMode::Flash;
 }
-
-// ModalOpen while a dialog or file dialog of the program is up.
-class ModalScope {
- public:
-  explicit ModalScope(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true); }
-  ~ModalScope() { flag_.store(false); }
-  ModalScope(const ModalScope&) = delete;
-  ModalScope& operator=(const ModalScope&) = delete;
-
- private:
-  std::atomic<bool>& flag_;
-};
 
 }  // namespace
 
@@ -67,6 +56,12 @@ bool Shell::DispatchMenuCommand(int commandId) {
           aboutDialogs_->showAbout();
         }
       }
+      return true;
+    case id::kPreferences:
+      runPreferences();
+      return true;
+    case id::kUserDevices:
+      runUserDevices();
       return true;
     case id::kMalfCodes:
       if (malfWindow_ != nullptr) malfWindow_->show();
@@ -113,9 +108,10 @@ bool Shell::isMenuCommand(int commandId) const {
 
 void Shell::startDataLog() {
   Settings& settings = program_.settings;
-  // Writing the settings block into the log's head clamps every number in the record it is
-  // given, which the display thread reads meanwhile: the recorder works on a copy, and only the
+  // The log's head holds the settings block with the trip totals as they stand now. Writing it
+  // clamps every number in the record it is given: the recorder works on a copy, and only the
   // log's remembered paths come back.
+  storeTripKeys(program_.trip, settings);
   Settings copy = settings;
   int opened;
   {

@@ -45,6 +45,8 @@ VeLearnShell Shell::veLearnShell() {
                       p.state.secondTicks,
                       [this] { program_.saveConfig(); },
                       [this](bool learning) {
+                        // Once a run has started the stop item reads "St&op VeLearn".
+                        if (learning) menu_.setText(id::kStopLearnVe, kStopVeLearnRunningText);
                         setItemEnabled(id::kLearnVe, !learning);
                         setItemEnabled(id::kStopLearnVe, learning);
                       },
@@ -87,7 +89,6 @@ void Shell::shutdown() {
   if (p.flashView) p.flashView->stopRun();
   // The floating windows go before the main window, keeping their places and open flags.
   destroyFloatingWindows();
-  storeTripKeys(p.trip, p.settings);
   p.saveConfig();
   if (p.recorder.logging()) p.recorder.close();
   VeLearnShell learn = veLearnShell();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/canvas.h"
 
@@ -32,6 +33,8 @@ class MenuBarState {
   // An item's grey (disabled) state, by command identifier. Unknown identifiers are ignored.
   virtual void setGrey(int id, bool grey) = 0;
   virtual bool isGrey(int id) const = 0;
+  // An item's text, with its '&' mnemonic. Unknown identifiers are ignored.
+  virtual void setText(int id, const std::string& text) = 0;
 };
 
 }  // namespace arv

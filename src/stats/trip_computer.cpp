@@ -55,8 +55,12 @@ void restartWarmUp(TripComputer& trip, int frameSkipCount) {
 void accumulate(TripComputer& trip) {
   const TripHistoryEntry& newest = trip.history[kTripHistoryLength - 1];
   const TripHistoryEntry& previous = trip.history[kTripHistoryLength - 2];
-  trip.minInjectorConstant =
-      std::min(trip.minInjectorConstant, static_cast<int>(trip.currentInjectorConstant));
+  // A frame with constant 0 carries no constant: as the minimum it would weight every later
+  // fuel step by 0 and stop the fuel count until the next reset.
+  if (trip.currentInjectorConstant != 0) {
+    trip.minInjectorConstant =
+        std::min(trip.minInjectorConstant, static_cast<int>(trip.currentInjectorConstant));
+  }
   trip.totalVss += counterStep(previous.speedCount, newest.speedCount);
   const uint32_t f = counterStep(previous.fuelCount, newest.fuelCount);
   trip.totalPw += weightedFuel(f, trip.minInjectorConstant, trip.currentInjectorConstant);
@@ -109,7 +113,8 @@ void computeValues(TripComputer& trip, int kphOrMph) {
 }  // namespace
 
 TripComputer::TripComputer(const Settings& settings)
-    : totalVss(settings.totalVss),
+    : frameSkipCount(settings.frameSkipCount),
+      totalVss(settings.totalVss),
       totalPw(settings.totalPw),
       bfrVssPpm(settings.bfrVssPpm),
       bfrFlwCnst(settings.bfrFlwCnst) {}
@@ -118,6 +123,7 @@ bool TripFrame(TripComputer& trip, const uint8_t* payload, bool active, const Tr
   std::lock_guard<std::mutex> lock(trip.mutex);
   const EcmConfig ecm = ecmConfigFrom(payload);
   trip.engineSpeed = engineRpm(payload, ecm);
+  trip.frameSkipCount = in.frameSkipCount;
   trip.frameCounter += 1;
   if (trip.frameCounter <= kTripIgnoredFrames) return false;
 
@@ -153,6 +159,20 @@ bool TripFrame(TripComputer& trip, const uint8_t* payload, bool active, const Tr
 void ResetTripRun(TripComputer& trip, int frameSkipCount) {
   std::lock_guard<std::mutex> lock(trip.mutex);
   restartWarmUp(trip, frameSkipCount);
+}
+
+void ResetTripRun(TripComputer& trip) {
+  std::lock_guard<std::mutex> lock(trip.mutex);
+  restartWarmUp(trip, trip.frameSkipCount);
+}
+
+void ClearTrip(TripComputer& trip) {
+  int frameSkipCount = 0;
+  {
+    std::lock_guard<std::mutex> lock(trip.mutex);
+    frameSkipCount = trip.frameSkipCount;
+  }
+  ClearTrip(trip, frameSkipCount);
 }
 
 void ClearTrip(TripComputer& trip, int frameSkipCount) {

@@ -113,6 +113,7 @@ struct TripComputer {
   int frameCounter = 0;
   bool warmedUp = false;
   int redrawCounter = 0;
+  int frameSkipCount = 3;  // the display's frame-skip count of the last frame
   // The configuration keys, kept here while the program runs; storeTripKeys puts them back.
   double totalVss = 0;  // speed-sensor pulses
   double totalPw = 0;   // weighted fuel counts
@@ -138,9 +139,13 @@ bool TripFrame(TripComputer& trip, const uint8_t* payload, bool active, const Tr
 
 // The engine stopped, or playback started or stopped: restart the warm-up.
 void ResetTripRun(TripComputer& trip, int frameSkipCount);
+// The same with the frame-skip count the last frame was taken with; any thread, so that a
+// caller need not read the settings of the thread that feeds the frames.
+void ResetTripRun(TripComputer& trip);
 
 // "Clear Data".
 void ClearTrip(TripComputer& trip, int frameSkipCount);
+void ClearTrip(TripComputer& trip);
 
 // Derives the shown values from the history and the totals.
 void ComputeTripValues(TripComputer& trip, int kphOrMph);

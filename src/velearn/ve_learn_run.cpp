@@ -89,8 +89,10 @@ void StartVeLearn(VeLearnState& state, VeLearnShell& shell) {
   if (state.veLearnRunning.load()) return;
   Settings& settings = shell.settings;
   ModalScope modal(shell.modalOpen);
-  const std::optional<std::string> source =
-      shell.dialogs.openFile(binDialog(kLearnFromDialogTitle, settings, settings.newVeName, true));
+  FileDialogRequest sourceDialog =
+      binDialog(kLearnFromDialogTitle, settings, settings.newVeName, true);
+  sourceDialog.defaultExtension = "bin";
+  const std::optional<std::string> source = shell.dialogs.openFile(sourceDialog);
   if (!source || source->empty()) return;
 
   const ClassicBinCheck check = CheckClassicBin(*source);

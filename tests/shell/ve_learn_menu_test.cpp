@@ -18,10 +18,17 @@ TEST(VeLearnMenu, learnAndStopWriteTheNewImageAndTurnTheMenuAround) {
   test::writeByteFile(rig.path("source.bin"), test::classicImage(7, false, test::risingVe));
   rig.dialogs.fileAnswers = {rig.path("source.bin"), rig.path("learned.bin")};
 
+  QAction* stop = rig.window().menu().action(id::kStopLearnVe);
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->text(), "St&op Learn VE");
   ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kLearnVe));
   EXPECT_TRUE(rig.program().veLearn.veLearnRunning.load());
   EXPECT_TRUE(rig.grey(id::kLearnVe));
   EXPECT_FALSE(rig.grey(id::kStopLearnVe));
+  EXPECT_EQ(stop->text(), "St&op VeLearn");
+  ASSERT_EQ(rig.dialogs.fileRequests.size(), 2u);
+  EXPECT_EQ(rig.dialogs.fileRequests[0].defaultExtension, "bin");  // the image learned from
+  EXPECT_EQ(rig.dialogs.fileRequests[1].defaultExtension, "");     // the new image
   EXPECT_NE(rig.configText().find("[NEWVE] " + rig.path("learned.bin") + "\r\n"),
             std::string::npos);
 

@@ -86,6 +86,27 @@ TEST_F(TripComputerTest, fuelIsWeightedByTheSmallestInjectorConstantOfTheRun) {
   EXPECT_DOUBLE_EQ(trip_.totalPw, 15 + 5);
 }
 
+// Two runs of 200 frames that differ in one frame's injector constant byte: the frame with
+// constant 0 must not become the run's minimum and stop the fuel count.
+TEST_F(TripComputerTest, aFrameWithInjectorConstantZeroLeavesTheMinimumAndTheFuelCount) {
+  auto run = [this](bool zeroFrame) {
+    ClearTrip(trip_, 3);
+    warmUp(frame(0, 0));
+    for (int i = 1; i <= 200; ++i) {
+      Payload p = frame(i % 256, (i * 3) % 256);
+      if (zeroFrame && i == 20) p.injector(0);
+      feed(p);
+    }
+    return std::pair{trip_.totalPw, trip_.minInjectorConstant};
+  };
+  const auto [steadyPw, steadyMin] = run(false);
+  const auto [zeroPw, zeroMin] = run(true);
+  EXPECT_EQ(steadyMin, 100);
+  EXPECT_EQ(zeroMin, 100);
+  EXPECT_EQ(steadyPw, 600.0);
+  EXPECT_EQ(zeroPw, steadyPw);
+}
+
 TEST_F(TripComputerTest, highRpmAddsTheCountsTheEcmMissesAboveTheThreshold) {
   struct Case {
     int rpm;

@@ -104,7 +104,7 @@ void TripDisplay::destroyControls() { clear_.reset(); }
 
 void TripDisplay::onNotification(const ControlNotification& notification) {
   if (notification.id != kClearDataButtonId || notification.code != Notification::Clicked) return;
-  ClearTrip(trip_, settings_.frameSkipCount);
+  ClearTrip(trip_);
   surface_.invalidate(true);
   surface_.takeFocus();
 }
