@@ -116,7 +116,11 @@ DeviceList buildDeviceList(const std::array<UserDevice, kUserDeviceCount>& userD
   return list;
 }
 
-int findDeviceEntry(const DeviceList& list, int32_t type, int32_t code) {
+int findDeviceEntry(const DeviceList& list, int32_t type, int32_t index, int32_t code) {
+  for (int i = 0; i < list.count; ++i) {
+    const DeviceEntry& e = list.entries[static_cast<size_t>(i)];
+    if (e.type == type && e.index == index) return i;
+  }
   for (int i = 0; i < list.count; ++i) {
     const DeviceEntry& e = list.entries[static_cast<size_t>(i)];
     if (e.type == type && e.code == code) return i;

@@ -217,8 +217,9 @@ struct DeviceList {
 
 DeviceList buildDeviceList(const std::array<UserDevice, kUserDeviceCount>& userDevices);
 
-// The first filled entry with TYPE and device CODE, or 0 ("None") when there is none. Wideband
-// rows 1 and 2 share code 1, so a DIY channel finds row 1.
-int findDeviceEntry(const DeviceList& list, int32_t type, int32_t code);
+// The entry of a channel's device: the filled entry with TYPE and device INDEX (its row, or the
+// user-device number); failing that the first with TYPE and device CODE; else 0 ("None").
+// Wideband rows 1 and 2 share code 1, so the code alone would turn a DIY channel into TT-1.
+int findDeviceEntry(const DeviceList& list, int32_t type, int32_t index, int32_t code);
 
 }  // namespace arv

@@ -49,8 +49,6 @@ int displayItemOf(DisplayMode mode) {
 
 // Commands whose windows, dialogs or displays are not part of the program yet.
 constexpr std::array kNotBuilt = {
-    id::kPreferences,
-    id::kUserDevices,
     id::kAnalysis,
 };
 

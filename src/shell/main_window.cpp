@@ -32,6 +32,8 @@ MainWindow::MainWindow(Program& program, const std::vector<std::string>& detecte
   shell_ = std::make_unique<Shell>(program_, *this, *surface_, *factory_, *menu_, detectedPorts);
   aboutDialogs_ = std::make_unique<QtAboutDialogs>(this);
   shell_->setAboutDialogs(*aboutDialogs_);
+  configDialogs_ = std::make_unique<QtConfigDialogs>(this);
+  shell_->setConfigDialogs(*configDialogs_);
   malfWindow_ = std::make_unique<MalfunctionWindow>(
       program_, *this, *surface_, [this](const KeyEvent& key) { shell_->onKey(key); });
   shell_->setMalfunctionWindow(*malfWindow_);

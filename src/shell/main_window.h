@@ -13,6 +13,7 @@
 #include "shell/malfunction_window.h"
 #include "shell/program.h"
 #include "shell/qt_about_dialogs.h"
+#include "shell/qt_config_dialogs.h"
 #include "shell/qt_menu_bar.h"
 #include "shell/shell.h"
 #include "shell/window_host.h"
@@ -61,6 +62,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::unique_ptr<MalfunctionWindow> malfWindow_;
   std::unique_ptr<BankSelectWindow> bankWindow_;
   std::unique_ptr<QtAboutDialogs> aboutDialogs_;
+  std::unique_ptr<QtConfigDialogs> configDialogs_;
   bool shutDown_ = false;
   std::unique_ptr<QObject> inputBlocker_;  // installed on the application while input is blocked
 };

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/window_surface.h"
 #include "shell/about_dialogs.h"
+#include "shell/config_dialogs.h"
 #include "shell/floating_window.h"
 #include "shell/menu_table.h"
 #include "shell/playback_strip.h"
@@ -83,11 +84,22 @@ class Shell {
 
   // What "&Help" and "&About" open; the main window gives its own, tests a recording one.
   void setAboutDialogs(AboutDialogs& dialogs) { aboutDialogs_ = &dialogs; }
+  // What "Pre&ferences..." and "&User Devices..." open; the main window gives its own.
+  void setConfigDialogs(ConfigDialogs& dialogs) { configDialogs_ = &dialogs; }
+
+  // What the configuration dialogs work with: the user-interface thread's settings, saved and
+  // handed over to the display thread as the dialogs say.
+  ConfigDialogHost configDialogHost();
 
  private:
   // What the VE learn run needs of the program and the window.
   VeLearnShell veLearnShell();
   void onCharacter(char c);
+  void runPreferences();
+  void runUserDevices();
+  // Units or channels changed in a dialog: SettingsChanged, which makes the analysis display
+  // rebuild its file before it is shown again.
+  void noteSettingsChanged();
   void startDataLog();
   void closeDataLog();
   void startPlayback();
@@ -119,6 +131,7 @@ class Shell {
   FloatingWindow* bankWindow_ = nullptr;
   bool flashTools_ = false;
   AboutDialogs* aboutDialogs_ = nullptr;
+  ConfigDialogs* configDialogs_ = nullptr;
 };
 
 }  // namespace arv

@@ -184,12 +184,23 @@ TEST(SensorDevicesTest, deviceListOrderAndLookup) {
   EXPECT_EQ(list.entries[24].type, kDeviceTypeNone);
   EXPECT_EQ(list.entries[63].type, kDeviceTypeNone);
 
-  EXPECT_EQ(findDeviceEntry(list, kDeviceTypeWideband, 13), 14);  // WB0a
-  EXPECT_EQ(findDeviceEntry(list, kDeviceTypeWideband, 1), 1);    // DIY shares TT-1's code
-  EXPECT_EQ(findDeviceEntry(list, kDeviceTypePressure, 4), 16);
-  EXPECT_EQ(findDeviceEntry(list, kDeviceTypeUser, 9), 23);
-  EXPECT_EQ(findDeviceEntry(list, kDeviceTypeUser, 4), 0);
-  EXPECT_EQ(findDeviceEntry(list, kDeviceTypeNone, 0), 0);
+  struct Case {
+    int32_t type, index, code;
+    int entry;
+  };
+  const Case cases[] = {
+      {kDeviceTypeWideband, 14, 13, 14},  // WB0a
+      {kDeviceTypeWideband, 1, 1, 1},     // TT-1
+      {kDeviceTypeWideband, 2, 1, 2},     // DIY shares TT-1's code and still finds its own row
+      {kDeviceTypeWideband, 0, 1, 1},     // no row stored: found by its code
+      {kDeviceTypePressure, 1, 4, 16},   {kDeviceTypeUser, 9, 9, 23},
+      {kDeviceTypeUser, 4, 4, 0},  // not in use
+      {kDeviceTypeNone, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(findDeviceEntry(list, c.type, c.index, c.code), c.entry)
+        << c.type << " " << c.index << " " << c.code;
+  }
 }
 
 }  // namespace
