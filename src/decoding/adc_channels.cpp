@@ -129,9 +129,8 @@ void setUpChannels(ChannelState& state, const Settings& settings) {
   if (state.preferredFuelPressureChannel < 0) state.preferredFuelPressure = 0.0;
 }
 
-void releaseUserDeviceChannels(Settings& settings, ChannelState& state, DeviceList& deviceList) {
-  for (int n = 0; n < kAdcChannelCount; ++n) {
-    AdcChannelConfig& config = settings.adChannels[static_cast<size_t>(n)];
+void releaseUserDeviceChannels(Settings& settings, DeviceList& deviceList) {
+  for (AdcChannelConfig& config : settings.adChannels) {
     if (config.type != kDeviceTypeUser) continue;
     const bool known = config.index >= 0 && config.index < kUserDeviceCount;
     if (known && settings.userDevices[static_cast<size_t>(config.index)].active != 0) {
@@ -139,16 +138,6 @@ void releaseUserDeviceChannels(Settings& settings, ChannelState& state, DeviceLi
       continue;
     }
     resetToNone(config);
-    if (state.preferredWidebandChannel == n) {
-      state.preferredWidebandChannel = -1;
-      state.preferredWidebandName.clear();
-      state.preferredWideband = 0.0;
-    }
-    if (state.preferredFuelPressureChannel == n) {
-      state.preferredFuelPressureChannel = -1;
-      state.preferredFuelPressureName.clear();
-      state.preferredFuelPressure = 0.0;
-    }
   }
   deviceList = buildDeviceList(settings.userDevices);
 }

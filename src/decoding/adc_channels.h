@@ -67,8 +67,8 @@ void convertChannels(ChannelState& state, const uint8_t* payload,
 void setUpChannels(ChannelState& state, const Settings& settings);
 
 // After the user devices changed: a channel on a user device still in use takes the device's
-// current name, one on a device no longer in use is reset to none and loses its preference;
-// then the device list is rebuilt.
-void releaseUserDeviceChannels(Settings& settings, ChannelState& state, DeviceList& deviceList);
+// current name, one on a device no longer in use is reset to none and loses its preferred
+// marks; then the device list is rebuilt. The channel set-up from the settings follows.
+void releaseUserDeviceChannels(Settings& settings, DeviceList& deviceList);
 
 }  // namespace arv

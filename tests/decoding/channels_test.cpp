@@ -197,7 +197,8 @@ TEST_F(ChannelStateTest, deletedUserDeviceReleasesItsChannel) {
   settings.userDevices[3].active = 0;
   settings.userDevices[9].name = "EGT probe 2";
   DeviceList list;
-  releaseUserDeviceChannels(settings, state, list);
+  releaseUserDeviceChannels(settings, list);
+  setUpChannels(state, settings);
 
   const AdcChannelConfig& released = settings.adChannels[2];
   EXPECT_EQ(released.type, -1);
