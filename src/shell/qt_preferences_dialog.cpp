@@ -4,6 +4,7 @@
 #include <QGroupBox>
 
 #include "platform/qt/qt_text.h"
+#include "shell/qt_dialog_place.h"
 
 namespace arv {
 namespace {
@@ -17,13 +18,6 @@ constexpr const char* kDegreesF =
 constexpr const char* kAutoUpdateWarningText =
     "The AutoUpdate option is ONLY to be used with a real time emulation update utility.  This "
     "is a tool such as the EmUtility from TunerPro.";
-
-template <class W>
-W* place(W* widget, const char* name, int x, int y, int width, int height) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(x, y, width, height);
-  return widget;
-}
 
 QLabel* label(QWidget* page, const char* text, int x, int y, int width = 140) {
   auto* l = new QLabel(ansiToQString(text), page);

@@ -8,16 +8,10 @@
 
 #include "decoding/adc_channels.h"
 #include "platform/qt/qt_text.h"
+#include "shell/qt_dialog_place.h"
 
 namespace arv {
 namespace {
-
-template <class W>
-W* place(W* widget, const char* name, int x, int y, int width, int height) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(x, y, width, height);
-  return widget;
-}
 
 QLineEdit* field(QWidget* parent, const char* name, int limit, int x, int y, int width) {
   QLineEdit* edit = place(new QLineEdit(parent), name, x, y, width, 22);
