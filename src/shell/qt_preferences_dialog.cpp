@@ -1,6 +1,7 @@
 // Building the preferences dialog's pages, their reactions, and applying them to the settings.
 #include "shell/qt_preferences_dialog.h"
 
+#include <QAbstractItemView>
 #include <QGroupBox>
 
 #include "platform/qt/qt_text.h"
@@ -55,9 +56,11 @@ QtPreferencesDialog::QtPreferencesDialog(ConfigDialogHost& host, QWidget* owner)
   tabs_ = place(new QTabBar(this), "tabs", 8, 8, kWidth - 16, 26);
   tabs_->addTab(QStringLiteral("General Setup"));
   tabs_->addTab(QStringLiteral("ADC Channels"));
-  ok_ = place(new QPushButton(QStringLiteral("OK"), this), "ok", 256, 432, 80, 26);
-  cancel_ = place(new QPushButton(QStringLiteral("Cancel"), this), "cancel", 340, 432, 80, 26);
-  apply_ = place(new QPushButton(QStringLiteral("Apply"), this), "apply", 424, 432, 80, 26);
+  ok_ = place(new QPushButton(QStringLiteral("OK"), this), "ok", 256, kHeight - 38, 80, 26);
+  cancel_ =
+      place(new QPushButton(QStringLiteral("Cancel"), this), "cancel", 340, kHeight - 38, 80, 26);
+  apply_ =
+      place(new QPushButton(QStringLiteral("Apply"), this), "apply", 424, kHeight - 38, 80, 26);
   ok_->setDefault(true);
   apply_->setEnabled(false);
   connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
@@ -72,7 +75,7 @@ void QtPreferencesDialog::showPage(int index) {
   page_ = new QWidget(this);
   page_->setObjectName(index == 0 ? QStringLiteral("generalPage") : QStringLiteral("adcPage"));
   // Below the tabs, as wide as the tab control less its border.
-  page_->setGeometry(14, 34, kWidth - 16 - 6, 392);
+  page_->setGeometry(14, 34, kWidth - 16 - 6, kHeight - 80);
   if (index == 0) {
     openGeneralPage();
   } else {
@@ -88,62 +91,63 @@ void QtPreferencesDialog::openGeneralPage() {
   const GeneralPage values = generalPageOf(s);
   GeneralControls& g = general_;
 
+  // Two columns of label and control: controls at x 165 on the left, 430 on the right.
   group(p, "Display and Logging", 0, 118);
   label(p, "Playback Rate", 16, 24);
-  g.trackbar = place(new QSlider(Qt::Horizontal, p), "trackbar", 150, 20, 200, 28);
+  g.trackbar = place(new QSlider(Qt::Horizontal, p), "trackbar", 165, 20, 200, 28);
   g.trackbar->setRange(0, 100);
   g.trackbar->setTickInterval(10);
   g.trackbar->setTickPosition(QSlider::TicksBelow);
   g.trackbar->setValue(values.trackbar);
   label(p, "Display Update", 16, 56);
-  g.updateRate = place(new QComboBox(p), "updateRate", 150, 53, 170, 24);
+  g.updateRate = place(new QComboBox(p), "updateRate", 165, 53, 170, 24);
   for (const char* entry : kDisplayUpdateEntries) g.updateRate->addItem(ansiToQString(entry));
   g.updateRate->setCurrentIndex(values.updateRate);
   label(p, "Knock Alert Sound:", 16, 88);
-  g.knockAlert = place(new QCheckBox(QStringLiteral("Enable"), p), "knockAlert", 150, 87, 80, 22);
-  label(p, "ENTER to Pause Datalog:", 250, 88, 160);
-  g.enterPause = place(new QCheckBox(QStringLiteral("Enable"), p), "enterPause", 410, 87, 76, 22);
+  g.knockAlert = place(new QCheckBox(QStringLiteral("Enable"), p), "knockAlert", 165, 87, 80, 22);
+  label(p, "ENTER to Pause Datalog:", 266, 88, 160);
+  g.enterPause = place(new QCheckBox(QStringLiteral("Enable"), p), "enterPause", 430, 87, 66, 22);
 
-  group(p, "VE Learning", 124, 124);
+  group(p, "VE Learning", 124, 156);
   auto* scale = new QButtonGroup(p);
   label(p, "Temperature:", 16, 148);
-  g.celsius = radio(p, scale, kDegreesC, "celsius", 150, 147);
-  g.fahrenheit = radio(p, scale, kDegreesF, "fahrenheit", 210, 147);
+  g.celsius = radio(p, scale, kDegreesC, "celsius", 165, 147);
+  g.fahrenheit = radio(p, scale, kDegreesF, "fahrenheit", 225, 147);
   auto* input = new QButtonGroup(p);
-  label(p, "Learn From:", 280, 148, 100);
-  g.blm = radio(p, input, "BLM", "blm", 370, 147);
-  g.wideband = radio(p, input, "WB", "wb", 430, 147);
+  label(p, "Learn From:", 290, 148, 90);
+  g.blm = radio(p, input, "BLM", "blm", 380, 147);
+  g.wideband = radio(p, input, "WB", "wb", 440, 147);
   label(p, "Minimum CTS:", 16, 180);
-  g.minCts = field(p, "minCts", 150, 179);
-  g.minUnit = place(new QLabel(p), "minUnit", 206, 180, 30, 20);
+  g.minCts = field(p, "minCts", 165, 179);
+  g.minUnit = place(new QLabel(p), "minUnit", 221, 180, 30, 20);
   label(p, "Maximum CTS:", 16, 212);
-  g.maxCts = field(p, "maxCts", 150, 211);
-  g.maxUnit = place(new QLabel(p), "maxUnit", 206, 212, 30, 20);
-  label(p, "Smoothing Factor:", 280, 180, 120);
+  g.maxCts = field(p, "maxCts", 165, 211);
+  g.maxUnit = place(new QLabel(p), "maxUnit", 221, 212, 30, 20);
+  label(p, "Smoothing Factor:", 290, 180, 130);
   g.smoothing = field(p, "smoothing", 430, 179, 40);
   g.autoUpdate =
-      place(new QCheckBox(QStringLiteral("AutoUpdate:"), p), "autoUpdate", 280, 211, 100, 22);
-  label(p, "Every. . .", 380, 212, 60);
-  g.interval = field(p, "interval", 430, 211, 24);
-  label(p, "Minutes", 458, 212, 40);
+      place(new QCheckBox(QStringLiteral("AutoUpdate:"), p), "autoUpdate", 290, 211, 110, 22);
+  label(p, "Every. . .", 310, 244, 80);
+  g.interval = field(p, "interval", 380, 243, 40);
+  label(p, "Minutes", 430, 244, 60);
 
-  group(p, "Gauges and Trip", 254, 128);
+  group(p, "Gauges and Trip", 288, 124);
   auto* speed = new QButtonGroup(p);
-  label(p, "Speedometer Scale:", 16, 278);
-  g.kph = radio(p, speed, "KPH", "kph", 150, 277);
-  g.mph = radio(p, speed, "MPH", "mph", 210, 277);
+  label(p, "Speedometer Scale:", 16, 312, 145);
+  g.kph = radio(p, speed, "KPH", "kph", 165, 311);
+  g.mph = radio(p, speed, "MPH", "mph", 225, 311);
   auto* gear = new QButtonGroup(p);
-  label(p, "Gear Indicator:", 16, 310);
-  g.stick = radio(p, gear, "Stick", "stick", 150, 309);
-  g.automatic = radio(p, gear, "Auto", "auto", 210, 309);
-  label(p, "Save/Reload Trip Data:", 16, 342, 135);
-  g.saveTrip = place(new QCheckBox(QStringLiteral("Enable"), p), "saveTrip", 150, 341, 80, 22);
-  label(p, "Max Speedometer:", 280, 278, 130);
-  g.maxSpeed = field(p, "maxSpeed", 420, 277);
-  label(p, "Max Tachometer:", 280, 310, 130);
-  g.maxRpm = field(p, "maxRpm", 420, 309);
-  label(p, "Tachometer Redline:", 280, 342, 130);
-  g.redline = field(p, "redline", 420, 341);
+  label(p, "Gear Indicator:", 16, 344);
+  g.stick = radio(p, gear, "Stick", "stick", 165, 343);
+  g.automatic = radio(p, gear, "Auto", "auto", 225, 343);
+  label(p, "Save/Reload Trip Data:", 16, 376, 145);
+  g.saveTrip = place(new QCheckBox(QStringLiteral("Enable"), p), "saveTrip", 165, 375, 80, 22);
+  label(p, "Max Speedometer:", 290, 312, 135);
+  g.maxSpeed = field(p, "maxSpeed", 430, 311);
+  label(p, "Max Tachometer:", 290, 344, 135);
+  g.maxRpm = field(p, "maxRpm", 430, 343);
+  label(p, "Tachometer Redline:", 290, 376, 135);
+  g.redline = field(p, "redline", 430, 375);
 
   localScale_ = s.temperScale;
   (localScale_ == 1 ? g.celsius : g.fahrenheit)->setChecked(true);
@@ -222,8 +226,8 @@ void QtPreferencesDialog::openAdcPage() {
   QWidget* p = page_;
   const Settings& s = host_.settings;
   const DeviceList& devices = host_.devices;
-  label(p, "Device:", 52, 6);
-  label(p, "Filter:", 302, 6);
+  label(p, "Device:", 44, 6);
+  label(p, "Filter:", 282, 6);
   label(p, "Preferred:", 420, 0, 80);
   label(p, "WB", 424, 18, 30);
   label(p, "Fuel", 458, 18, 30);
@@ -233,14 +237,16 @@ void QtPreferencesDialog::openAdcPage() {
     const auto i = static_cast<size_t>(n);
     const AdcChannelConfig& channel = s.adChannels[i];
     const int y = 42 + n * 40;
-    label(p, ("AD" + std::to_string(n)).c_str(), 10, y + 3, 36);
+    label(p, ("AD" + std::to_string(n)).c_str(), 8, y + 3, 32);
     const std::string suffix = std::to_string(n);
-    QComboBox* device = place(new QComboBox(p), ("device" + suffix).c_str(), 48, y, 244, 26);
+    QComboBox* device = place(new QComboBox(p), ("device" + suffix).c_str(), 40, y, 232, 26);
+    // The longest device names are wider than the list box.
+    device->view()->setMinimumWidth(280);
     for (int e = 0; e < devices.count; ++e) {
       device->addItem(ansiToQString(devices.entries[static_cast<size_t>(e)].name));
     }
     device->setCurrentIndex(findDeviceEntry(devices, channel.type, channel.index, channel.insta));
-    QComboBox* filter = place(new QComboBox(p), ("filter" + suffix).c_str(), 298, y, 114, 26);
+    QComboBox* filter = place(new QComboBox(p), ("filter" + suffix).c_str(), 278, y, 136, 26);
     for (int e = 0; e < kFilterEntryCount; ++e) {
       filter->addItem(ansiToQString(filterEntryText(e)));
     }

@@ -22,7 +22,7 @@ namespace arv {
 class QtPreferencesDialog : public QDialog {
  public:
   static constexpr int kWidth = 520;
-  static constexpr int kHeight = 470;
+  static constexpr int kHeight = 500;
 
   QtPreferencesDialog(ConfigDialogHost& host, QWidget* owner);
 

@@ -103,9 +103,11 @@ TEST(SettingsHandover, preferencesChangedWhileStreamingReachTheDisplayThreadWhol
     if (k % 5 == 0) QTest::keyClick(&rig.surface(), displays[(k / 5) % 2]);
     pumpFor(40);
   }
-  pumpFor(300);
+  // Frames were checked all along; on a loaded machine the last ones may still be coming.
+  test::pumpUntil([&] { return check.frames.load() > 10; }, 10000);
+  pumpFor(100);
 
-  EXPECT_GT(check.frames.load(), 10);  // frames were checked all along
+  EXPECT_GT(check.frames.load(), 10);
   EXPECT_EQ(check.broken.load(), 0);
   // The last change is the one the display thread works with; it writes its copy under the
   // surface's lock.
