@@ -53,10 +53,11 @@ bool consistent(const Settings& s, const ChannelState& channels) {
 class SettingsCheck : public DisplayModule {
  public:
   explicit SettingsCheck(Program& program) : program_(program) {}
-  void frame(const uint8_t* payload, bool draw) override {
+  using DisplayModule::frame;
+  void frame(const DecodedFrame& decoded, bool draw) override {
     frames.fetch_add(1);
     if (!consistent(program_.frameSettings, program_.channels)) broken.fetch_add(1);
-    program_.knockModule.frame(payload, draw);
+    program_.knockModule.frame(decoded, draw);
   }
   std::atomic<int> frames{0};
   std::atomic<int> broken{0};
