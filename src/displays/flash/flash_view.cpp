@@ -53,7 +53,6 @@ void FlashView::createControls(ControlFactory& factory) {
   savedLogPaused_ = comm_.logPaused();
   comm_.setLogPaused(true);  // received bytes are not copied into a running log
   savedSourceMode_ = source_.setMode(SourceMode::Flash);
-  const KeyFilter keys = [this](const KeyEvent& key) { return onKey(key); };
   for (size_t i = 0; i < kFlashControls.size(); ++i) {
     const FlashControlSpec& spec = kFlashControls[i];
     if (isBox(spec.role)) {
@@ -62,7 +61,7 @@ void FlashView::createControls(ControlFactory& factory) {
     }
     std::unique_ptr<ButtonControl> b =
         factory.createButton(spec.id, spec.text, spec.rect, spec.style);
-    b->setKeyFilter(keys);
+    b->setKeyFilter([this, i](const KeyEvent& key) { return onKey(i, key); });
     controls_[i] = std::move(b);
   }
   if (settings_.flshBank >= 0 && settings_.flshBank < 8) {
@@ -236,7 +235,7 @@ void FlashView::focusSelectedBank() {
 
 // Tab, Enter and Escape move the focus among the display's controls (backwards with Shift)
 // instead of reaching the control.
-bool FlashView::onKey(const KeyEvent& key) {
+bool FlashView::onKey(size_t index, const KeyEvent& key) {
   if (key.kind != KeyEventKind::Character && key.key == Key::Shift) {
     shiftHeld_ = key.kind == KeyEventKind::KeyDown;
     return false;
@@ -245,20 +244,14 @@ bool FlashView::onKey(const KeyEvent& key) {
     return key.character == '\t' || key.character == '\r' || key.character == '\x1b';
   }
   const bool moves = key.key == Key::Tab || key.key == Key::Enter || key.key == Key::Escape;
-  if (moves && key.kind == KeyEventKind::KeyDown) focusNext(shiftHeld_);
+  if (moves && key.kind == KeyEventKind::KeyDown) focusNext(index, shiftHeld_);
   return moves;
 }
 
-void FlashView::focusNext(bool backwards) {
+void FlashView::focusNext(size_t from, bool backwards) {
   const int count = static_cast<int>(controls_.size());
-  int from = -1;
-  for (int i = 0; i < count; ++i) {
-    if (controls_[static_cast<size_t>(i)] && controls_[static_cast<size_t>(i)]->hasFocus())
-      from = i;
-  }
-  if (from < 0) return;
   for (int step = 1; step < count; ++step) {
-    const int i = ((from + (backwards ? -step : step)) % count + count) % count;
+    const int i = ((static_cast<int>(from) + (backwards ? -step : step)) % count + count) % count;
     Control* c = controls_[static_cast<size_t>(i)].get();
     if (c != nullptr && !isBox(kFlashControls[static_cast<size_t>(i)].role) && c->isEnabled()) {
       c->setFocus();

@@ -77,8 +77,9 @@ class FlashView : public DisplayScreen {
   void chooseReadBin();
   void apply();
   void runFinished();
-  bool onKey(const KeyEvent& key);
-  void focusNext(bool backwards);
+  // A key on the control at `index` of kFlashControls, which has the focus.
+  bool onKey(size_t index, const KeyEvent& key);
+  void focusNext(size_t from, bool backwards);
   void focusSelectedBank();
   int action() const { return settings_.flshAction; }
 

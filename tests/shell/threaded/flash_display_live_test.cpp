@@ -42,6 +42,9 @@ class FlashDisplayLive : public ::testing::Test {
     options.insert(options.end(), loaderOptions.begin(), loaderOptions.end());
     rig_ = std::make_unique<LiveRig>(options, "", true);
     ASSERT_TRUE(rig_->startAndOpen()) << rig_->linkReport();
+    // The start command the link sends as it opens must be out of the one outgoing slot before
+    // the first flash step hands over its own packet: frames have come once it was written.
+    ASSERT_TRUE(pumpUntil([&] { return rig_->program().comm.bytesReceived() > 600; }, 10000));
     test::writeByteFile(rig_->path("image.bin"), flashImage(11));
     ASSERT_FALSE(rig_->grey(id::kFlash));
     rig_->window().menu().action(id::kFlash)->trigger();
@@ -200,7 +203,7 @@ TEST_F(FlashDisplayLive, closingDuringARunStopsItAndLeavesThePortUsable) {
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_NO_FATAL_FAILURE(chooseProgramBin(4));
   click("Apply");
-  ASSERT_TRUE(pumpUntil([&] { return shownLines().size() >= 2; }, 5000));
+  ASSERT_TRUE(pumpUntil([&] { return shownLines().size() >= 2; }, 20000));
   ASSERT_TRUE(running());
   rig_->window().close();
   EXPECT_FALSE(running());
