@@ -36,12 +36,11 @@ const GraphSeries& oneHourSeries() {
     FrameSource source(ring, systemClock());
     ChannelState channels;
     setUpChannels(channels, settings);
-    RecordingDialogs dialogs;
-    AnalysisContext context{settings, source, channels, dialogs, nullptr};
+    AnalysisContext context{settings, source, channels, nullptr};
     char* data = nullptr;
     size_t size = 0;
     std::FILE* memory = ::open_memstream(&data, &size);
-    if (memory == nullptr || buildAnalysisFile(logPath, memory, context) != 0) std::abort();
+    if (memory == nullptr || !buildAnalysisFile(logPath, memory, context).ok()) std::abort();
     std::fclose(memory);
     std::remove(logPath);
     MemoryLineStore store(std::string(data, size));

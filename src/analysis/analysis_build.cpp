@@ -37,11 +37,10 @@ bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, lon
 
 }  // namespace
 
-int buildAnalysisFile(const std::string& logPath, std::FILE* out, AnalysisContext& context,
-                      long* lineCount) {
-  if (lineCount != nullptr) *lineCount = 0;
+AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out,
+                                      AnalysisContext& context) {
   std::FILE* log = std::fopen(logPath.c_str(), "rb");
-  if (log == nullptr) return -1;
+  if (log == nullptr) return {BuildStatus::LogUnreadable, 0, std::nullopt};
   if (context.progress != nullptr)
     context.progress->begin(fileSize(log) / kLogBytesPerProgressStep);
 
@@ -52,12 +51,14 @@ int buildAnalysisFile(const std::string& logPath, std::FILE* out, AnalysisContex
     writeFailed = !writeLines(frames, out, context, lines);
     // Buffered lines that never reach the disk count as a failed write too.
     if (!writeFailed && std::fflush(out) != 0) writeFailed = true;
-    if (writeFailed) informUser(context.dialogs, kAnalysisWriteErrorText, kWriteErrorCaption);
   }
   std::fclose(log);
   if (context.progress != nullptr) context.progress->end();
-  if (lineCount != nullptr) *lineCount = lines;
-  return writeFailed ? -1 : 0;
+  if (writeFailed) {
+    return {BuildStatus::WriteFailed, lines,
+            UserMessage{kAnalysisWriteErrorText, kWriteErrorCaption}};
+  }
+  return {BuildStatus::Built, lines, std::nullopt};
 }
 
 }  // namespace arv

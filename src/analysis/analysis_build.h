@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "analysis/analysis_context.h"
@@ -11,12 +12,24 @@ namespace arv {
 constexpr const char* kWriteErrorCaption = "File Write Error";
 constexpr const char* kAnalysisWriteErrorText = "Error Writing to File\nDisk Full?";
 
+enum class BuildStatus {
+  Built,
+  LogUnreadable,  // nothing written, and nothing to tell the user
+  WriteFailed,    // the lines before the failed one stay; the message says so
+};
+
+struct AnalysisBuildResult {
+  BuildStatus status = BuildStatus::Built;
+  long lines = 0;                      // lines written
+  std::optional<UserMessage> message;  // what the caller shows, when there is something
+  bool ok() const { return status == BuildStatus::Built; }
+};
+
 // Reads the log at logPath through the frame reader's analysis-file source and writes its lines
 // to out, each frame decoded with its own ECM configuration and the preferred channels converted
-// for the wideband column. Progress steps once per 17 lines. Returns 0; -1 without a message when
-// the log cannot be opened; -1 after the "File Write Error" message when a line cannot be written
-// (the lines before it stay). lineCount, when given, receives the lines written.
-int buildAnalysisFile(const std::string& logPath, std::FILE* out, AnalysisContext& context,
-                      long* lineCount = nullptr);
+// for the wideband column. Progress steps once per 17 lines. Any thread, as long as nothing else
+// uses the context meanwhile.
+AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out,
+                                      AnalysisContext& context);
 
 }  // namespace arv

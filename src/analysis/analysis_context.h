@@ -1,6 +1,9 @@
 // The program-wide pieces that building the analysis file and dumping a log work with, passed by
-// reference, and the progress bar they drive.
+// reference, the progress bar they drive, and the messages they hand back for the caller to show.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "acquisition/byte_source.h"
 #include "config/settings.h"
@@ -10,7 +13,8 @@
 
 namespace arv {
 
-// The progress bar shown over the rows: range 0 … range, one step per 17 frames.
+// The progress bar shown over the rows: range 0 … range, one step per 17 frames. A build may run
+// off the user-interface thread, so an implementation must accept calls from any thread.
 class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
@@ -23,7 +27,6 @@ struct AnalysisContext {
   Settings& settings;
   FrameSource& source;     // borrowed in its analysis-file mode while a log is read
   ChannelState& channels;  // the program's channels: their filters carry on across logs
-  Dialogs& dialogs;
   ProgressSink* progress = nullptr;
 };
 
@@ -31,9 +34,19 @@ inline DecodeUnits decodeUnitsOf(const Settings& settings) {
   return {settings.temperScale, settings.kphOrMph, settings.transType};
 }
 
+// A message for the user with its caption, as the analysis display shows it in an information box.
+struct UserMessage {
+  std::string text;
+  std::string caption;
+  friend bool operator==(const UserMessage&, const UserMessage&) = default;
+};
+
 // The standard message box of this display: information icon, OK.
-inline void informUser(Dialogs& dialogs, const char* text, const char* caption) {
+inline void informUser(Dialogs& dialogs, const std::string& text, const std::string& caption) {
   dialogs.messageBox(text, caption, MessageButtons::Ok, MessageIcon::Information);
+}
+inline void informUser(Dialogs& dialogs, const std::vector<UserMessage>& messages) {
+  for (const UserMessage& m : messages) informUser(dialogs, m.text, m.caption);
 }
 
 }  // namespace arv

@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 
-#include "analysis/log_dump.h"
-
 namespace arv {
 
 namespace {
@@ -67,13 +65,21 @@ ScrollCode scrollCodeForWheel(int delta) {
   return delta < 0 ? ScrollCode::LineDown : ScrollCode::LineUp;
 }
 
-AnalysisView::AnalysisView(AnalysisContext& context, std::string dataFolder, WallClock wallClock)
-    : context_(context), dataFolder_(std::move(dataFolder)), wallClock_(std::move(wallClock)) {}
+AnalysisView::AnalysisView(AnalysisContext& context, Dialogs& dialogs, std::string dataFolder,
+                           WallClock wallClock)
+    : context_(context),
+      dialogs_(dialogs),
+      dataFolder_(std::move(dataFolder)),
+      wallClock_(std::move(wallClock)),
+      runner_([](const std::function<void()>& job, const std::function<void()>& done) {
+        job();
+        done();
+      }) {}
 
 AnalysisView::~AnalysisView() = default;
 
 void AnalysisView::showMessage(const char* text, const char* caption) {
-  informUser(context_.dialogs, text, caption);
+  informUser(dialogs_, text, caption);
 }
 
 void AnalysisView::openAnalysisView() {
@@ -101,9 +107,10 @@ void AnalysisView::setDefaultAnalysisLog(const std::string& fileName, const std:
 }
 
 void AnalysisView::viewLog() {
+  if (busy_) return;
   Settings& s = context_.settings;
   std::optional<std::string> chosen =
-      context_.dialogs.openFile(logDialog("Select Data Log File to Analyze", s));
+      dialogs_.openFile(logDialog("Select Data Log File to Analyze", s));
   if (!chosen) return;
   if (!readable(*chosen)) {
     showMessage(kLogOpenErrorText, kFileOpenErrorCaption);
@@ -124,7 +131,28 @@ void AnalysisView::viewLog() {
     showMessage(kTempFileErrorText, kFileOpenErrorCaption);
     return;
   }
-  if (std::FILE* out = file_->restart()) buildAnalysisFile(s.analysis, out, context_);
+  top_ = -1;
+  selection_ = -1;
+  buildFile([this] { finishViewLog(); });
+}
+
+void AnalysisView::buildFile(std::function<void()> finish) {
+  std::FILE* out = file_->restart();
+  built_ = {};
+  busy_ = true;
+  runner_(
+      [this, out] {
+        if (out != nullptr) built_ = buildAnalysisFile(context_.settings.analysis, out, context_);
+      },
+      [this, finish = std::move(finish)] {
+        busy_ = false;
+        if (built_.message)
+          showMessage(built_.message->text.c_str(), built_.message->caption.c_str());
+        finish();
+      });
+}
+
+void AnalysisView::finishViewLog() {
   lines_ = file_->size() / kAnalysisLineSize;
   scroll_ = AnalysisScrollBar{0, lines_ - 1, kAnalysisRows, 0};
   top_ = 0;
@@ -133,18 +161,28 @@ void AnalysisView::viewLog() {
 }
 
 void AnalysisView::dumpLog() {
-  std::optional<std::string> chosen = context_.dialogs.openFile(
-      logDialog("Select Data Log File to Create Dump From", context_.settings));
-  if (chosen) {
-    if (!readable(*chosen)) {
-      showMessage(kLogOpenErrorText, kFileOpenErrorCaption);
-    } else {
-      dumpLogPath_ = *chosen;
-      const DumpForm form = dumpUnitsOf(context_.settings).form;
-      writeLogDump(*chosen, dumpOutputPath(*chosen, form), context_);
-    }
+  if (busy_) return;
+  std::optional<std::string> chosen =
+      dialogs_.openFile(logDialog("Select Data Log File to Create Dump From", context_.settings));
+  if (!chosen) {
+    focus_ = AnalysisFocus::DumpLog;
+    return;
   }
-  focus_ = AnalysisFocus::DumpLog;
+  if (!readable(*chosen)) {
+    showMessage(kLogOpenErrorText, kFileOpenErrorCaption);
+    focus_ = AnalysisFocus::DumpLog;
+    return;
+  }
+  dumpLogPath_ = *chosen;
+  const std::string output = dumpOutputPath(*chosen, dumpUnitsOf(context_.settings).form);
+  dumped_ = {};
+  busy_ = true;
+  runner_([this, log = *chosen, output] { dumped_ = writeLogDump(log, output, context_); },
+          [this] {
+            busy_ = false;
+            informUser(dialogs_, dumped_.messages);
+            focus_ = AnalysisFocus::DumpLog;
+          });
 }
 
 void AnalysisView::prepareForPaint(bool& settingsChanged) {
@@ -154,13 +192,15 @@ void AnalysisView::prepareForPaint(bool& settingsChanged) {
 }
 
 void AnalysisView::rebuildAnalysisFile() {
-  if (file_ == nullptr) return;
+  if (file_ == nullptr || busy_) return;
   const bool graphWasOpen = graphOpen_;
   graphOpen_ = false;
   // The rebuilt file holds every line's own flag again; the old bookkeeping is void.
   highlightPos_ = -1;
-  if (std::FILE* out = file_->restart())
-    buildAnalysisFile(context_.settings.analysis, out, context_);
+  buildFile([this, graphWasOpen] { finishRebuild(graphWasOpen); });
+}
+
+void AnalysisView::finishRebuild(bool graphWasOpen) {
   lines_ = file_->size() / kAnalysisLineSize;
   scroll_.maximum = lines_ - 1;
   scroll_.position = scroll_.clamp(scroll_.position);
@@ -184,7 +224,7 @@ void AnalysisView::moveTo(long wantedPosition) {
 
 void AnalysisView::scrollAnalysisView(ScrollCode code, long trackPosition,
                                       long graphTrackPosition) {
-  if (file_ == nullptr) return;
+  if (file_ == nullptr || busy_) return;
   const long old = scroll_.position;
   long wanted = old;
   switch (code) {
@@ -217,13 +257,14 @@ void AnalysisView::scrollAnalysisView(ScrollCode code, long trackPosition,
 }
 
 void AnalysisView::analysisButtonDown(int x, int y) {
-  if (file_ == nullptr) return;
+  if (file_ == nullptr || busy_) return;
   pressX_ = x;
   pressY_ = y;
 }
 
 ReleaseOutcome AnalysisView::analysisButtonUp(int x, int y) {
   if (file_ == nullptr) return ReleaseOutcome::NoFile;
+  if (busy_) return ReleaseOutcome::Ignored;
   if (ignoreNextRelease_) {
     ignoreNextRelease_ = false;
     return ReleaseOutcome::Ignored;
@@ -254,7 +295,7 @@ ReleaseOutcome AnalysisView::applyReleaseRule(int x, int y) {
 }
 
 void AnalysisView::analysisDoubleClick(int x, int y) {
-  if (file_ == nullptr) return;
+  if (file_ == nullptr || busy_) return;
   pressX_ = x;
   pressY_ = y;
   const ReleaseOutcome outcome = applyReleaseRule(x, y);
@@ -282,6 +323,7 @@ void AnalysisView::highlightLine(long line) {
 }
 
 void AnalysisView::findMark() {
+  if (busy_) return;
   if (file_ == nullptr) {
     showMessage(kNoLogText, kNoLogCaption);
     return;
@@ -300,6 +342,7 @@ void AnalysisView::findMark() {
 }
 
 void AnalysisView::quarterMileButton() {
+  if (busy_) return;
   if (file_ == nullptr) {
     showMessage(kNoLogText, kNoLogCaption);
     return;
@@ -325,7 +368,8 @@ void AnalysisView::runQuarterMile() {
 
 std::vector<AnalysisRow> AnalysisView::visibleRows() {
   std::vector<AnalysisRow> rows;
-  if (file_ == nullptr || top_ < 0) return rows;
+  // While the file is being written the rows area stays clear.
+  if (file_ == nullptr || top_ < 0 || busy_) return rows;
   RowColour background = kAnalysisBackground;
   AnalysisLine line{};
   for (long i = 0; i < kAnalysisRows; ++i) {

@@ -16,7 +16,10 @@
 #include "analysis/analysis_file.h"
 #include "analysis/analysis_line.h"
 #include "analysis/analysis_view_text.h"
+#include "analysis/log_dump.h"
 #include "analysis/quarter_mile.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
 
 namespace arv {
 
@@ -38,18 +41,7 @@ struct AnalysisScrollBar {
   long clamp(long wanted) const;
 };
 
-// The main window's vertical-scroll codes, and the keys and wheel mapped onto them.
-enum class ScrollCode {
-  LineUp,
-  LineDown,
-  PageUp,
-  PageDown,
-  ThumbPosition,
-  ThumbTrack,
-  Top,
-  Bottom,
-  EndScroll
-};
+// The keys and the wheel mapped onto the main window's vertical-scroll codes.
 enum class AnalysisKey { PageUp, PageDown, End, Home, Up, Down, Other };
 std::optional<ScrollCode> scrollCodeForKey(AnalysisKey key);
 ScrollCode scrollCodeForWheel(int delta);  // towards the user (negative) is line down
@@ -68,10 +60,15 @@ struct AnalysisRow {
 class AnalysisView {
  public:
   using WallClock = std::function<std::time_t()>;
+  // Runs job (building the file or a dump), then done. The default runs both before returning;
+  // the desktop program runs the job on a worker thread, so the window keeps painting, and done
+  // back on the user-interface thread.
+  using JobRunner = std::function<void(std::function<void()> job, std::function<void()> done)>;
 
   // dataFolder: where the temporary file is created (the program folder or its per-user fallback).
+  // dialogs: where the display's messages and file dialogs go.
   AnalysisView(
-      AnalysisContext& context, std::string dataFolder,
+      AnalysisContext& context, Dialogs& dialogs, std::string dataFolder,
       WallClock wallClock = [] { return std::time(nullptr); });
   ~AnalysisView();
   AnalysisView(const AnalysisView&) = delete;
@@ -83,6 +80,10 @@ class AnalysisView {
   // Another display is chosen: the file is closed (and so deleted), the graph and the selection
   // forgotten and the frame reader's previous mode restored.
   void closeAnalysisView();
+
+  void setJobRunner(JobRunner runner) { runner_ = std::move(runner); }
+  // A build or a dump is running: every operation below is ignored until it ends.
+  bool busy() const { return busy_; }
 
   // The buttons and check boxes.
   void viewLog();
@@ -138,6 +139,10 @@ class AnalysisView {
 
  private:
   ReleaseOutcome applyReleaseRule(int x, int y);
+  // Rewrites the file from the [ANALYSIS] log through the runner, then finishes.
+  void buildFile(std::function<void()> finish);
+  void finishViewLog();
+  void finishRebuild(bool graphWasOpen);
   void highlightLine(long line);
   void clearHighlight();
   void moveTo(long wantedPosition);
@@ -145,6 +150,7 @@ class AnalysisView {
   void showMessage(const char* text, const char* caption);
 
   AnalysisContext& context_;
+  Dialogs& dialogs_;
   std::string dataFolder_;
   WallClock wallClock_;
   std::unique_ptr<AnalysisFile> file_;
@@ -165,6 +171,10 @@ class AnalysisView {
   bool opened_ = false;
   SourceMode previousMode_ = SourceMode::Live;
   std::string dumpLogPath_;
+  JobRunner runner_;
+  bool busy_ = false;
+  AnalysisBuildResult built_;  // written by the job, read when it is done
+  LogDumpResult dumped_;
 };
 
 }  // namespace arv

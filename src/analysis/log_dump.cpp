@@ -23,7 +23,7 @@ bool writeText(std::FILE* out, const std::string& text) {
 }
 
 // Everything between opening and closing the two files.
-void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context) {
+void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context, LogDumpResult& result) {
   const Settings& settings = context.settings;
   const DumpUnits units = dumpUnitsOf(settings);
   const bool singleHeader = settings.anaSHeader == 1;
@@ -40,12 +40,11 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context) {
   text.reserve(2048);
   if (singleHeader) {
     formatDumpHeader(text, settings, context.channels);
-    if (!writeText(out, text)) informUser(context.dialogs, kDumpWriteErrorText, kWriteErrorCaption);
+    if (!writeText(out, text)) result.messages.push_back({kDumpWriteErrorText, kWriteErrorCaption});
   }
 
   const DecodeUnits decodeUnits = decodeUnitsOf(settings);
   int previousSeconds = -1;
-  long rows = 0;
   while (frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
     text.clear();
@@ -63,11 +62,11 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context) {
     formatDumpRow(text, payload, values, context.channels.preferredWideband, units,
                   dumpChannelColumns(context.channels));
     if (!writeText(out, text)) {
-      informUser(context.dialogs, kDumpWriteErrorText, kWriteErrorCaption);
+      result.messages.push_back({kDumpWriteErrorText, kWriteErrorCaption});
       break;
     }
-    ++rows;
-    if (rows % kFramesPerProgressStep == 0 && progress != nullptr) progress->step();
+    ++result.rows;
+    if (result.rows % kFramesPerProgressStep == 0 && progress != nullptr) progress->step();
   }
 }
 
@@ -90,35 +89,44 @@ void formatDumpHeader(std::string& line, const Settings& settings, const Channel
   formatDumpHeader(line, dumpUnitsOf(settings), dumpChannelColumns(channels));
 }
 
-int writeLogDump(const std::string& logPath, const std::string& outputPath,
-                 AnalysisContext& context) {
-  std::FILE* log = std::fopen(logPath.c_str(), "rb");
-  if (log == nullptr) return -1;
-  std::FILE* out = std::fopen(outputPath.c_str(), "wb");
-  if (out == nullptr) {
-    informUser(context.dialogs, kOutputOpenErrorText, kFileOpenErrorCaption);
-    std::fclose(log);
-    return -1;
-  }
-  dumpFrames(log, out, context);
-  std::fclose(log);
-  if (std::fclose(out) != 0) {
-    informUser(context.dialogs, kDumpCloseErrorText, kWriteErrorCaption);
-  }
-  if (context.progress != nullptr) context.progress->end();
-  return 0;
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-int writeLogDumpTo(const std::string& logPath, std::FILE* out, AnalysisContext& context) {
+LogDumpResult writeLogDump(const std::string& logPath, const std::string& outputPath,
+                           AnalysisContext& context) {
+  LogDumpResult result;
   std::FILE* log = std::fopen(logPath.c_str(), "rb");
-  if (log == nullptr) return -1;
-  dumpFrames(log, out, context);
-  std::fclose(log);
-  if (std::fflush(out) != 0) {
-    informUser(context.dialogs, kDumpCloseErrorText, kWriteErrorCaption);
+  if (log == nullptr) return {DumpStatus::LogUnreadable, 0, {}};
+  // Checked before the output is opened: opening it for writing would already empty the log.
+  if (sameFile(logPath, outputPath)) {
+    std::fclose(log);
+    return {DumpStatus::OutputIsInput, 0, {{kOutputIsInputText, kFileOpenErrorCaption}}};
   }
+  std::FILE* out = std::fopen(outputPath.c_str(), "wb");
+  if (out == nullptr) {
+    std::fclose(log);
+    return {DumpStatus::OutputUnopenable, 0, {{kOutputOpenErrorText, kFileOpenErrorCaption}}};
+  }
+  dumpFrames(log, out, context, result);
+  std::fclose(log);
+  if (std::fclose(out) != 0) result.messages.push_back({kDumpCloseErrorText, kWriteErrorCaption});
   if (context.progress != nullptr) context.progress->end();
-  return 0;
+  return result;
+}
+
+LogDumpResult writeLogDumpTo(const std::string& logPath, std::FILE* out, AnalysisContext& context) {
+  LogDumpResult result;
+  std::FILE* log = std::fopen(logPath.c_str(), "rb");
+  if (log == nullptr) return {DumpStatus::LogUnreadable, 0, {}};
+  dumpFrames(log, out, context, result);
+  std::fclose(log);
+  if (std::fflush(out) != 0) result.messages.push_back({kDumpCloseErrorText, kWriteErrorCaption});
+  if (context.progress != nullptr) context.progress->end();
+  return result;
 }
 
 }  // namespace arv

@@ -17,6 +17,28 @@ constexpr const char* kLogOpenErrorText = "Can not open Data Log File";
 constexpr const char* kOutputOpenErrorText = "Can Not Open Output File\n\nIs it open elsewhere?";
 constexpr const char* kDumpWriteErrorText = "Error Writing to File\n\nDisk Full?";
 constexpr const char* kDumpCloseErrorText = "Error Writing to File\nDisk Full?";
+// The output name is derived from the log's, so a log already named ".csv" or ".ARV" would be
+// opened for writing over itself and emptied.
+constexpr const char* kOutputIsInputText =
+    "The dump would be written over its own log\n\nRename the log or choose the other form.";
+
+enum class DumpStatus {
+  Written,           // also when a row or the close failed: the messages say so
+  LogUnreadable,     // nothing written, nothing to tell
+  OutputUnopenable,  // nothing written
+  OutputIsInput,     // nothing written, the log untouched
+};
+
+struct LogDumpResult {
+  DumpStatus status = DumpStatus::Written;
+  long rows = 0;
+  std::vector<UserMessage> messages;  // in the order they arose, for the caller to show
+  bool ok() const { return status == DumpStatus::Written && messages.empty(); }
+};
+
+// Whether the two paths name one file (the same device and inode, so also through a link). A
+// path that does not exist names no file.
+bool sameFile(const std::string& a, const std::string& b);
 
 // The dump's form and header choice from [ANA.CSV], [KPHORMPH] and [TRANSTYPE].
 DumpUnits dumpUnitsOf(const Settings& settings);
@@ -27,14 +49,13 @@ std::vector<DumpChannelColumn> dumpChannelColumns(const ChannelState& channels);
 // Appends the header line for the current settings and channel widths.
 void formatDumpHeader(std::string& line, const Settings& settings, const ChannelState& channels);
 
-// Writes the dump of logPath to outputPath (text mode: CR LF line ends), overwriting it. Returns
-// 0; -1 silently when the log cannot be opened; -1 after a message when the output cannot be
-// created. Write and close failures are reported by message as they happen.
-int writeLogDump(const std::string& logPath, const std::string& outputPath,
-                 AnalysisContext& context);
+// Writes the dump of logPath to outputPath (text mode: CR LF line ends), overwriting it unless it
+// is the log itself. Any thread, as long as nothing else uses the context meanwhile.
+LogDumpResult writeLogDump(const std::string& logPath, const std::string& outputPath,
+                           AnalysisContext& context);
 
 // The same into an open stream that the caller closes (standard output for the command-line tool);
 // the final flush stands in for the close and reports its failure the same way.
-int writeLogDumpTo(const std::string& logPath, std::FILE* out, AnalysisContext& context);
+LogDumpResult writeLogDumpTo(const std::string& logPath, std::FILE* out, AnalysisContext& context);
 
 }  // namespace arv

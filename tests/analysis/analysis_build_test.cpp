@@ -60,7 +60,9 @@ Built build(AnalysisRig& rig, const LogBytes& log, ScratchFolder& folder) {
   const std::string outPath = folder.file("lines.bin");
   std::FILE* out = std::fopen(outPath.c_str(), "wb");
   Built b{};
-  b.status = buildAnalysisFile(logPath, out, rig.context, &b.lines);
+  const AnalysisBuildResult result = buildAnalysisFile(logPath, out, rig.context);
+  b.status = result.ok() ? 0 : -1;
+  b.lines = result.lines;
   std::fclose(out);
   b.bytes = readTextFile(outPath);
   return b;
@@ -218,9 +220,10 @@ TEST(AnalysisBuild, aMissingLogFailsWithoutAMessage) {
   AnalysisRig rig;
   ScratchFolder folder;
   std::FILE* out = std::fopen(folder.file("out").c_str(), "wb");
-  EXPECT_EQ(buildAnalysisFile(folder.file("absent.dat"), out, rig.context), -1);
+  const AnalysisBuildResult result = buildAnalysisFile(folder.file("absent.dat"), out, rig.context);
   std::fclose(out);
-  EXPECT_TRUE(rig.dialogs.messages.empty());
+  EXPECT_EQ(result.status, BuildStatus::LogUnreadable);
+  EXPECT_FALSE(result.message);
 }
 
 TEST(AnalysisBuild, aFullDiskReportsTheWriteErrorOnce) {
@@ -231,12 +234,10 @@ TEST(AnalysisBuild, aFullDiskReportsTheWriteErrorOnce) {
   ASSERT_TRUE(log.writeTo(folder.file("run.dat")));
   std::FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
-  EXPECT_EQ(buildAnalysisFile(folder.file("run.dat"), full, rig.context), -1);
+  const AnalysisBuildResult result = buildAnalysisFile(folder.file("run.dat"), full, rig.context);
   std::fclose(full);
-  ASSERT_EQ(rig.dialogs.messages.size(), 1u);
-  EXPECT_EQ(rig.dialogs.messages[0].text, "Error Writing to File\nDisk Full?");
-  EXPECT_EQ(rig.dialogs.messages[0].caption, "File Write Error");
-  EXPECT_EQ(rig.dialogs.messages[0].icon, MessageIcon::Information);
+  EXPECT_EQ(result.status, BuildStatus::WriteFailed);
+  EXPECT_EQ(result.message, (UserMessage{"Error Writing to File\nDisk Full?", "File Write Error"}));
 }
 
 }  // namespace

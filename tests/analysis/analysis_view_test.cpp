@@ -39,7 +39,8 @@ int rowY(int i) { return kAnalysisRowsTop + kAnalysisRowHeight * i + 8; }
 
 class AnalysisViewTest : public ::testing::Test {
  protected:
-  AnalysisViewTest() : view(rig.context, folder.path(), [] { return std::time_t{4242}; }) {}
+  AnalysisViewTest()
+      : view(rig.context, rig.dialogs, folder.path(), [] { return std::time_t{4242}; }) {}
 
   std::string writeLog(const LogBytes& log, const std::string& name = "run.dat") {
     std::string path = folder.file(name);
@@ -125,7 +126,7 @@ TEST_F(AnalysisViewTest, aCancelledOrUnreadableChoiceKeepsThePreviousFile) {
 }
 
 TEST_F(AnalysisViewTest, aTemporaryFileThatCannotBeCreatedLeavesNoFile) {
-  AnalysisView nowhere(rig.context, folder.file("missing/"));
+  AnalysisView nowhere(rig.context, rig.dialogs, folder.file("missing/"));
   rig.dialogs.fileAnswers.push_back(writeLog(logOf(5)));
   nowhere.viewLog();
   EXPECT_FALSE(nowhere.hasFile());
@@ -217,7 +218,7 @@ TEST_F(AnalysisViewTest, scrollingMovesTheTopLineWithinTheClampedRange) {
       {ScrollCode::PageDown, 0, 27},       {ScrollCode::PageUp, 0, 1},
       {ScrollCode::PageUp, 0, 0},          {ScrollCode::Bottom, 0, 74},
       {ScrollCode::PageDown, 0, 74},       {ScrollCode::ThumbTrack, 40, 40},
-      {ScrollCode::ThumbPosition, 60, 40}, {ScrollCode::EndScroll, 0, 40},
+      {ScrollCode::ThumbPosition, 60, 40}, {ScrollCode::None, 0, 40},
       {ScrollCode::ThumbTrack, 90, 74},    {ScrollCode::Top, 0, 0},
   };
   for (const Step& s : steps) {

@@ -3,6 +3,7 @@
 #include "analysis/log_dump.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -66,7 +67,9 @@ LogBytes tinyLog() {
 
 std::string dumpOf(AnalysisRig& rig, const LogBytes& log, ScratchFolder& folder) {
   EXPECT_TRUE(log.writeTo(folder.file("run.dat")));
-  EXPECT_EQ(writeLogDump(folder.file("run.dat"), folder.file("run.ARV"), rig.context), 0);
+  const LogDumpResult result =
+      writeLogDump(folder.file("run.dat"), folder.file("run.ARV"), rig.context);
+  EXPECT_TRUE(result.ok());
   return readTextFile(folder.file("run.ARV"));
 }
 
@@ -79,7 +82,6 @@ TEST(LogDump, repeatedHeaderTextFormMatchesTheGoldenText) {
       kTextRowTail + "TimeStamp:  05/17/2024 - 14:03:09\r\n" + "00:01:05" + kTextRowTail +
       "Marker: 007 @  05/17/2024 - 14:03:09\r\n" + kTextHeader + "00:01:06" + kTextRowTail;
   EXPECT_EQ(dumpOf(rig, tinyLog(), folder), expected);
-  EXPECT_TRUE(rig.dialogs.messages.empty());
 }
 
 TEST(LogDump, singleHeaderCsvFormHasNoMarkerLines) {
@@ -184,8 +186,10 @@ TEST(LogDump, outputNameReplacesTheFileNamesExtension) {
 TEST(LogDump, aMissingLogFailsSilently) {
   AnalysisRig rig;
   ScratchFolder folder;
-  EXPECT_EQ(writeLogDump(folder.file("absent.dat"), folder.file("out.ARV"), rig.context), -1);
-  EXPECT_TRUE(rig.dialogs.messages.empty());
+  const LogDumpResult result =
+      writeLogDump(folder.file("absent.dat"), folder.file("out.ARV"), rig.context);
+  EXPECT_EQ(result.status, DumpStatus::LogUnreadable);
+  EXPECT_TRUE(result.messages.empty());
   EXPECT_FALSE(std::ifstream(folder.file("out.ARV")).good());
 }
 
@@ -193,10 +197,33 @@ TEST(LogDump, anOutputThatCannotBeCreatedIsReported) {
   AnalysisRig rig;
   ScratchFolder folder;
   ASSERT_TRUE(tinyLog().writeTo(folder.file("run.dat")));
-  EXPECT_EQ(writeLogDump(folder.file("run.dat"), folder.file("no/such/out.ARV"), rig.context), -1);
-  ASSERT_EQ(rig.dialogs.messages.size(), 1u);
-  EXPECT_EQ(rig.dialogs.messages[0].text, "Can Not Open Output File\n\nIs it open elsewhere?");
-  EXPECT_EQ(rig.dialogs.messages[0].caption, "File Open Error");
+  const LogDumpResult result =
+      writeLogDump(folder.file("run.dat"), folder.file("no/such/out.ARV"), rig.context);
+  EXPECT_EQ(result.status, DumpStatus::OutputUnopenable);
+  EXPECT_EQ(result.messages,
+            (std::vector<UserMessage>{
+                {"Can Not Open Output File\n\nIs it open elsewhere?", "File Open Error"}}));
+}
+
+TEST(LogDump, anOutputThatIsTheLogItselfIsRefusedAndTheLogKept) {
+  ScratchFolder folder;
+  ASSERT_TRUE(tinyLog().writeTo(folder.file("run.csv")));
+  const std::string original = readTextFile(folder.file("run.csv"));
+  ASSERT_EQ(::symlink(folder.file("run.csv").c_str(), folder.file("soft.ARV").c_str()), 0);
+  ASSERT_EQ(::link(folder.file("run.csv").c_str(), folder.file("hard.ARV").c_str()), 0);
+  // The same name, a symbolic link and a hard link to it are all the log itself.
+  for (const char* output : {"run.csv", "soft.ARV", "hard.ARV"}) {
+    AnalysisRig rig;
+    const LogDumpResult result =
+        writeLogDump(folder.file("run.csv"), folder.file(output), rig.context);
+    EXPECT_EQ(result.status, DumpStatus::OutputIsInput) << output;
+    ASSERT_EQ(result.messages.size(), 1u) << output;
+    EXPECT_EQ(result.messages[0].caption, "File Open Error");
+    EXPECT_EQ(readTextFile(folder.file("run.csv")), original) << output;
+  }
+  // Another file is written as usual.
+  AnalysisRig rig;
+  EXPECT_TRUE(writeLogDump(folder.file("run.csv"), folder.file("other.ARV"), rig.context).ok());
 }
 
 TEST(LogDump, aFullDiskStopsTheRowsOrFailsTheClose) {
@@ -209,18 +236,19 @@ TEST(LogDump, aFullDiskStopsTheRowsOrFailsTheClose) {
 
   // More rows than a stream buffer holds: a row write fails and the dump stops there.
   AnalysisRig rig;
-  writeLogDump(folder.file("long.dat"), "/dev/full", rig.context);
-  ASSERT_EQ(rig.dialogs.messages.size(), 1u);
-  EXPECT_EQ(rig.dialogs.messages[0].text, "Error Writing to File\n\nDisk Full?");
-  EXPECT_EQ(rig.dialogs.messages[0].caption, "File Write Error");
+  const LogDumpResult rows = writeLogDump(folder.file("long.dat"), "/dev/full", rig.context);
+  EXPECT_EQ(rows.status, DumpStatus::Written);
+  EXPECT_EQ(
+      rows.messages,
+      (std::vector<UserMessage>{{"Error Writing to File\n\nDisk Full?", "File Write Error"}}));
   EXPECT_EQ(rig.source.mode(), SourceMode::Live);
 
   // A few rows stay buffered until the close, which then fails.
   AnalysisRig small;
-  writeLogDump(folder.file("short.dat"), "/dev/full", small.context);
-  ASSERT_EQ(small.dialogs.messages.size(), 1u);
-  EXPECT_EQ(small.dialogs.messages[0].text, "Error Writing to File\nDisk Full?");
-  EXPECT_EQ(small.dialogs.messages[0].caption, "File Write Error");
+  const LogDumpResult close = writeLogDump(folder.file("short.dat"), "/dev/full", small.context);
+  EXPECT_EQ(close.rows, 1);
+  EXPECT_EQ(close.messages,
+            (std::vector<UserMessage>{{"Error Writing to File\nDisk Full?", "File Write Error"}}));
 }
 
 class CountingProgress : public ProgressSink {

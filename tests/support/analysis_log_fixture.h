@@ -67,7 +67,7 @@ struct AnalysisRig {
   FrameSource source{ring, clock};
   ChannelState channels;
   RecordingDialogs dialogs;
-  AnalysisContext context{settings, source, channels, dialogs, nullptr};
+  AnalysisContext context{settings, source, channels, nullptr};
 
   // Applies settings.adChannels to the channels, as the program does after loading.
   void setUpChannels();

@@ -2,6 +2,7 @@
 // the settings of --config, the results of a constructed run and the failures they report.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -187,6 +188,22 @@ TEST_F(AnalysisCommandTest, badArgumentsAndMissingFilesExitWithStatus2) {
     EXPECT_EQ(err.rfind("arvtool: ", 0), 0u) << c << ": " << err;
   }
   EXPECT_FALSE(std::filesystem::exists("absent.cfg"));
+}
+
+TEST_F(AnalysisCommandTest, aDumpThatWouldOverwriteItsOwnLogIsRefused) {
+  // A log already named like its dump: the derived name, an explicit -o and a link to it.
+  const std::string log = synthLog(3, "run.csv");
+  const std::string before = readTextFile(folder.file("run.csv"));
+  ASSERT_EQ(::symlink(folder.file("run.csv").c_str(), folder.file("run.ARV").c_str()), 0);
+  for (const std::string& args :
+       {"dump " + log + " --csv", "dump " + log + " -o " + log, "dump " + log}) {
+    EXPECT_EQ(run(args), 1) << args;
+    EXPECT_EQ(err,
+              "File Open Error: The dump would be written over its own log\n\nRename the log or "
+              "choose the other form.\n")
+        << args;
+    EXPECT_EQ(readTextFile(folder.file("run.csv")), before) << args;
+  }
 }
 
 TEST_F(AnalysisCommandTest, writeFailuresArePrintedAndFailTheRun) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/analysis_build.h"
 #include "config/config_file.h"
 #include "platform/clock.h"
 #include "tool_files.h"
@@ -79,9 +80,33 @@ std::optional<Settings> loadAnalysisToolSettings(const AnalysisToolArgs& args) {
 AnalysisToolSession::AnalysisToolSession(const Settings& loaded)
     : settings_(loaded),
       source_(ring_, systemClock()),
-      context_{settings_, source_, channels_, dialogs_, nullptr} {
-  dialogs_.echoToStderr = true;
+      context_{settings_, source_, channels_, nullptr} {
   setUpChannels(channels_, settings_);
+}
+
+std::optional<std::string> AnalysisToolSession::buildLines(const std::string& log) {
+  char* data = nullptr;
+  size_t size = 0;
+  std::FILE* memory = ::open_memstream(&data, &size);
+  if (memory == nullptr) return std::nullopt;
+  const AnalysisBuildResult built = buildAnalysisFile(log, memory, context_);
+  std::fclose(memory);
+  std::string lines(data, size);
+  std::free(data);
+  report(built.message);
+  if (!built.ok()) return std::nullopt;
+  return lines;
+}
+
+void AnalysisToolSession::report(const std::vector<UserMessage>& messages) {
+  for (const UserMessage& m : messages) {
+    std::fprintf(stderr, "%s: %s\n", m.caption.c_str(), m.text.c_str());
+    reported_ = true;
+  }
+}
+
+void AnalysisToolSession::report(const std::optional<UserMessage>& message) {
+  if (message) report(std::vector<UserMessage>{*message});
 }
 
 }  // namespace arv::tool

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "acquisition/byte_source.h"
 #include "acquisition/ring_buffer.h"
@@ -11,7 +12,6 @@
 #include "command.h"
 #include "config/settings.h"
 #include "decoding/adc_channels.h"
-#include "platform/dialogs.h"
 
 namespace arv::tool {
 
@@ -41,22 +41,26 @@ std::optional<AnalysisToolArgs> parseAnalysisToolArgs(const Args& args,
 // file keeps the built-in values). After fail() returns nothing when the file cannot be loaded.
 std::optional<Settings> loadAnalysisToolSettings(const AnalysisToolArgs& args);
 
-// Settings, channels, frame source and dialogs for one command run; every message box is
-// printed to stderr as it is raised.
+// Settings, channels and frame source for one command run, and the printing of the messages the
+// log analysis hands back ("CAPTION: TEXT" on stderr, as the program would show them).
 class AnalysisToolSession {
  public:
   explicit AnalysisToolSession(const Settings& loaded);
   AnalysisContext& context() { return context_; }
   Settings& settings() { return settings_; }
-  bool reportedProblems() const { return !dialogs_.messages.empty(); }
+  // The analysis lines of the log, built in memory; nothing after a problem (reported).
+  std::optional<std::string> buildLines(const std::string& log);
+  void report(const std::vector<UserMessage>& messages);
+  void report(const std::optional<UserMessage>& message);
+  bool reportedProblems() const { return reported_; }
 
  private:
   Settings settings_;
   RingBuffer ring_;
   FrameSource source_;
   ChannelState channels_;
-  RecordingDialogs dialogs_;
   AnalysisContext context_;
+  bool reported_ = false;
 };
 
 }  // namespace arv::tool

@@ -25,10 +25,11 @@ int runAnalyze(const Args& args) {
   if (out == nullptr) return fail("cannot create " + *parsed->output + ": " + std::strerror(errno));
 
   AnalysisToolSession session(*settings);
-  const int built = buildAnalysisFile(parsed->log, out, session.context());
+  const AnalysisBuildResult built = buildAnalysisFile(parsed->log, out, session.context());
+  session.report(built.message);
   const bool closed = toStdout || std::fclose(out) == 0;
   if (!closed) std::fprintf(stderr, "arvtool: cannot write %s\n", parsed->output->c_str());
-  return built == 0 && closed && !session.reportedProblems() ? 0 : 1;
+  return built.ok() && closed ? 0 : 1;
 }
 
 }  // namespace

@@ -23,16 +23,19 @@ int runDump(const Args& args) {
   Settings& s = session.settings();
   if (parsed->csv) s.anaCsv = 1;
   if (parsed->singleHeader) s.anaSHeader = 1;
-  int written;
+  LogDumpResult written;
   if (parsed->output && *parsed->output == "-") {
     written = writeLogDumpTo(parsed->log, stdout, session.context());
   } else {
+    // The name beside the log may be the log itself (a log named "run.csv" dumped with --csv);
+    // the dump refuses to write over it.
     const std::string out =
         parsed->output ? *parsed->output : dumpOutputPath(parsed->log, dumpUnitsOf(s).form);
     if (!checkOutputFile(out)) return 2;
     written = writeLogDump(parsed->log, out, session.context());
   }
-  return written == 0 && !session.reportedProblems() ? 0 : 1;
+  session.report(written.messages);
+  return written.ok() ? 0 : 1;
 }
 
 }  // namespace

@@ -105,19 +105,6 @@ std::optional<GraphArgs> parseGraphArgs(const Args& args) {
   return out;
 }
 
-std::optional<std::string> buildLines(const std::string& log, AnalysisContext& context) {
-  char* data = nullptr;
-  size_t size = 0;
-  std::FILE* memory = ::open_memstream(&data, &size);
-  if (memory == nullptr) return std::nullopt;
-  const int built = buildAnalysisFile(log, memory, context);
-  std::fclose(memory);
-  std::string lines(data, size);
-  std::free(data);
-  if (built != 0) return std::nullopt;
-  return lines;
-}
-
 // The lines whose run time lies between --from and --to, the whole log without them; false when
 // no line does.
 bool chooseSpan(const GraphSeries& series, const GraphArgs& args, GraphView& view) {
@@ -141,7 +128,7 @@ int runGraph(const Args& args) {
   if (!settings) return 2;
 
   AnalysisToolSession session(*settings);
-  std::optional<std::string> lines = buildLines(parsed->analysis.log, session.context());
+  std::optional<std::string> lines = session.buildLines(parsed->analysis.log);
   if (!lines) return 1;
   const std::optional<std::vector<uint16_t>> knock =
       collectKnockCounts(parsed->analysis.log, session.context().source);

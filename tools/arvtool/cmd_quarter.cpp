@@ -15,20 +15,6 @@ namespace {
 
 constexpr const char* kUsage = "LOG [--config CFG] --start N";
 
-// The analysis lines of the log, built in memory; nothing after a write problem.
-std::optional<std::string> buildLines(const std::string& log, AnalysisContext& context) {
-  char* data = nullptr;
-  size_t size = 0;
-  std::FILE* memory = ::open_memstream(&data, &size);
-  if (memory == nullptr) return std::nullopt;
-  const int built = buildAnalysisFile(log, memory, context);
-  std::fclose(memory);
-  std::string lines(data, size);
-  std::free(data);
-  if (built != 0) return std::nullopt;
-  return lines;
-}
-
 int runQuarter(const Args& args) {
   const std::optional<AnalysisToolArgs> parsed =
       parseAnalysisToolArgs(args, {.start = true}, kUsage);
@@ -37,7 +23,7 @@ int runQuarter(const Args& args) {
   if (!settings) return 2;
 
   AnalysisToolSession session(*settings);
-  std::optional<std::string> lines = buildLines(parsed->log, session.context());
+  std::optional<std::string> lines = session.buildLines(parsed->log);
   if (!lines) return 1;
   const long count = static_cast<long>(lines->size()) / kAnalysisLineSize;
   const long start = *parsed->start;
