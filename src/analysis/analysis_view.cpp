@@ -113,7 +113,7 @@ void AnalysisView::viewLog() {
       dialogs_.openFile(logDialog("Select Data Log File to Analyze", s));
   if (!chosen) return;
   if (!readable(*chosen)) {
-    showMessage(kLogOpenErrorText, kFileOpenErrorCaption);
+    showMessage(kAnalysisLogOpenErrorText, kAnalysisOpenErrorCaption);
     return;
   }
   file_.reset();
@@ -128,7 +128,7 @@ void AnalysisView::viewLog() {
   graphOpen_ = false;
   if (file_ == nullptr) {
     selection_ = -1;
-    showMessage(kTempFileErrorText, kFileOpenErrorCaption);
+    showMessage(kTempFileErrorText, kAnalysisOpenErrorCaption);
     return;
   }
   top_ = -1;
@@ -169,7 +169,7 @@ void AnalysisView::dumpLog() {
     return;
   }
   if (!readable(*chosen)) {
-    showMessage(kLogOpenErrorText, kFileOpenErrorCaption);
+    showMessage(kAnalysisLogOpenErrorText, kAnalysisOpenErrorCaption);
     focus_ = AnalysisFocus::DumpLog;
     return;
   }

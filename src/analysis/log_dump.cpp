@@ -104,12 +104,12 @@ LogDumpResult writeLogDump(const std::string& logPath, const std::string& output
   // Checked before the output is opened: opening it for writing would already empty the log.
   if (sameFile(logPath, outputPath)) {
     std::fclose(log);
-    return {DumpStatus::OutputIsInput, 0, {{kOutputIsInputText, kFileOpenErrorCaption}}};
+    return {DumpStatus::OutputIsInput, 0, {{kOutputIsInputText, kAnalysisOpenErrorCaption}}};
   }
   std::FILE* out = std::fopen(outputPath.c_str(), "wb");
   if (out == nullptr) {
     std::fclose(log);
-    return {DumpStatus::OutputUnopenable, 0, {{kOutputOpenErrorText, kFileOpenErrorCaption}}};
+    return {DumpStatus::OutputUnopenable, 0, {{kOutputOpenErrorText, kAnalysisOpenErrorCaption}}};
   }
   dumpFrames(log, out, context, result);
   std::fclose(log);

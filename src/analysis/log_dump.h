@@ -12,8 +12,8 @@
 
 namespace arv {
 
-constexpr const char* kFileOpenErrorCaption = "File Open Error";
-constexpr const char* kLogOpenErrorText = "Can not open Data Log File";
+constexpr const char* kAnalysisOpenErrorCaption = "File Open Error";
+constexpr const char* kAnalysisLogOpenErrorText = "Can not open Data Log File";
 constexpr const char* kOutputOpenErrorText = "Can Not Open Output File\n\nIs it open elsewhere?";
 constexpr const char* kDumpWriteErrorText = "Error Writing to File\n\nDisk Full?";
 constexpr const char* kDumpCloseErrorText = "Error Writing to File\nDisk Full?";

@@ -48,9 +48,7 @@ int displayItemOf(DisplayMode mode) {
 }
 
 // Commands whose windows, dialogs or displays are not part of the program yet.
-constexpr std::array kNotBuilt = {
-    id::kAnalysis,
-};
+constexpr std::array<int, 0> kNotBuilt = {};
 
 }  // namespace
 
@@ -65,6 +63,7 @@ bool Shell::commandBuilt(int commandId) const {
   if (std::find(kNotBuilt.begin(), kNotBuilt.end(), commandId) != kNotBuilt.end()) return false;
   if (commandId == id::kBankSelect) return flashTools_ && bankWindow_ != nullptr;
   if (commandId == id::kFlash) return flashTools_ && program_.screen(DisplayMode::Flash) != nullptr;
+  if (commandId == id::kAnalysis) return program_.screen(DisplayMode::Analysis) != nullptr;
   if (std::optional<DisplayMode> mode = liveDisplayOf(commandId)) {
     return *mode == DisplayMode::Main || program_.screen(*mode) != nullptr;
   }
@@ -83,7 +82,8 @@ void Shell::setItemEnabled(int commandId, bool enabled) {
 void Shell::SwitchDisplay(int commandId) {
   const std::optional<DisplayMode> target = liveDisplayOf(commandId);
   const bool flash = commandId == id::kFlash;
-  if ((!target && !flash) || !commandBuilt(commandId)) return;
+  const bool analysis = commandId == id::kAnalysis;
+  if ((!target && !flash && !analysis) || !commandBuilt(commandId)) return;
   for (int item : {id::kVantix, id::kTripInfo, id::kVeLearn, id::kSpkKnock, id::kMalfCodes,
                    id::kAnalysis, id::kDiagnostic}) {
     setItemEnabled(item, true);
@@ -92,6 +92,8 @@ void Shell::SwitchDisplay(int commandId) {
   setItemEnabled(id::kFlash, false);
   if (flash) {
     switchToFlash();
+  } else if (analysis) {
+    switchToAnalysis();
   } else {
     switchLive(*target);
   }
@@ -102,14 +104,7 @@ void Shell::SwitchDisplay(int commandId) {
 void Shell::switchToFlash() {
   Program& p = program_;
   if (p.state.displayMode.load() == DisplayMode::Flash) return;
-  if (p.playback.playing()) {
-    p.playback.stop();
-    p.progress.destroy();
-    p.dispatch.resetLatch();
-    showPlaybackMenu(false);
-  }
-  VeLearnShell learn = veLearnShell();
-  StopVeLearn(p.veLearn, learn);
+  stopPlaybackAndLearning();
   p.state.suspendDisplayThread.store(true);
   p.clock.sleepMs(kSuspendWaitMs);
   tearDownFor(DisplayMode::Flash);
@@ -122,6 +117,19 @@ void Shell::switchToFlash() {
   if (!portOpen() && !p.playback.playing()) ReopenPort();
 }
 
+// Neither the flash nor the analysis display plays a log back or learns.
+void Shell::stopPlaybackAndLearning() {
+  Program& p = program_;
+  if (p.playback.playing()) {
+    p.playback.stop();
+    p.progress.destroy();
+    p.dispatch.resetLatch();
+    showPlaybackMenu(false);
+  }
+  VeLearnShell learn = veLearnShell();
+  StopVeLearn(p.veLearn, learn);
+}
+
 void Shell::destroyFloatingWindows() {
   if (malfWindow_ != nullptr) malfWindow_->destroy();
   if (bankWindow_ != nullptr) bankWindow_->destroy();
@@ -129,6 +137,24 @@ void Shell::destroyFloatingWindows() {
 
 bool Shell::flashRunning() const {
   return program_.flashView != nullptr && program_.flashView->running();
+}
+
+// The analysis display works on files alone: logging, playback and learning end, the port is
+// released, and the display thread stays suspended until a live display is chosen again.
+void Shell::switchToAnalysis() {
+  Program& p = program_;
+  closeDataLog();
+  stopPlaybackAndLearning();
+  ReleasePort();
+  p.state.suspendDisplayThread.store(true);
+  p.clock.sleepMs(kSuspendWaitMs);
+  const DisplayMode shown = p.state.displayMode.load();
+  if (shown != DisplayMode::Analysis) tearDownFor(DisplayMode::Analysis);
+  destroyFloatingWindows();
+  p.state.displayMode.store(DisplayMode::Analysis);
+  if (shown != DisplayMode::Analysis) p.screen(DisplayMode::Analysis)->createControls(factory_);
+  for (int item : {id::kMalfCodes, id::kBankSelect, id::kAnalysis}) setItemEnabled(item, false);
+  surface_.invalidate(true);
 }
 
 void Shell::switchLive(DisplayMode target) {

@@ -40,6 +40,7 @@ MainWindow::MainWindow(Program& program, const std::vector<std::string>& detecte
   bankWindow_ = std::make_unique<BankSelectWindow>(
       program_, *this, *surface_, [this](const KeyEvent& key) { shell_->onKey(key); });
   shell_->setBankSelectWindow(*bankWindow_);
+  connectAnalysis();
   factory_->setNotificationHandler(
       [this](const ControlNotification& notification) { shell_->onNotification(notification); });
   surface_->setPaintHandler([this](Canvas& canvas) { shell_->paint(canvas); });
@@ -54,6 +55,19 @@ MainWindow::MainWindow(Program& program, const std::vector<std::string>& detecte
 MainWindow::~MainWindow() {
   // The surface goes with the window; no thread may draw on it any more.
   program_.stopThreads();
+  program_.analysisDisplay->finishJob();
+  program_.analysisDisplay->setGraphWindow(nullptr);
+}
+
+// The analysis display's graph window, its jobs' way back to this thread, and the menu blocked
+// while a job runs.
+void MainWindow::connectAnalysis() {
+  AnalysisDisplay& analysis = *program_.analysisDisplay;
+  quarterMileWindow_ =
+      std::make_unique<QuarterMileWindow>(analysis, *program_.quarterMileDisplay, *this);
+  analysis.setGraphWindow(quarterMileWindow_.get());
+  analysis.setPoster([this](std::function<void()> call) { post(std::move(call)); });
+  analysis.setInputBlocker([this](bool blocked) { menuBar()->setEnabled(!blocked); });
 }
 
 void MainWindow::place() {

@@ -15,6 +15,7 @@
 #include "shell/qt_about_dialogs.h"
 #include "shell/qt_config_dialogs.h"
 #include "shell/qt_menu_bar.h"
+#include "shell/quarter_mile_window.h"
 #include "shell/shell.h"
 #include "shell/window_host.h"
 
@@ -39,6 +40,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   QtMenuBar& menu() { return *menu_; }
   MalfunctionWindow& malfunctionWindow() { return *malfWindow_; }
   BankSelectWindow& bankSelectWindow() { return *bankWindow_; }
+  QuarterMileWindow& quarterMileWindow() { return *quarterMileWindow_; }
 
   // WindowHost.
   void closeWindow() override;
@@ -53,6 +55,7 @@ class MainWindow : public QMainWindow, public WindowHost {
 
  private:
   void place();
+  void connectAnalysis();
 
   Program& program_;
   SurfaceWidget* surface_;  // owned by the window
@@ -63,6 +66,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::unique_ptr<BankSelectWindow> bankWindow_;
   std::unique_ptr<QtAboutDialogs> aboutDialogs_;
   std::unique_ptr<QtConfigDialogs> configDialogs_;
+  std::unique_ptr<QuarterMileWindow> quarterMileWindow_;
   bool shutDown_ = false;
   std::unique_ptr<QObject> inputBlocker_;  // installed on the application while input is blocked
 };

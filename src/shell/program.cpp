@@ -97,6 +97,14 @@ void Program::attachWindow(WindowSurface& surface) {
   flashView = std::make_unique<FlashView>(surface, settings, state, source, comm, dialogs, clock,
                                           flashMessages);
   setScreen(DisplayMode::Flash, flashView.get());
+  // The temporary analysis file goes beside the configuration file.
+  const size_t slash = configPath.find_last_of('/');
+  analysisDisplay = std::make_unique<AnalysisDisplay>(
+      surface, AnalysisContext{settings, source, channels, nullptr}, dialogs,
+      slash == std::string::npos ? std::string() : configPath.substr(0, slash + 1));
+  quarterMileDisplay =
+      std::make_unique<QuarterMileDisplay>(analysisDisplay->view(), settings, channels);
+  setScreen(DisplayMode::Analysis, analysisDisplay.get());
 
   DispatchHooks hooks;
   hooks.tripRunReset = [this] { tripModule.resetRun(); };

@@ -19,6 +19,8 @@
 #include "config/settings_handover.h"
 #include "decoding/adc_channels.h"
 #include "decoding/sensor_devices.h"
+#include "displays/analysis/analysis_display.h"
+#include "displays/analysis/quarter_mile_display.h"
 #include "displays/bank_select/bank_select_view.h"
 #include "displays/diagnostics/diagnostics_display.h"
 #include "displays/display_screen.h"
@@ -144,6 +146,8 @@ struct Program {
   std::unique_ptr<KnockDisplay> knockDisplay;
   std::unique_ptr<VeLearnDisplay> veLearnDisplay;
   std::unique_ptr<FlashView> flashView;
+  std::unique_ptr<AnalysisDisplay> analysisDisplay;
+  std::unique_ptr<QuarterMileDisplay> quarterMileDisplay;  // the graph window's contents
   // The VE auto-save of the dispatch, set by the shell before the threads start; runs on the
   // display thread.
   std::function<void()> autoSaveVe;

@@ -67,6 +67,9 @@ class Shell {
 
   // A flash run is going: the window takes no input until it ends.
   bool flashRunning() const;
+  // After the preferences or user-devices dialog closed with changes: in the analysis display the
+  // lines are built again in the new units and devices, the highlight kept; elsewhere nothing.
+  void rebuildAnalysisAfterSettingsChange();
 
   // A menu command whose part of the program is built in; the others stay grey.
   bool commandBuilt(int id) const;
@@ -108,6 +111,8 @@ class Shell {
   void switchLive(DisplayMode target);
   void switchToFlash();
   void destroyFloatingWindows();
+  void switchToAnalysis();
+  void stopPlaybackAndLearning();
   void tearDownFor(DisplayMode target);
   void setItemEnabled(int id, bool enabled);
   void applyInitialMenuStates();

@@ -75,7 +75,7 @@ bool Shell::DispatchMenuCommand(int commandId) {
     default:
       break;
   }
-  if (liveDisplayOf(commandId) || commandId == id::kFlash) {
+  if (liveDisplayOf(commandId) || commandId == id::kFlash || commandId == id::kAnalysis) {
     SwitchDisplay(commandId);
     return true;
   }

@@ -39,6 +39,10 @@ constexpr std::array<DisplayTitle, 5> kTitles = {{
 }  // namespace
 
 void Shell::onKey(const KeyEvent& key) {
+  if (program_.state.displayMode.load() == DisplayMode::Analysis) {
+    if (AnalysisDisplay* analysis = program_.analysisDisplay.get()) analysis->onKey(key);
+    return;
+  }
   if (key.kind == KeyEventKind::Character) onCharacter(key.character);
 }
 
@@ -73,6 +77,10 @@ KeyFilter Shell::buttonKeyForwarder() {
 }
 
 void Shell::onMouse(const MouseEvent& mouse) {
+  if (program_.state.displayMode.load() == DisplayMode::Analysis) {
+    if (AnalysisDisplay* analysis = program_.analysisDisplay.get()) analysis->onMouse(mouse);
+    return;
+  }
   if (mouse.kind != MouseEventKind::Move) return;
   if (!isLiveDisplay(program_.state.displayMode.load())) return;
   if (!host_.isForeground()) surface_.takeFocus();
@@ -84,6 +92,10 @@ void Shell::onNotification(const ControlNotification& notification) {
     program_.flashView->onNotification(notification);
     return;
   }
+  if (mode == DisplayMode::Analysis) {
+    if (DisplayScreen* screen = program_.screen(mode)) screen->onNotification(notification);
+    return;
+  }
   if (!isLiveDisplay(mode)) return;
   if (strip_.onNotification(notification)) return;
   if (DisplayScreen* screen = program_.screen(mode)) screen->onNotification(notification);
@@ -92,9 +104,15 @@ void Shell::onNotification(const ControlNotification& notification) {
 void Shell::paint(Canvas& canvas) {
   Program& p = program_;
   const DisplayMode mode = p.state.displayMode.load();
-  p.state.settingsChanged.store(false);
+  const bool settingsChanged = p.state.settingsChanged.exchange(false);
   if (mode == DisplayMode::Flash && p.flashView) {
     p.flashView->paint(canvas);
+    return;
+  }
+  if (mode == DisplayMode::Analysis && p.analysisDisplay) {
+    // The rebuild starts a job and repaints; it must not run inside this paint.
+    if (settingsChanged) host_.post([this] { rebuildAnalysisAfterSettingsChange(); });
+    p.analysisDisplay->paint(canvas);
     return;
   }
   if (!isLiveDisplay(mode)) return;
@@ -111,6 +129,13 @@ void Shell::paint(Canvas& canvas) {
     canvas.textOut(kPlaybackRateLabelAt.x, kPlaybackRateLabelAt.y, kPlaybackRateLabel);
   }
   if (p.statusPanel->valuesStale()) p.statusPanel->PaintStaleVeil(canvas);
+}
+
+void Shell::rebuildAnalysisAfterSettingsChange() {
+  if (program_.state.displayMode.load() != DisplayMode::Analysis) return;
+  if (AnalysisDisplay* analysis = program_.analysisDisplay.get()) {
+    analysis->rebuildAfterSettingsChange();
+  }
 }
 
 void Shell::paintLoggingValue() {

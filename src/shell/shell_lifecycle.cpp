@@ -89,6 +89,10 @@ void Shell::shutdown() {
   if (p.flashView) p.flashView->stopRun();
   // The floating windows go before the main window, keeping their places and open flags.
   destroyFloatingWindows();
+  // A build or dump in progress ends first; its graph window and temporary file go with it.
+  if (p.state.displayMode.load() == DisplayMode::Analysis && p.analysisDisplay) {
+    p.analysisDisplay->destroyControls();
+  }
   p.saveConfig();
   if (p.recorder.logging()) p.recorder.close();
   VeLearnShell learn = veLearnShell();

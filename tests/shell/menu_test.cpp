@@ -93,16 +93,17 @@ TEST(MainMenu, theQuickDisplayLabelCannotBeChosen) {
 TEST(MainMenu, itemsOfPartsNotBuiltInStayGreyAndDoNothing) {
   DesktopRig rig;
   rig.shell().SwitchDisplay(id::kVantix);
-  for (int item : {id::kAnalysis, id::kFlash, id::kBankSelect}) {
+  for (int item : {id::kFlash, id::kBankSelect}) {
     EXPECT_TRUE(rig.grey(item)) << item;
     EXPECT_TRUE(rig.shell().DispatchMenuCommand(item)) << item;  // a menu command, ignored
     EXPECT_EQ(rig.program().state.displayMode.load(), DisplayMode::Main) << item;
   }
   for (int item :
-       {id::kQuickVtx, id::kQuickDiag,   id::kDiagnostic,  id::kTripInfo,     id::kQuickTrip,
-        id::kSpkKnock, id::kQuickSpk,    id::kVeLearn,     id::kQuickVe,      id::kLearnVe,
-        id::kDataLog,  id::kPlayback,    id::kHelp,        id::kAbout,        id::kMalfCodes,
-        id::kExit,     id::kPreferences, id::kUserDevices, commPortMenuId(1), commPortMenuId(40)}) {
+       {id::kQuickVtx,     id::kQuickDiag,   id::kDiagnostic, id::kTripInfo,    id::kQuickTrip,
+        id::kSpkKnock,     id::kQuickSpk,    id::kVeLearn,    id::kQuickVe,     id::kLearnVe,
+        id::kDataLog,      id::kPlayback,    id::kHelp,       id::kAbout,       id::kMalfCodes,
+        id::kExit,         id::kPreferences, id::kAnalysis,   id::kUserDevices, commPortMenuId(1),
+        commPortMenuId(40)}) {
     EXPECT_FALSE(rig.grey(item)) << item;
   }
   EXPECT_FALSE(rig.shell().DispatchMenuCommand(12345));  // not the menu's: default handling

@@ -1,0 +1,112 @@
+// The log analysis display (display mode 5): the controls across the top, the header lines and
+// 26 rows of the analysis file with their scroll bar, selection with the mouse, "Find Mark",
+// "Dump Log", and the quarter-mile graph window kept in step. Building the file and dumping run
+// on a worker thread with the progress bar shown; the window keeps painting and takes no input.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "analysis/analysis_view.h"
+#include "displays/display_screen.h"
+#include "platform/controls.h"
+#include "platform/input.h"
+#include "platform/window_surface.h"
+
+namespace arv {
+
+// What the display needs of the "1/4 Mile Graph" window, which the desktop program makes.
+class QuarterMileGraphWindow {
+ public:
+  virtual ~QuarterMileGraphWindow() = default;
+  virtual bool exists() const = 0;
+  virtual void open() = 0;
+  virtual void close() = 0;
+  // The start line, the selection or the results changed: its scroll bar takes the analysis
+  // scroll bar's range, page and position, and it repaints.
+  virtual void refresh() = 0;
+  // Where the user is dragging its scroll bar's thumb.
+  virtual int trackPosition() const = 0;
+};
+
+class AnalysisDisplay : public DisplayScreen {
+ public:
+  // Posts a call to the user-interface thread; any thread.
+  using Post = std::function<void(std::function<void()>)>;
+
+  // The references must outlive the display. dataFolder: where the temporary file goes.
+  AnalysisDisplay(WindowSurface& surface, AnalysisContext context, Dialogs& dialogs,
+                  std::string dataFolder);
+  ~AnalysisDisplay() override;
+  AnalysisDisplay(const AnalysisDisplay&) = delete;
+  AnalysisDisplay& operator=(const AnalysisDisplay&) = delete;
+
+  // Without a poster the jobs run at once on the calling thread.
+  void setPoster(Post post) { post_ = std::move(post); }
+  void setGraphWindow(QuarterMileGraphWindow* graph) { graph_ = graph; }
+  // Called with true when a job starts and false when it ends: the window's own input (its menu)
+  // is blocked meanwhile.
+  void setInputBlocker(std::function<void(bool)> block) { blockInput_ = std::move(block); }
+
+  // DisplayScreen; UI thread. createControls is openAnalysisView, destroyControls
+  // closeAnalysisView.
+  void paint(Canvas& canvas) override;
+  void createControls(ControlFactory& factory) override;
+  void destroyControls() override;
+  void onNotification(const ControlNotification& notification) override;
+
+  // The main window's keys and mouse while this display is shown; UI thread.
+  void onKey(const KeyEvent& key);
+  void onMouse(const MouseEvent& mouse);
+  // The graph window's keys, wheel and scroll bar (trackPosition for ThumbTrack).
+  void scrollFromGraph(ScrollCode code, int trackPosition = 0);
+  // The user closed the graph window.
+  void graphClosedByUser();
+
+  // After the preferences or user-devices dialog changed units or devices: the lines are built
+  // again from the log, the highlight stays on its line and an open graph is reopened. Nothing
+  // without a file. UI thread.
+  void rebuildAfterSettingsChange();
+
+  // A job is running.
+  bool busy() const { return view_.busy(); }
+  // Ends a running job now (joins the worker and finishes it); UI thread.
+  void finishJob();
+
+  AnalysisView& view() { return view_; }
+  AnalysisContext& context() { return context_; }
+
+ private:
+  class Progress;
+  void runJob(std::function<void()> job, std::function<void()> done);
+  void setInputEnabled(bool enabled);
+  void afterChange();
+  void applyFocus();
+  void scrollBy(ScrollCode code, long trackPosition);
+  bool controlKey(const KeyEvent& key);
+  void moveFocus(bool forward);
+
+  WindowSurface& surface_;
+  AnalysisContext context_;
+  AnalysisView view_;
+  Post post_;
+  QuarterMileGraphWindow* graph_ = nullptr;
+  std::function<void(bool)> blockInput_;
+
+  // In kAnalysisButtons order, then the scroll bar; UI thread only.
+  std::array<std::unique_ptr<ButtonControl>, 6> buttons_;
+  std::unique_ptr<ScrollBarControl> scrollBar_;
+  ControlFactory* factory_ = nullptr;
+  std::unique_ptr<ProgressControl> progressBar_;
+  std::unique_ptr<Progress> progress_;
+
+  std::thread worker_;
+  std::function<void()> jobDone_;
+  // Cleared when the display goes, so that a finish posted by the worker finds it gone.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace arv

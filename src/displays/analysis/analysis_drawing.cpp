@@ -1,0 +1,63 @@
+// The analysis display's paint, through the canvas only.
+#include "displays/analysis/analysis_drawing.h"
+
+#include <array>
+
+#include "displays/status_panel/panel_colours.h"
+#include "displays/status_panel/text_style.h"
+
+namespace arv {
+namespace {
+
+constexpr Rgb kFramePen{10, 10, 10};
+constexpr int kBlankRowWidth = 98;
+constexpr int kNameBlankWidth = 30;
+
+Rgb rgbOf(RowColour c) { return {c.r, c.g, c.b}; }
+
+void drawFrame(Canvas& canvas) {
+  const Pen old = canvas.setPen({kFramePen, 1, PenStyle::Solid});
+  constexpr std::array<Point, 5> outline = {{{1, 103}, {792, 103}, {792, 547}, {1, 547}, {1, 103}}};
+  canvas.polyline(outline);
+  canvas.moveTo(773, 103);
+  canvas.lineTo(773, 547);
+  canvas.setPen(old);
+}
+
+}  // namespace
+
+AnalysisPicture analysisPictureOf(AnalysisView& view) {
+  AnalysisPicture picture;
+  picture.fileOpen = view.hasFile();
+  picture.name = view.titleName();
+  picture.header2 = view.header2();
+  picture.rows = view.visibleRows();
+  return picture;
+}
+
+void DrawAnalysisView(Canvas& canvas, const AnalysisPicture& picture) {
+  {
+    TextStyleScope title(canvas, FontId::Title, kTextBlack, kPanelGrey, kLeftTop);
+    canvas.textOut(320, 6, kAnalysisTitle);
+  }
+  TextStyleScope text(canvas, FontId::Fixed, kTextBlack, kPanelGrey, kLeftTop);
+  if (picture.fileOpen) {
+    canvas.textOut(20, 8, std::string(kNameBlankWidth, ' '));
+    canvas.textOut(20, 8, picture.name);
+  }
+  canvas.textOut(1, 70, kAnalysisHeader1);
+  canvas.textOut(1, 84, picture.header2);
+  const std::string blank(kBlankRowWidth, ' ');
+  for (int i = 0; i < kAnalysisRows; ++i) {
+    canvas.textOut(2, kAnalysisRowsTop + kAnalysisRowHeight * i, blank);
+  }
+  drawFrame(canvas);
+  int y = kAnalysisRowsTop;
+  for (const AnalysisRow& row : picture.rows) {
+    canvas.setBackgroundColour(rgbOf(row.background));
+    canvas.textOut(3, y, row.text);
+    y += kAnalysisRowHeight;
+  }
+}
+
+}  // namespace arv

@@ -1,0 +1,139 @@
+// Opening and closing the quarter-mile graph window and routing its input.
+#include "shell/quarter_mile_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "displays/status_panel/panel_colours.h"
+#include "shell/app_icon.h"
+
+namespace arv {
+namespace {
+
+// The window's frame: its close box is the user's close.
+class GraphFrame : public QWidget {
+ public:
+  GraphFrame(QWidget& owner, std::function<void()> onClose)
+      : QWidget(&owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+        onClose_(std::move(onClose)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (onClose_) onClose_();
+  }
+
+ private:
+  std::function<void()> onClose_;
+};
+
+std::optional<ScrollCode> scrollCodeOf(Key key) {
+  switch (key) {
+    case Key::PageUp:
+      return ScrollCode::PageUp;
+    case Key::PageDown:
+      return ScrollCode::PageDown;
+    case Key::End:
+      return ScrollCode::Bottom;
+    case Key::Home:
+      return ScrollCode::Top;
+    case Key::Left:
+    case Key::Up:
+      return ScrollCode::LineUp;
+    case Key::Right:
+    case Key::Down:
+      return ScrollCode::LineDown;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+QuarterMileWindow::QuarterMileWindow(AnalysisDisplay& analysis, QuarterMileDisplay& graph,
+                                     QWidget& owner)
+    : analysis_(analysis), graph_(graph), owner_(owner) {}
+
+QuarterMileWindow::~QuarterMileWindow() {
+  if (!exists()) return;
+  graph_.attach(nullptr);
+  bar_.reset();
+  delete frame_.data();
+}
+
+void QuarterMileWindow::open() {
+  if (exists()) return;
+  auto* frame = new GraphFrame(owner_, [this] { analysis_.graphClosedByUser(); });
+  frame->setObjectName("QTRGRAPH");
+  frame->setWindowTitle(kGraphWindowTitle);
+  frame->setWindowIcon(appIcon());
+  frame->setFixedSize(kGraphWindowWidth, kGraphClientHeight);
+  if (!place_) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
+    place_ = QPoint(desktop.width() / 2 - 380, desktop.height() / 2 - 280);
+  }
+  frame->move(*place_);
+  auto* surface = new SurfaceWidget(kGraphClientHeight, kPanelGrey, frame);
+  surface->move(0, 0);
+  surface->setPaintHandler([this](Canvas& canvas) { graph_.paint(canvas); });
+  surface->setKeyHandler([this](const KeyEvent& key) { onKey(key); });
+  surface->setMouseHandler([this](const MouseEvent& mouse) { onMouse(mouse); });
+  frame_ = frame;
+  surface_ = surface;
+  factory_ = std::make_unique<QtControlFactory>(
+      *surface, [this](const ControlNotification& n) { onNotification(n); });
+  bar_ = factory_->createScrollBar(kGraphScrollBarId, kGraphScrollBarRect, Orientation::Horizontal,
+                                   false);
+  graph_.attach(surface);
+  refresh();
+  frame->show();
+}
+
+void QuarterMileWindow::close() {
+  if (!exists()) return;
+  graph_.attach(nullptr);
+  place_ = frame_->pos();
+  bar_.reset();
+  factory_.reset();
+  QWidget* frame = frame_.data();
+  frame_.clear();
+  surface_.clear();
+  frame->hide();
+  // It may be in one of its own events now (the close box, a key).
+  frame->deleteLater();
+}
+
+void QuarterMileWindow::refresh() {
+  if (!exists()) return;
+  const AnalysisScrollBar& mirror = analysis_.view().scrollBar();
+  bar_->setRange(static_cast<int>(mirror.minimum), static_cast<int>(mirror.maximum));
+  bar_->setPage(static_cast<int>(mirror.page));
+  bar_->setPosition(static_cast<int>(analysis_.view().graphScrollPosition()));
+  surface_->invalidate(true);
+}
+
+int QuarterMileWindow::trackPosition() const { return bar_ ? bar_->trackPosition() : 0; }
+
+void QuarterMileWindow::onKey(const KeyEvent& key) {
+  if (key.kind != KeyEventKind::KeyDown) return;
+  if (std::optional<ScrollCode> code = scrollCodeOf(key.key)) analysis_.scrollFromGraph(*code);
+}
+
+void QuarterMileWindow::onMouse(const MouseEvent& mouse) {
+  if (mouse.kind == MouseEventKind::Wheel) {
+    analysis_.scrollFromGraph(mouse.wheelDelta > 0 ? ScrollCode::LineUp : ScrollCode::LineDown);
+    return;
+  }
+  const bool sizing = graph_.onMouse(mouse);
+  if (surface_) surface_->setCursor(sizing ? Qt::SizeHorCursor : Qt::ArrowCursor);
+}
+
+void QuarterMileWindow::onNotification(const ControlNotification& notification) {
+  if (notification.code != Notification::Scrolled) return;
+  analysis_.scrollFromGraph(notification.scroll, trackPosition());
+}
+
+}  // namespace arv
