@@ -7,28 +7,10 @@
 #include <algorithm>
 
 #include "displays/status_panel/panel_colours.h"
+#include "shell/user_close_frame.h"
 
 namespace arv {
 namespace {
-
-// The window's frame: its close box is the user's close.
-class FloatingFrame : public QWidget {
- public:
-  FloatingFrame(QWidget& owner, std::function<void()> onClose)
-      : QWidget(&owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint),
-        onClose_(std::move(onClose)) {}
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    // The frame is taken down by the owner, later; this event only reports the close box.
-    event->ignore();
-    if (onClose_) onClose_();
-  }
-
- private:
-  std::function<void()> onClose_;
-};
 
 // A window never placed before: beside the main window's right edge, or its left one when the
 // screen ends there; on a screen too small for either, at the screen's right edge, away from the
@@ -78,7 +60,10 @@ void FloatingSurfaceWindow::show() {
 }
 
 void FloatingSurfaceWindow::create() {
-  auto* frame = new FloatingFrame(owner_, [this] { closeByUser(); });
+  auto* frame = new UserCloseFrame(
+      owner_,
+      Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint,
+      [this] { closeByUser(); });
   frame->setWindowTitle(spec_.title);
   frame->setFixedSize(spec_.width, spec_.height);
   frame->move(spec_.x != -1 ? QPoint(spec_.x, spec_.y)

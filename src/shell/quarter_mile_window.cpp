@@ -7,27 +7,10 @@
 
 #include "displays/status_panel/panel_colours.h"
 #include "shell/app_icon.h"
+#include "shell/user_close_frame.h"
 
 namespace arv {
 namespace {
-
-// The window's frame: its close box is the user's close.
-class GraphFrame : public QWidget {
- public:
-  GraphFrame(QWidget& owner, std::function<void()> onClose)
-      : QWidget(&owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-        onClose_(std::move(onClose)) {}
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    event->ignore();
-    if (onClose_) onClose_();
-  }
-
- private:
-  std::function<void()> onClose_;
-};
 
 std::optional<ScrollCode> scrollCodeOf(Key key) {
   switch (key) {
@@ -65,7 +48,10 @@ QuarterMileWindow::~QuarterMileWindow() {
 
 void QuarterMileWindow::open() {
   if (exists()) return;
-  auto* frame = new GraphFrame(owner_, [this] { analysis_.graphClosedByUser(); });
+  auto* frame = new UserCloseFrame(owner_,
+                                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+                                   [this] { analysis_.graphClosedByUser(); });
   frame->setObjectName("QTRGRAPH");
   frame->setWindowTitle(kGraphWindowTitle);
   frame->setWindowIcon(appIcon());
