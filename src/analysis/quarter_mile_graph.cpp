@@ -2,12 +2,14 @@
 #include "analysis/quarter_mile_graph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace arv {
 namespace {
 
-int offBase(double pixels) { return kGraphBaseY - static_cast<int>(pixels + 0.5); }
+// The graph rounds by truncating after adding a half, as its scales are defined.
+int offBase(double pixels) { return kGraphBaseY - static_cast<int>(std::trunc(pixels + 0.5)); }
 
 std::string printed(const char* format, int value) {
   char text[16];
