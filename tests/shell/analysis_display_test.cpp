@@ -346,6 +346,28 @@ TEST_F(AnalysisDisplayTest, aUnitsChangeRebuildsTheLinesAndKeepsTheHighlight) {
   EXPECT_EQ(flagOf(4), '9');
 }
 
+TEST_F(AnalysisDisplayTest, aRebuildReopensTheGraphAndAnotherLogClosesIt) {
+  enterAndView(launchLog(120));
+  clickRow(6);
+  click("1/4 Mile");
+  ASSERT_TRUE(graph().exists());
+  EXPECT_EQ(view().topLine(), 6);
+  rig.program().settings.kphOrMph = 1;
+  rig.shell().rebuildAnalysisAfterSettingsChange();
+  ASSERT_TRUE(graph().exists());
+  EXPECT_EQ(view().topLine(), 6);
+  EXPECT_EQ(graph().scrollBar()->position(), 6);
+  graph().surface()->runPendingPaint();
+  EXPECT_TRUE(test::showsText(graph().surface()->snapshot(), 20, 70, "KPH", FontId::System,
+                              HorizontalAlign::Left, Rgb{10, 112, 10}));
+
+  rig.dialogs.fileAnswers.push_back(writeLog(launchLog(50), "other.dat"));
+  click("View Log");
+  EXPECT_FALSE(graph().exists());
+  EXPECT_EQ(view().selection(), -1);
+  EXPECT_EQ(view().lineCount(), 50);
+}
+
 TEST_F(AnalysisDisplayTest, dumpLogWritesTheTextOrTheCsvFormBesideTheLog) {
   rig.shell().DispatchMenuCommand(id::kAnalysis);
   const std::string log = writeLog(launchLog(40, {10}));

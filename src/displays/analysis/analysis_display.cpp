@@ -254,6 +254,8 @@ void AnalysisDisplay::runJob(std::function<void()> job, std::function<void()> do
     context_.progress = progress_.get();
   }
   setInputEnabled(false);
+  // A graph of the old lines goes at once (another log, or a rebuild that reopens it).
+  if (graph_ != nullptr && graph_->exists() && !view_.graphOpen()) graph_->close();
   // The rows area is cleared while the file is written.
   surface_.invalidateArea(kAnalysisRowsArea, false);
   jobDone_ = std::move(done);
