@@ -167,6 +167,7 @@ TEST_F(AnalysisDisplayTest, viewingALogShowsItsRowsAndKeysWheelAndBarScrollThem)
   EXPECT_EQ(rig.program().settings.analysisName, "run.dat");
   EXPECT_TRUE(bar()->hasFocus());
   QImage image = rig.image();
+  EXPECT_TRUE(test::showsText(image, 20, 8, "run.dat", FontId::Fixed, HorizontalAlign::Left));
   EXPECT_EQ(pixelAt(image, 5, rowY(0)), (Rgb{240, 240, 240}));   // second 0: even
   EXPECT_EQ(pixelAt(image, 5, rowY(17)), (Rgb{220, 220, 220}));  // second 1: odd
 

@@ -285,6 +285,8 @@ void AnalysisDisplay::finishJob() {
   done();
   afterChange();
   applyFocus();
+  // The log's name above the rows changes with a new file.
+  surface_.invalidate(false);
 }
 
 void AnalysisDisplay::setInputEnabled(bool enabled) {

@@ -2,6 +2,7 @@
 #include "displays/analysis/analysis_drawing.h"
 
 #include <array>
+#include <string_view>
 
 #include "displays/status_panel/panel_colours.h"
 #include "displays/status_panel/text_style.h"
@@ -14,6 +15,13 @@ constexpr int kBlankRowWidth = 98;
 constexpr int kNameBlankWidth = 30;
 
 Rgb rgbOf(RowColour c) { return {c.r, c.g, c.b}; }
+
+// The cell an opaque text of `text` would cover at (x, y): blanks included, so that a row keeps
+// its shade across its full width whatever the canvas paints behind the glyphs themselves.
+void fillCell(Canvas& canvas, int x, int y, std::string_view text, Rgb colour) {
+  const Size cell = canvas.textExtent(text);
+  canvas.fillRect({x, y, x + cell.width, y + cell.height}, colour);
+}
 
 void drawFrame(Canvas& canvas) {
   const Pen old = canvas.setPen({kFramePen, 1, PenStyle::Solid});
@@ -42,18 +50,19 @@ void DrawAnalysisView(Canvas& canvas, const AnalysisPicture& picture) {
   }
   TextStyleScope text(canvas, FontId::Fixed, kTextBlack, kPanelGrey, kLeftTop);
   if (picture.fileOpen) {
-    canvas.textOut(20, 8, std::string(kNameBlankWidth, ' '));
+    fillCell(canvas, 20, 8, std::string(kNameBlankWidth, ' '), kPanelGrey);
     canvas.textOut(20, 8, picture.name);
   }
   canvas.textOut(1, 70, kAnalysisHeader1);
   canvas.textOut(1, 84, picture.header2);
   const std::string blank(kBlankRowWidth, ' ');
   for (int i = 0; i < kAnalysisRows; ++i) {
-    canvas.textOut(2, kAnalysisRowsTop + kAnalysisRowHeight * i, blank);
+    fillCell(canvas, 2, kAnalysisRowsTop + kAnalysisRowHeight * i, blank, kPanelGrey);
   }
   drawFrame(canvas);
   int y = kAnalysisRowsTop;
   for (const AnalysisRow& row : picture.rows) {
+    fillCell(canvas, 3, y, row.text, rgbOf(row.background));
     canvas.setBackgroundColour(rgbOf(row.background));
     canvas.textOut(3, y, row.text);
     y += kAnalysisRowHeight;

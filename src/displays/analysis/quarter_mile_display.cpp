@@ -177,7 +177,8 @@ void QuarterMileDisplay::paint(Canvas& canvas) {
   TextStyleScope style(canvas, FontId::Title, kTextBlack, kPanelGrey, kLeftTop);
   canvas.textOut(331, 6, "Performance");
   canvas.setFont(FontId::System);
-  canvas.textOut(20, 8, std::string(30, ' '));
+  const Size blank = canvas.textExtent(std::string(30, ' '));
+  canvas.fillRect({20, 8, 20 + blank.width, 8 + blank.height}, kPanelGrey);
   canvas.textOut(20, 8, view_.titleName());
   drawResults(canvas, result);
   drawFrames(canvas);
@@ -223,8 +224,10 @@ void QuarterMileDisplay::drawReadout(Canvas& canvas) {
       {734, 90, all.substr(12, 7)},
   }};
   TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);
+  // Blanks over the old values, the width of ten characters left of each place.
+  const Size blank = canvas.textExtent("          ");
   for (const Field& f : fields) {
-    canvas.textOut(f.x, f.y, "          ");
+    canvas.fillRect({f.x - blank.width, f.y, f.x, f.y + blank.height}, kPanelGrey);
     canvas.textOut(f.x, f.y, f.value);
   }
 }
