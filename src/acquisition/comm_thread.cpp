@@ -2,6 +2,7 @@
 #include "acquisition/comm_thread.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -139,6 +140,7 @@ void CommThread::requestFlush() {
 
 void CommThread::run() {
   tid_.store(static_cast<int>(gettid()));
+  pthread_setname_np(pthread_self(), "comm");  // for per-thread figures (top -H, measure)
   while (!stop_.load()) {
     serveReconnect();
     if (stop_.load()) break;
@@ -239,6 +241,7 @@ void CommThread::deliver(const uint8_t* bytes, long count) {
     }
   }
   bytesReceived_.fetch_add(static_cast<uint64_t>(count), std::memory_order_relaxed);
+  if (callbacks_.bytesArrived) callbacks_.bytesArrived();
   if (writeFailed && callbacks_.logWriteError) callbacks_.logWriteError();
 }
 

@@ -39,6 +39,7 @@ struct CommCallbacks {
   std::function<void(bool open)> portState;  // the port was opened ("Open") or closed ("Closed")
   std::function<void()> logWriteError;       // appending to the log failed; logging is now off
   std::function<void(const LinkEvent&)> linkEvent;
+  std::function<void()> bytesArrived;  // after each batch stored in the ring; must be quick
 };
 
 class CommThread : public PacketLink {

@@ -1,27 +1,33 @@
 // The display thread's loop.
 #include "displays/display_thread.h"
 
+#include <pthread.h>
+
 namespace arv {
 
 DisplayThread::DisplayThread(FrameDispatch& dispatch, FrameSource& source, ProgramState& state,
-                             Clock& clock, Playback* playback, LogFlushLink log)
+                             Clock& clock, Playback* playback, LogFlushLink log,
+                             ArrivalSignal* arrivals)
     : dispatch_(dispatch),
       source_(source),
       state_(state),
       clock_(clock),
       playback_(playback),
-      log_(std::move(log)) {}
+      log_(std::move(log)),
+      arrivals_(arrivals) {}
 
 void DisplayThread::start() {
   if (thread_.joinable()) return;
   stop_.store(false);
   thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "display");  // for per-thread figures (top -H, measure)
     while (!stop_.load()) pass();
   });
 }
 
 void DisplayThread::stop() {
   stop_.store(true);
+  if (arrivals_ != nullptr) arrivals_->notify();  // out of a wait at once
   if (thread_.joinable()) thread_.join();
 }
 
@@ -66,8 +72,18 @@ void DisplayThread::livePass() {
       lastFlush_ = ticks;
     }
   }
-  if (source_.ring().count() > kLiveDispatchBytes) dispatch_.dispatch();
-  clock_.sleepMs(1);
+  if (arrivals_ == nullptr) {
+    if (source_.ring().count() > kLiveDispatchBytes) dispatch_.dispatch();
+    clock_.sleepMs(kLivePollMs);
+    return;
+  }
+  // The count is taken before the ring is looked at, so bytes stored in between end the wait.
+  const uint64_t seen = arrivals_->count();
+  if (source_.ring().count() > kLiveDispatchBytes) {
+    dispatch_.dispatch();
+    return;  // more may be waiting: look again before waiting
+  }
+  arrivals_->waitFor(seen, kLiveWaitMs);
 }
 
 }  // namespace arv

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "acquisition/arrival_signal.h"
 #include "acquisition/byte_source.h"
 #include "acquisition/comm_thread.h"
 #include "acquisition/playback.h"
@@ -19,6 +20,10 @@ namespace arv {
 constexpr int kLiveDispatchBytes = 360;  // dispatch once more than this many bytes wait
 constexpr uint32_t kFlushIntervalTicks = 60;
 constexpr int kIdleSleepMs = 60;  // analysis and flash modes
+// Without a signal the live ring is looked at every millisecond. With one, the thread waits for
+// bytes; the bound lets it see a new source mode, the suspend flag or a due flush soon enough.
+constexpr int kLivePollMs = 1;
+constexpr int kLiveWaitMs = 20;
 
 // The live data log as the display thread sees it; the program wires it to the CommThread.
 struct LogFlushLink {
@@ -33,9 +38,10 @@ inline LogFlushLink logFlushLinkOf(CommThread& comm) {
 
 class DisplayThread {
  public:
-  // playback may be null when nothing is ever played back.
+  // playback may be null when nothing is ever played back; arrivals, the communication thread's
+  // signal that bytes reached the ring, may be null where nothing gives it (the ring is polled).
   DisplayThread(FrameDispatch& dispatch, FrameSource& source, ProgramState& state, Clock& clock,
-                Playback* playback, LogFlushLink log);
+                Playback* playback, LogFlushLink log, ArrivalSignal* arrivals = nullptr);
   ~DisplayThread() { stop(); }
   DisplayThread(const DisplayThread&) = delete;
   DisplayThread& operator=(const DisplayThread&) = delete;
@@ -63,6 +69,7 @@ class DisplayThread {
   Playback* playback_;
   LogFlushLink log_;
   std::function<void()> betweenFrames_;
+  ArrivalSignal* arrivals_;
   uint32_t lastFlush_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;

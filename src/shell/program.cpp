@@ -42,7 +42,7 @@ Program::Program(const ProgramEnvironment& environment)
       tripModule(trip, state, frameSettings, channels),
       veLearnModule(veLearn, state, channels),
       dispatch(source, state, frameSettings, channels, &playback),
-      displayThread(dispatch, source, state, clock, &playback, logFlushLinkOf(comm)) {
+      displayThread(dispatch, source, state, clock, &playback, logFlushLinkOf(comm), &arrivals) {
   setUpChannels(channels, settings);
   dispatch.setModule(ModuleSlot::Knock, &knockModule);
   dispatch.setModule(ModuleSlot::Trip, &tripModule);

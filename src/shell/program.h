@@ -113,6 +113,7 @@ struct Program {
   SettingsHandover settingsHandover;
   ProgramState state;
   RingBuffer ring;
+  ArrivalSignal arrivals;  // the communication thread's bytes-arrived signal to the display thread
   FrameSource source;
   CommThread comm;
   LogRecorder recorder;

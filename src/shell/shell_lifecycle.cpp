@@ -60,6 +60,7 @@ CommCallbacks Shell::commCallbacks() {
     host_.post([this, open] { portStateChanged(open); });
   };
   callbacks.logWriteError = [this] { host_.post([this] { logWriteFailed(); }); };
+  callbacks.bytesArrived = [this] { program_.arrivals.notify(); };
   return callbacks;
 }
 

@@ -60,6 +60,22 @@ TEST_F(DisplayLoopTest, liveDispatchesOnlyWithMoreThan360BytesWaiting) {
   EXPECT_EQ(clock_.sleeps, (std::vector<int>{1, 1}));
 }
 
+// With the communication thread's signal the live loop never sleeps: it dispatches while more
+// than 360 bytes wait, and otherwise waits for the next arrival (a short bound here).
+TEST_F(DisplayLoopTest, withTheArrivalSignalTheLiveLoopWaitsInsteadOfPolling) {
+  ArrivalSignal arrivals;
+  DisplayThread loop(rig_.dispatch, rig_.source, rig_.state, clock_, &rig_.playback, log_,
+                     &arrivals);
+  for (int i = 0; i < 3; ++i) test::pushFrame(rig_.ring, Payload().runtime(i + 1));
+  loop.pass();
+  loop.pass();
+  EXPECT_EQ(rig_.log.runtimes().size(), 2u * kModuleSlotCount);
+  loop.pass();  // one frame left: fewer than 361 bytes, so the loop waits for more
+  EXPECT_EQ(rig_.log.runtimes().size(), 2u * kModuleSlotCount);
+  EXPECT_TRUE(clock_.sleeps.empty());
+  EXPECT_EQ(rig_.ring.count(), kFrameSize);
+}
+
 TEST_F(DisplayLoopTest, flushIsRequestedOncePer60SecondsWhileLogging) {
   logging_ = true;
   rig_.state.secondTicks.store(60);

@@ -57,6 +57,39 @@ TEST_F(DisplayThreadTest, liveFramesFromAnotherThreadReachTheModules) {
   EXPECT_EQ(rig_.ring.count(), kFrameSize);
 }
 
+// The reader looks at the ring, then waits: a signal given in between is not lost, and one from
+// the writer's thread ends a wait that would otherwise last a minute.
+TEST(ArrivalSignalTest, aSignalAfterTheLookEndsTheWaitFromAnotherThread) {
+  ArrivalSignal arrivals;
+  const uint64_t before = arrivals.count();
+  arrivals.notify();
+  arrivals.waitFor(before, 60000);  // returns at once: the signal came after the count was taken
+  const uint64_t seen = arrivals.count();
+  EXPECT_EQ(seen, before + 1);
+  std::thread writer([&] { arrivals.notify(); });
+  arrivals.waitFor(seen, 60000);
+  writer.join();
+  EXPECT_EQ(arrivals.count(), seen + 1);
+}
+
+TEST_F(DisplayThreadTest, withTheArrivalSignalFramesAreDispatchedAsTheyArriveAndStopIsPrompt) {
+  ArrivalSignal arrivals;
+  DisplayThread thread(rig_.dispatch, rig_.source, rig_.state, systemClock(), &rig_.playback, {},
+                       &arrivals);
+  thread.start();
+  std::thread writer([&] {
+    for (int i = 1; i <= 20; ++i) {
+      test::pushFrame(rig_.ring, Payload().running().runtime(i));
+      arrivals.notify();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  writer.join();
+  EXPECT_TRUE(waitFor([this] { return hasRuntime(rig_.log, 19); }));
+  thread.stop();
+  EXPECT_FALSE(hasRuntime(rig_.log, 20));
+}
+
 TEST_F(DisplayThreadTest, suspendedThreadLeavesTheRingAlone) {
   rig_.state.suspendDisplayThread.store(true);
   thread_.start();
