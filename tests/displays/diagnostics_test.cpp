@@ -234,16 +234,21 @@ INSTANTIATE_TEST_SUITE_P(KnownCounts, DiagnosticsThermistorTest,
                                            ThermistorRow{254, 3, "-37.8", "-36.0"},
                                            ThermistorRow{255, 0, "-40.0", "-40.0"}));
 
-TEST_F(DiagnosticsTest, anUnchangedFrameRedrawsOnlyThePanelAndTheGraph) {
+TEST_F(DiagnosticsTest, anUnchangedFrameRedrawsOnlyTheGraphAndANewRuntimeOnlyItsPanelValue) {
   state_.runtime = 100;
   const Payload p = Payload().set(45, 90).set(37, 60).set(62, 100);
   display_.frame(p.data(), true);
   canvas().clearRecords();
   display_.frame(p.data(), true);
   EXPECT_TRUE(valuesDrawn().empty());
-  EXPECT_EQ(textAt(140, 10), "  00:01:40") << "the panel's values come with each frame";
+  EXPECT_TRUE(canvas().texts().empty()) << "the panel shows these values already";
   EXPECT_EQ(canvas().scrolls().size(), 4u);
   EXPECT_EQ(canvas().lines().size(), 1u);
+  canvas().clearRecords();
+  state_.runtime = 101;
+  display_.frame(p.data(), true);
+  EXPECT_EQ(textAt(140, 10), "  00:01:41");
+  EXPECT_EQ(canvas().texts().size(), 1u);
 }
 
 TEST_F(DiagnosticsTest, onlyTheGroupWhoseValueChangedIsRedrawn) {

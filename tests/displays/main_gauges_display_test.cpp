@@ -78,7 +78,7 @@ TEST_F(MainGaugesDisplay, needleIsErasedAtItsOldEndAndDrawnAtTheNew) {
   p.set(52, 0);
   display.frame(p.data(), true);
   auto erased = canvas().linesWith(kGaugePanel, 3);
-  ASSERT_EQ(erased.size(), 2u);
+  ASSERT_EQ(erased.size(), 1u) << "the tachometer's needle stayed and is left alone";
   EXPECT_EQ(erased[0].from, kSpeedoCentre);
   EXPECT_EQ(erased[0].to, (Point{280, 146}));
   EXPECT_EQ(canvas().linesWith(kNeedleColour, 3)[0].to, (Point{235, 254}));

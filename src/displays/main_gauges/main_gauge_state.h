@@ -17,6 +17,21 @@ namespace arv {
 
 constexpr int kNothingShown = -1;  // a lamp's shown state before it is first painted
 
+// Where the dynamic layer keeps the text it last drew: the dial numbers, the value texts, then
+// one per bar gauge.
+enum GaugeTextSlot : size_t {
+  kSpeedTextSlot,
+  kRpmTextSlot,
+  kGearTextSlot,
+  kIntegratorTextSlot,
+  kBlockLearnTextSlot,
+  kAfrTextSlot,
+  kWidebandTextSlot,
+  kFuelPressureTextSlot,
+  kFirstBarTextSlot,
+};
+constexpr size_t kGaugeTextSlots = kFirstBarTextSlot + static_cast<size_t>(kBarGaugeCount);
+
 struct MainGaugeState {
   // Values of the last frame.
   int speed = 0;  // in the unit of [KPHORMPH], truncated
@@ -38,6 +53,10 @@ struct MainGaugeState {
     return shown;
   }();
   int sesShown = kNothingShown;
+  // Texts and needles as last drawn; a frame draws only what differs. The static layer's paint
+  // forgets them, so that the next drawing paints them all.
+  std::array<std::string, kGaugeTextSlots> shownTexts{};
+  bool needlesShown = false;
   Point speedNeedle = kSpeedoCentre;
   Point tachoNeedle = kTachoCentre;
   int lastBoostMax = -1;  // -1: no boost scale drawn yet

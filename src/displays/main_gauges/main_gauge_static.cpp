@@ -141,6 +141,8 @@ void paintLampFrames(Canvas& c, MainGaugeState& state) {
   gaugeText(c, kSesLamp.x + kSesLamp.width, kSesLamp.y - 20, kSesLamp.label, FontId::System,
             HorizontalAlign::Right, kLampLabel, kGaugeTextBack);
   state.sesShown = kNothingShown;
+  state.shownTexts.fill(std::string());
+  state.needlesShown = false;
 }
 
 std::string channelLine(const std::string& name, int channel) {

@@ -69,6 +69,7 @@ void StatusPanel::PaintStatusPanel(Canvas& canvas) {
     TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kLeftTop);
     paintLabels(canvas);
     paintFileName(canvas);
+    shown_.fill(std::string());  // a whole paint shows every value again
     paintValues(canvas);
     PaintLoggingValue(canvas);
     paintPlaybackAndLearning(canvas);
@@ -143,25 +144,36 @@ void StatusPanel::paintValues(Canvas& canvas) {
     char text[64];
     const RunTime clock = state_.runtimeClock();
     std::snprintf(text, sizeof text, "  %02d:%02d:%02d", clock.hours, clock.minutes, clock.seconds);
-    canvas.textOut(140, 10, text);
+    showValue(canvas, PanelValue::RunTime, {140, 10}, text);
     std::snprintf(text, sizeof text, "     %5u",
                   static_cast<unsigned>(state_.statusWord16.load() & 0xFFFF));
-    canvas.textOut(140, 48, text);
+    showValue(canvas, PanelValue::PromId, {140, 48}, text);
     std::snprintf(text, sizeof text, "%s  %d", state_.multiPort.load() ? "MPFI," : "   TBI,",
                   state_.cylinderCode.load());
-    canvas.textOut(140, 66, text);
+    showValue(canvas, PanelValue::Injection, {140, 66}, text);
     std::snprintf(text, sizeof text, "%d-Bar ", state_.mapSensorBars.load());
-    canvas.textOut(144, 84, text);
-    paintPortLine(canvas);
+    showValue(canvas, PanelValue::MapSensor, {144, 84}, text);
+    if (shown_[static_cast<size_t>(PanelValue::Port)] != portLineText()) paintPortLine(canvas);
     if (state_.flashEdition.load()) {
       std::snprintf(text, sizeof text, "     %5u",
                     static_cast<unsigned>(state_.currentBank.load()));
-      canvas.textOut(142, 102, text);
+      showValue(canvas, PanelValue::Bank, {142, 102}, text);
     } else {
-      canvas.textOut(142, 102, "      none");
+      showValue(canvas, PanelValue::Bank, {142, 102}, "      none");
     }
   }
   if (state_.displayMode.load() == DisplayMode::Main) paintEditionLine(canvas);
+}
+
+std::string StatusPanel::portLineText() {
+  return portName() + (portOpen_.load() ? "\nOpen" : "\nClosed");
+}
+
+void StatusPanel::showValue(Canvas& canvas, PanelValue value, Point at, const char* text) {
+  std::string& shown = shown_[static_cast<size_t>(value)];
+  if (shown == text) return;
+  shown = text;
+  canvas.textOut(at.x, at.y, text);
 }
 
 void StatusPanel::paintPortLine(Canvas& canvas) {
@@ -177,6 +189,7 @@ void StatusPanel::paintPortLine(Canvas& canvas) {
   const int nameRight = std::max(kPortNameX, labelEnd + cell.width + canvas.textExtent(name).width);
   canvas.textOut(nameRight, kPortY, name);
   canvas.textOut(kPortStateX, kPortY, portOpen_.load() ? "Open" : "Closed");
+  shown_[static_cast<size_t>(PanelValue::Port)] = portLineText();
 }
 
 void StatusPanel::paintEditionLine(Canvas& canvas) {

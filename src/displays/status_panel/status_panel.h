@@ -59,7 +59,11 @@ class StatusPanel {
   bool portOpen() const { return portOpen_.load(); }
 
  private:
+  // The frame-dependent values; each is drawn only when it differs from what the panel shows.
+  enum class PanelValue : size_t { RunTime, PromId, Injection, MapSensor, Port, Bank, Count };
   void paintValues(Canvas& canvas);
+  void showValue(Canvas& canvas, PanelValue value, Point at, const char* text);
+  std::string portLineText();  // what the port line shows: the name and the state
   void paintLabels(Canvas& canvas);
   void paintFileName(Canvas& canvas);
   void paintPlaybackAndLearning(Canvas& canvas);
@@ -78,6 +82,8 @@ class StatusPanel {
   const std::thread::id uiThread_;
   std::atomic<bool> portOpen_{false};
   std::atomic<bool> stale_{false};
+  // What the panel shows, guarded by the surface's drawing lock like the pixels themselves.
+  std::array<std::string, static_cast<size_t>(PanelValue::Count)> shown_{};
   std::mutex portNameMutex_;
   std::string portName_;
 };
