@@ -264,10 +264,15 @@ TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
   EXPECT_EQ(textAt(142, 120), "Closed");
 
   // A device path shows by its last part; one too long for the name's place moves right and
-  // keeps a blank after the label.
+  // keeps a blank after the label, and one longer still ends in an ellipsis before the state.
   settings_.port = "/dev/serial/by-id/ttyUSB0";
   panel_.ShowPortState(true);
   EXPECT_EQ(textAt(kPortValues.left + 7 + 7 * 7, 120), "ttyUSB0");
+  settings_.port = "/dev/vantix-ecm-link";
+  panel_.ShowPortState(true);
+  // Room: 142 - "Open" - a blank - (the label's end + a blank) = 55 pixels, seven cells.
+  EXPECT_EQ(textAt(kPortValues.left + 7 + 7 * 7, 120), "vantix\x85");
+  EXPECT_EQ(textAt(142, 120), "Open");
 }
 
 TEST_F(StatusPanelTest, showPortStateOutsideTheLiveDisplaysOnlyStoresTheFlag) {

@@ -30,6 +30,7 @@ constexpr int kStateValueX = 130;  // logging, playback and learning values
 constexpr int kPortNameX = 90;
 constexpr int kPortStateX = 142;
 constexpr int kPortY = 120;
+constexpr const char* kEllipsis = "\x85";  // Windows-ANSI "..." as one character
 constexpr Point kEditionAt{280, 534};
 // Everything of a display but its title and the status panel's upper part; the veil takes this
 // much of the way to the panel's grey.
@@ -179,16 +180,24 @@ void StatusPanel::showValue(Canvas& canvas, PanelValue value, Point at, const ch
 void StatusPanel::paintPortLine(Canvas& canvas) {
   // The line's values are cleared from just after the label, which stays whole, to the state's
   // right edge. A device path ("/dev/ttyUSB0") is shown by its last part, so that it fits the
-  // space that a name like "COM2" was laid out for; a longer name keeps a blank after the label.
+  // space that a name like "COM2" was laid out for; a longer one keeps a blank after the label.
   const int labelEnd = kLabelX + canvas.textExtent("Port:").width;
   const Size cell = canvas.textExtent(" ");
   canvas.fillRect({labelEnd, kPortY, kPortStateX, kPortY + cell.height}, kPanelGrey);
   const std::string path = portName();
   const size_t slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const char* state = portOpen_.load() ? "Open" : "Closed";
+  // A name too long for the space between the label and the state ends in an ellipsis.
+  const int room =
+      kPortStateX - canvas.textExtent(state).width - cell.width - (labelEnd + cell.width);
+  if (canvas.textExtent(name).width > room) {
+    while (!name.empty() && canvas.textExtent(name + kEllipsis).width > room) name.pop_back();
+    name += kEllipsis;
+  }
   const int nameRight = std::max(kPortNameX, labelEnd + cell.width + canvas.textExtent(name).width);
   canvas.textOut(nameRight, kPortY, name);
-  canvas.textOut(kPortStateX, kPortY, portOpen_.load() ? "Open" : "Closed");
+  canvas.textOut(kPortStateX, kPortY, state);
   shown_[static_cast<size_t>(PanelValue::Port)] = portLineText();
 }
 
