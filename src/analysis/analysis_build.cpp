@@ -17,7 +17,8 @@ long fileSize(std::FILE* file) {
 }
 
 // One line per good frame; false when a write failed.
-bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, long& lines) {
+bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, long& lines,
+                std::vector<uint16_t>& knockCounts) {
   const DecodeUnits units = decodeUnitsOf(context.settings);
   while (frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
@@ -28,6 +29,7 @@ bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, lon
                            context.channels.preferredWideband);
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
     ++lines;
+    knockCounts.push_back(static_cast<uint16_t>(values.knkCt));
     if (lines % kFramesPerProgressStep == 0 && context.progress != nullptr) {
       context.progress->step();
     }
@@ -40,7 +42,11 @@ bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, lon
 AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out,
                                       AnalysisContext& context) {
   std::FILE* log = std::fopen(logPath.c_str(), "rb");
-  if (log == nullptr) return {BuildStatus::LogUnreadable, 0, std::nullopt};
+  AnalysisBuildResult result;
+  if (log == nullptr) {
+    result.status = BuildStatus::LogUnreadable;
+    return result;
+  }
   if (context.progress != nullptr)
     context.progress->begin(fileSize(log) / kLogBytesPerProgressStep);
 
@@ -48,17 +54,18 @@ AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out
   bool writeFailed = false;
   {
     LogFrames frames(context.source, log);
-    writeFailed = !writeLines(frames, out, context, lines);
+    writeFailed = !writeLines(frames, out, context, lines, result.knockCounts);
     // Buffered lines that never reach the disk count as a failed write too.
     if (!writeFailed && std::fflush(out) != 0) writeFailed = true;
   }
   std::fclose(log);
   if (context.progress != nullptr) context.progress->end();
+  result.lines = lines;
   if (writeFailed) {
-    return {BuildStatus::WriteFailed, lines,
-            UserMessage{kAnalysisWriteErrorText, kWriteErrorCaption}};
+    result.status = BuildStatus::WriteFailed;
+    result.message = UserMessage{kAnalysisWriteErrorText, kWriteErrorCaption};
   }
-  return {BuildStatus::Built, lines, std::nullopt};
+  return result;
 }
 
 }  // namespace arv

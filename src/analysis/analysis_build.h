@@ -1,9 +1,11 @@
 // Building the analysis file: one 109-byte line per good frame of a data log.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_context.h"
 
@@ -22,6 +24,9 @@ struct AnalysisBuildResult {
   BuildStatus status = BuildStatus::Built;
   long lines = 0;                      // lines written
   std::optional<UserMessage> message;  // what the caller shows, when there is something
+  // The ECM's knock counter of each line's frame, which the lines do not print: the log graph
+  // draws its knock events from it without reading the log again.
+  std::vector<uint16_t> knockCounts;
   bool ok() const { return status == BuildStatus::Built; }
 };
 

@@ -1,6 +1,7 @@
 // The analysis display's rules on its file of lines.
 #include "analysis/analysis_view.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace arv {
@@ -90,6 +91,7 @@ void AnalysisView::openAnalysisView() {
 
 void AnalysisView::closeAnalysisView() {
   graphOpen_ = false;
+  if (file_ != nullptr) ++fileGeneration_;
   file_.reset();
   lines_ = 0;
   top_ = -1;
@@ -116,6 +118,7 @@ void AnalysisView::viewLog() {
     showMessage(kAnalysisLogOpenErrorText, kAnalysisOpenErrorCaption);
     return;
   }
+  if (file_ != nullptr) ++fileGeneration_;
   file_.reset();
   lines_ = 0;
   const size_t slash = chosen->find_last_of('/');
@@ -153,6 +156,7 @@ void AnalysisView::buildFile(std::function<void()> finish) {
 }
 
 void AnalysisView::finishViewLog() {
+  ++fileGeneration_;
   lines_ = file_->size() / kAnalysisLineSize;
   scroll_ = AnalysisScrollBar{0, lines_ - 1, kAnalysisRows, 0};
   top_ = 0;
@@ -201,6 +205,7 @@ void AnalysisView::rebuildAnalysisFile() {
 }
 
 void AnalysisView::finishRebuild(bool graphWasOpen) {
+  ++fileGeneration_;
   lines_ = file_->size() / kAnalysisLineSize;
   scroll_.maximum = lines_ - 1;
   scroll_.position = scroll_.clamp(scroll_.position);
@@ -304,6 +309,19 @@ void AnalysisView::analysisDoubleClick(int x, int y) {
   }
   // The release that ends the double click must not act again.
   ignoreNextRelease_ = true;
+}
+
+void AnalysisView::selectLine(long line) {
+  if (file_ == nullptr || busy_ || line < 0 || line >= lines_) return;
+  selection_ = line;
+  highlightLine(line);
+  if (line < top_ || line >= top_ + kAnalysisRows) {
+    // The line comes to the middle of the rows; the top line moves with the scroll position.
+    const long wantedTop = std::max(0L, line - kAnalysisRows / 2);
+    moveTo(scroll_.position + wantedTop - top_);
+  } else if (graphOpen_) {
+    runQuarterMile();
+  }
 }
 
 void AnalysisView::clearHighlight() {

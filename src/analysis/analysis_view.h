@@ -112,6 +112,10 @@ class AnalysisView {
   // The user closed the quarter-mile graph window.
   void closeQuarterMileGraph() { graphOpen_ = false; }
 
+  // Selects and highlights a line picked elsewhere (the log graph), scrolling the rows so that
+  // it shows; nothing for a line outside the file.
+  void selectLine(long line);
+
   // State the desktop program draws.
   bool hasFile() const { return file_ != nullptr; }
   long lineCount() const { return lines_; }
@@ -128,6 +132,10 @@ class AnalysisView {
   int quarterMileRuns() const { return quarterMileRuns_; }  // computations so far
   AnalysisFocus focus() const { return focus_; }
   AnalysisFile* file() { return file_.get(); }
+  // Counts the files built (a new log or a rebuild), so that a reader of the lines knows when
+  // to read them again; the knock counter of each line's frame from that build.
+  long fileGeneration() const { return fileGeneration_; }
+  const std::vector<uint16_t>& knockCounts() const { return built_.knockCounts; }
   // The dump's own record of the last log it was given (not stored in the configuration).
   const std::string& dumpLogPath() const { return dumpLogPath_; }
 
@@ -173,6 +181,7 @@ class AnalysisView {
   std::string dumpLogPath_;
   JobRunner runner_;
   bool busy_ = false;
+  long fileGeneration_ = 0;
   AnalysisBuildResult built_;  // written by the job, read when it is done
   LogDumpResult dumped_;
 };

@@ -63,7 +63,9 @@ bool Shell::commandBuilt(int commandId) const {
   if (std::find(kNotBuilt.begin(), kNotBuilt.end(), commandId) != kNotBuilt.end()) return false;
   if (commandId == id::kBankSelect) return flashTools_ && bankWindow_ != nullptr;
   if (commandId == id::kFlash) return flashTools_ && program_.screen(DisplayMode::Flash) != nullptr;
-  if (commandId == id::kAnalysis) return program_.screen(DisplayMode::Analysis) != nullptr;
+  if (commandId == id::kAnalysis || commandId == id::kGraph) {
+    return program_.screen(DisplayMode::Analysis) != nullptr;
+  }
   if (std::optional<DisplayMode> mode = liveDisplayOf(commandId)) {
     return *mode == DisplayMode::Main || program_.screen(*mode) != nullptr;
   }
@@ -90,6 +92,7 @@ void Shell::SwitchDisplay(int commandId) {
   }
   setItemEnabled(id::kBankSelect, false);
   setItemEnabled(id::kFlash, false);
+  setItemEnabled(id::kGraph, analysis);
   if (flash) {
     switchToFlash();
   } else if (analysis) {

@@ -57,6 +57,7 @@ MainWindow::~MainWindow() {
   program_.stopThreads();
   program_.analysisDisplay->finishJob();
   program_.analysisDisplay->setGraphWindow(nullptr);
+  program_.analysisDisplay->setLogGraph(nullptr);
 }
 
 // The analysis display's graph window, its jobs' way back to this thread, and the menu blocked
@@ -66,6 +67,14 @@ void MainWindow::connectAnalysis() {
   quarterMileWindow_ =
       std::make_unique<QuarterMileWindow>(analysis, *program_.quarterMileDisplay, *this);
   analysis.setGraphWindow(quarterMileWindow_.get());
+  // The graph's state file goes beside the configuration file.
+  const std::string& config = program_.configPath;
+  const size_t slash = config.find_last_of('/');
+  logGraphWindow_ = std::make_unique<LogGraphWindow>(
+      analysis, *this,
+      (slash == std::string::npos ? std::string() : config.substr(0, slash + 1)) +
+          kGraphStateFileName);
+  analysis.setLogGraph(logGraphWindow_.get());
   analysis.setPoster([this](std::function<void()> call) { post(std::move(call)); });
   analysis.setInputBlocker([this](bool blocked) { menuBar()->setEnabled(!blocked); });
 }

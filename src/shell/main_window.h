@@ -10,6 +10,7 @@
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/surface_widget.h"
 #include "shell/bank_select_window.h"
+#include "shell/log_graph_window.h"
 #include "shell/malfunction_window.h"
 #include "shell/program.h"
 #include "shell/qt_about_dialogs.h"
@@ -41,6 +42,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   MalfunctionWindow& malfunctionWindow() { return *malfWindow_; }
   BankSelectWindow& bankSelectWindow() { return *bankWindow_; }
   QuarterMileWindow& quarterMileWindow() { return *quarterMileWindow_; }
+  LogGraphWindow& logGraphWindow() { return *logGraphWindow_; }
 
   // WindowHost.
   void closeWindow() override;
@@ -67,6 +69,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::unique_ptr<QtAboutDialogs> aboutDialogs_;
   std::unique_ptr<QtConfigDialogs> configDialogs_;
   std::unique_ptr<QuarterMileWindow> quarterMileWindow_;
+  std::unique_ptr<LogGraphWindow> logGraphWindow_;
   bool shutDown_ = false;
   std::unique_ptr<QObject> inputBlocker_;  // installed on the application while input is blocked
 };

@@ -48,6 +48,8 @@ constexpr std::array kMainMenu = {
     kSeparator,
     item(id::kFlash, "&Flash"),
     item(id::kAnalysis, "&Analysis"),
+    kSeparator,
+    item(id::kGraph, "&Graph", true),
     kEnd,
     popup("&Help"),
     item(id::kHelp, "&Help"),

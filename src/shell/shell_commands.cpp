@@ -69,6 +69,11 @@ bool Shell::DispatchMenuCommand(int commandId) {
     case id::kBankSelect:
       if (bankWindow_ != nullptr) bankWindow_->show();
       return true;
+    case id::kGraph:
+      if (program_.state.displayMode.load() == DisplayMode::Analysis && program_.analysisDisplay) {
+        program_.analysisDisplay->openLogGraph();
+      }
+      return true;
     case id::kExit:
       host_.closeWindow();
       return true;

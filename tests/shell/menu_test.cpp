@@ -65,10 +65,10 @@ TEST(MainMenu, pullDownsItemsAndSeparatorsStandInOrder) {
                                       "-", "E&xit"}));
   QMenu* display = subMenu(bar, "&Display");
   ASSERT_NE(display, nullptr);
-  EXPECT_EQ(
-      texts(display->actions()),
-      (std::vector<std::string>{"&Vantix", "&Trip Info", "&VE Learn", "&SPK Knock", "&Diagnostic",
-                                "-", "&Malf Codes", "&Bank Select", "-", "&Flash", "&Analysis"}));
+  EXPECT_EQ(texts(display->actions()),
+            (std::vector<std::string>{"&Vantix", "&Trip Info", "&VE Learn", "&SPK Knock",
+                                      "&Diagnostic", "-", "&Malf Codes", "&Bank Select", "-",
+                                      "&Flash", "&Analysis", "-", "&Graph"}));
   QMenu* help = subMenu(bar, "&Help");
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(texts(help->actions()), (std::vector<std::string>{"&Help", "&About"}));

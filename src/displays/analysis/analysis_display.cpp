@@ -63,6 +63,7 @@ void AnalysisDisplay::createControls(ControlFactory& factory) {
 void AnalysisDisplay::destroyControls() {
   finishJob();
   if (graph_ != nullptr && graph_->exists()) graph_->close();
+  if (logGraph_ != nullptr) logGraph_->close();
   view_.closeAnalysisView();
   for (std::unique_ptr<ButtonControl>& button : buttons_) button.reset();
   scrollBar_.reset();
@@ -107,6 +108,10 @@ void AnalysisDisplay::onNotification(const ControlNotification& notification) {
 }
 
 void AnalysisDisplay::onKey(const KeyEvent& key) {
+  if (key.kind == KeyEventKind::Character && (key.character == 'g' || key.character == 'G')) {
+    openLogGraph();
+    return;
+  }
   if (key.kind != KeyEventKind::KeyDown || view_.busy()) return;
   AnalysisKey analysisKey = AnalysisKey::Other;
   switch (key.key) {
@@ -177,6 +182,18 @@ void AnalysisDisplay::graphClosedByUser() {
   if (graph_ != nullptr && graph_->exists()) graph_->close();
 }
 
+void AnalysisDisplay::openLogGraph() {
+  if (logGraph_ == nullptr || factory_ == nullptr) return;
+  if (!logGraph_->exists()) logGraph_->open();
+  logGraph_->analysisChanged();
+}
+
+void AnalysisDisplay::selectFromLogGraph(long line) {
+  if (view_.busy()) return;
+  view_.selectLine(line);
+  afterChange();
+}
+
 void AnalysisDisplay::rebuildAfterSettingsChange() {
   if (!view_.hasFile() || view_.busy()) return;
   view_.rebuildAnalysisFile();
@@ -192,6 +209,7 @@ void AnalysisDisplay::afterChange() {
     scrollBar_->setPosition(static_cast<int>(bar.position));
   }
   surface_.invalidateArea(kAnalysisRowsArea, false);
+  if (logGraph_ != nullptr && logGraph_->exists()) logGraph_->analysisChanged();
   if (graph_ == nullptr) return;
   if (view_.graphOpen()) {
     if (!graph_->exists()) graph_->open();

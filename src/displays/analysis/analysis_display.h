@@ -32,6 +32,17 @@ class QuarterMileGraphWindow {
   virtual int trackPosition() const = 0;
 };
 
+// What the display needs of the "Log Graph" window beside it, which the desktop program makes.
+class LogGraphLink {
+ public:
+  virtual ~LogGraphLink() = default;
+  virtual bool exists() const = 0;
+  virtual void open() = 0;
+  virtual void close() = 0;
+  // After every change of the view: the graph reads a new file and follows the selection.
+  virtual void analysisChanged() = 0;
+};
+
 class AnalysisDisplay : public DisplayScreen {
  public:
   // Posts a call to the user-interface thread; any thread.
@@ -47,6 +58,7 @@ class AnalysisDisplay : public DisplayScreen {
   // Without a poster the jobs run at once on the calling thread.
   void setPoster(Post post) { post_ = std::move(post); }
   void setGraphWindow(QuarterMileGraphWindow* graph) { graph_ = graph; }
+  void setLogGraph(LogGraphLink* logGraph) { logGraph_ = logGraph; }
   // Called with true when a job starts and false when it ends: the window's own input (its menu)
   // is blocked meanwhile.
   void setInputBlocker(std::function<void(bool)> block) { blockInput_ = std::move(block); }
@@ -65,6 +77,10 @@ class AnalysisDisplay : public DisplayScreen {
   void scrollFromGraph(ScrollCode code, int trackPosition = 0);
   // The user closed the graph window.
   void graphClosedByUser();
+  // "Graph" from the menu or the key G: opens the log graph window.
+  void openLogGraph();
+  // A line picked in the log graph: selected here and scrolled into the rows.
+  void selectFromLogGraph(long line);
 
   // After the preferences or user-devices dialog changed units or devices: the lines are built
   // again from the log, the highlight stays on its line and an open graph is reopened. Nothing
@@ -94,6 +110,7 @@ class AnalysisDisplay : public DisplayScreen {
   AnalysisView view_;
   Post post_;
   QuarterMileGraphWindow* graph_ = nullptr;
+  LogGraphLink* logGraph_ = nullptr;
   std::function<void(bool)> blockInput_;
 
   // In kAnalysisButtons order, then the scroll bar; UI thread only.

@@ -58,6 +58,7 @@ class LogGraphDisplay {
   void onNotification(const ControlNotification& notification);
 
   const GraphView& view() const { return view_; }
+  const GraphSeries& series() const { return series_; }
   const std::vector<GraphChannel>& channels() const { return state_.channels; }
   void setChannels(const std::vector<GraphChannel>& channels);
 

@@ -1,0 +1,129 @@
+// Opening and closing the log graph window, and routing its input between the graph and the
+// analysis display.
+#include "shell/log_graph_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "shell/app_icon.h"
+#include "shell/user_close_frame.h"
+
+namespace arv {
+
+namespace {
+
+constexpr Rgb kGraphWindowGrey{220, 220, 220};
+
+}  // namespace
+
+LogGraphWindow::LogGraphWindow(AnalysisDisplay& analysis, QWidget& owner, std::string statePath)
+    : analysis_(analysis),
+      owner_(owner),
+      statePath_(std::move(statePath)),
+      state_(loadGraphState(statePath_)),
+      display_(state_) {}
+
+LogGraphWindow::~LogGraphWindow() {
+  if (!exists()) return;
+  saveState();
+  display_.destroyControls();
+  factory_.reset();
+  delete frame_.data();
+}
+
+// A place kept from an earlier run, else beside the main window: to its right when the screen
+// has room there, else below it.
+void LogGraphWindow::place(QWidget& frame) {
+  if (state_.xPos >= 0 && state_.yPos >= 0) {
+    frame.move(state_.xPos, state_.yPos);
+    return;
+  }
+  const QRect main = owner_.frameGeometry();
+  const QScreen* screen = owner_.screen();
+  const QRect desktop = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1600, 1200);
+  if (main.right() + kLogGraphWidth < desktop.right()) {
+    frame.move(main.right() + 1, main.top());
+  } else {
+    frame.move(std::max(desktop.left(), main.left()),
+               std::min(main.bottom() + 1, desktop.bottom() - kLogGraphHeight));
+  }
+}
+
+void LogGraphWindow::open() {
+  if (exists()) return;
+  auto* frame = new UserCloseFrame(owner_,
+                                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+                                   [this] { close(); });
+  frame->setObjectName("LOGGRAPH");
+  frame->setWindowTitle(kLogGraphTitle);
+  frame->setWindowIcon(appIcon());
+  frame->setFixedSize(kLogGraphWidth, kLogGraphHeight);
+  place(*frame);
+  auto* surface = new SurfaceWidget(kLogGraphHeight, kGraphWindowGrey, frame);
+  surface->move(0, 0);
+  surface->setPaintHandler([this](Canvas& canvas) { display_.paint(canvas); });
+  surface->setKeyHandler([this](const KeyEvent& key) {
+    if (key.kind == KeyEventKind::KeyDown && key.key == Key::Escape) {
+      close();
+      return;
+    }
+    picked(display_.onKey(key));
+  });
+  surface->setMouseHandler([this](const MouseEvent& mouse) {
+    const std::optional<long> line = display_.onMouse(mouse);
+    // Moves that pick nothing leave the picture as it is.
+    if (line || mouse.kind == MouseEventKind::Wheel) picked(line);
+  });
+  frame_ = frame;
+  surface_ = surface;
+  factory_ = std::make_unique<QtControlFactory>(*surface, [this](const ControlNotification& n) {
+    display_.onNotification(n);
+    if (surface_) surface_->invalidate(true);
+  });
+  display_.createControls(*factory_);
+  shownGeneration_ = -1;
+  analysisChanged();
+  frame->show();
+}
+
+void LogGraphWindow::close() {
+  if (!exists()) return;
+  saveState();
+  display_.destroyControls();
+  factory_.reset();
+  QWidget* frame = frame_.data();
+  frame_.clear();
+  surface_.clear();
+  frame->hide();
+  // It may be in one of its own events now (the close box, a key).
+  frame->deleteLater();
+}
+
+void LogGraphWindow::saveState() {
+  state_.xPos = frame_->x();
+  state_.yPos = frame_->y();
+  saveGraphState(statePath_, state_);
+}
+
+void LogGraphWindow::analysisChanged() {
+  if (!exists()) return;
+  AnalysisView& view = analysis_.view();
+  if (view.fileGeneration() != shownGeneration_ && !view.busy()) {
+    shownGeneration_ = view.fileGeneration();
+    if (AnalysisFile* file = view.hasFile() ? view.file() : nullptr) {
+      display_.load(*file, view.knockCounts());
+    } else {
+      display_.clear();
+    }
+  }
+  display_.followSelection(view.selection());
+  surface_->invalidate(true);
+}
+
+void LogGraphWindow::picked(std::optional<long> line) {
+  if (line) analysis_.selectFromLogGraph(*line);
+  if (surface_) surface_->invalidate(true);
+}
+
+}  // namespace arv
