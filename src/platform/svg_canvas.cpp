@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <numbers>
+#include <string_view>
 #include <utility>
 
 #include "platform/code_pages.h"
@@ -36,6 +38,13 @@ const SvgFont& svgFont(FontId id) {
     if (f.id == id) return f;
   }
   return kSvgFonts[0];
+}
+
+// Appends the parts in one go: chains of std::string + literal trip a false -Wrestrict in GCC 12.
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view part : parts) out.append(part);
+  return out;
 }
 
 std::string colour(Rgb c) {
@@ -106,8 +115,8 @@ BackgroundMode SvgCanvas::setBackgroundMode(BackgroundMode mode) {
 TextAlign SvgCanvas::setTextAlign(TextAlign align) { return std::exchange(align_, align); }
 
 std::string SvgCanvas::strokeAttributes() const {
-  std::string a = "fill=\"none\" stroke=\"" + colour(pen_.colour) + "\" stroke-width=\"" +
-                  std::to_string(pen_.width) + "\"";
+  std::string a = cat({"fill=\"none\" stroke=\"", colour(pen_.colour), "\" stroke-width=\"",
+                       std::to_string(pen_.width), "\""});
   if (pen_.style == PenStyle::Dotted) a += " stroke-dasharray=\"1 1\"";
   if (pen_.width > 1) a += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
   return a;
@@ -120,7 +129,7 @@ void SvgCanvas::lineTo(int x, int y) {
   char text[128];
   std::snprintf(text, sizeof text, "<line x1=\"%d.5\" y1=\"%d.5\" x2=\"%d.5\" y2=\"%d.5\" ",
                 position_.x, position_.y, x, y);
-  body_ += text + strokeAttributes() + "/>\n";
+  body_ += cat({text, strokeAttributes(), "/>\n"});
   position_ = {x, y};
 }
 
@@ -132,12 +141,12 @@ void SvgCanvas::polyline(std::span<const Point> points) {
     std::snprintf(text, sizeof text, "%d.5,%d.5 ", p.x, p.y);
     body_ += text;
   }
-  body_ += "\" " + strokeAttributes() + "/>\n";
+  body_ += cat({"\" ", strokeAttributes(), "/>\n"});
 }
 
 void SvgCanvas::fillRect(const Rect& rect, Rgb c) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  body_ += "<rect " + rectAttributes(rect) + " fill=\"" + colour(c) + "\" stroke=\"none\"/>\n";
+  body_ += cat({"<rect ", rectAttributes(rect), " fill=\"", colour(c), "\" stroke=\"none\"/>\n"});
 }
 
 void SvgCanvas::frameRect(const Rect& rect) {
@@ -146,7 +155,7 @@ void SvgCanvas::frameRect(const Rect& rect) {
   char text[128];
   std::snprintf(text, sizeof text, "<rect x=\"%d.5\" y=\"%d.5\" width=\"%d\" height=\"%d\" ",
                 inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top);
-  body_ += text + strokeAttributes() + "/>\n";
+  body_ += cat({text, strokeAttributes(), "/>\n"});
 }
 
 void SvgCanvas::ellipse(const Rect& box) {
@@ -155,8 +164,8 @@ void SvgCanvas::ellipse(const Rect& box) {
                 (box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0,
                 (box.right - box.left) / 2.0, (box.bottom - box.top) / 2.0);
   std::string a = strokeAttributes();
-  if (!brush_.hollow) a.replace(0, 11, "fill=\"" + colour(brush_.colour) + "\"");
-  body_ += text + a + "/>\n";
+  if (!brush_.hollow) a.replace(0, 11, cat({"fill=\"", colour(brush_.colour), "\""}));
+  body_ += cat({text, a, "/>\n"});
 }
 
 void SvgCanvas::arc(const Rect& box, Point start, Point end) {
@@ -178,7 +187,7 @@ void SvgCanvas::arc(const Rect& box, Point start, Point end) {
   std::snprintf(text, sizeof text,
                 "<path d=\"M %.2f %.2f A %.2f %.2f 0 0 0 %.2f %.2f A %.2f %.2f 0 0 0 %.2f %.2f\" ",
                 p0.first, p0.second, rx, ry, pm.first, pm.second, rx, ry, p1.first, p1.second);
-  body_ += text + strokeAttributes() + "/>\n";
+  body_ += cat({text, strokeAttributes(), "/>\n"});
 }
 
 Size SvgCanvas::textExtent(std::string_view text) {
@@ -202,7 +211,7 @@ void SvgCanvas::textOut(int x, int y, std::string_view text) {
                 "textLength=\"%d\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\">",
                 left, top + f.ascent, f.family, f.pixelSize, f.bold ? " font-weight=\"bold\"" : "",
                 colour(textColour_).c_str(), extent.width);
-  body_ += head + escaped(text, font_ == FontId::OemFixed) + "</text>\n";
+  body_ += cat({head, escaped(text, font_ == FontId::OemFixed), "</text>\n"});
 }
 
 // The inverse of every colour is white minus it: a white rectangle blended by difference.
@@ -216,8 +225,8 @@ void SvgCanvas::veilRect(const Rect& rect, Rgb c, int percent) {
 
 void SvgCanvas::invertRect(const Rect& rect) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  body_ +=
-      "<rect " + rectAttributes(rect) + " fill=\"#ffffff\" style=\"mix-blend-mode:difference\"/>\n";
+  body_ += cat({"<rect ", rectAttributes(rect),
+                " fill=\"#ffffff\" style=\"mix-blend-mode:difference\"/>\n"});
 }
 
 // What has been drawn becomes a group; a copy of its `area` moved by (dx, dy) and clipped to
@@ -229,15 +238,15 @@ void SvgCanvas::scroll(const Rect& area, int dx, int dy, const Rect& clip) {
   const Rect moved{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy};
   const Rect into{std::max(moved.left, clip.left), std::max(moved.top, clip.top),
                   std::min(moved.right, clip.right), std::min(moved.bottom, clip.bottom)};
-  defs_ += "<clipPath id=\"c" + std::to_string(source) + "\"><rect " + rectAttributes(area) +
-           "/></clipPath>\n";
-  defs_ += "<clipPath id=\"c" + std::to_string(target) + "\"><rect " + rectAttributes(into) +
-           "/></clipPath>\n";
-  const std::string id = "g" + std::to_string(drawn);
-  body_ = "<g id=\"" + id + "\">\n" + body_ + "</g>\n" + "<g clip-path=\"url(#c" +
-          std::to_string(target) + ")\"><g transform=\"translate(" + std::to_string(dx) + " " +
-          std::to_string(dy) + ")\"><use xlink:href=\"#" + id + "\" clip-path=\"url(#c" +
-          std::to_string(source) + ")\"/></g></g>\n";
+  defs_ += cat({"<clipPath id=\"c", std::to_string(source), "\"><rect ", rectAttributes(area),
+                "/></clipPath>\n"});
+  defs_ += cat({"<clipPath id=\"c", std::to_string(target), "\"><rect ", rectAttributes(into),
+                "/></clipPath>\n"});
+  const std::string id = cat({"g", std::to_string(drawn)});
+  body_ = cat({"<g id=\"", id, "\">\n", body_, "</g>\n<g clip-path=\"url(#c",
+               std::to_string(target), ")\"><g transform=\"translate(", std::to_string(dx), " ",
+               std::to_string(dy), ")\"><use xlink:href=\"#", id, "\" clip-path=\"url(#c",
+               std::to_string(source), ")\"/></g></g>\n"});
 }
 
 std::string SvgCanvas::document() const {
@@ -249,7 +258,7 @@ std::string SvgCanvas::document() const {
                 "viewBox=\"0 0 %d %d\" shape-rendering=\"crispEdges\">\n",
                 width_, height_, width_, height_);
   std::string out = head;
-  if (!defs_.empty()) out += "<defs>\n" + defs_ + "</defs>\n";
+  if (!defs_.empty()) out += cat({"<defs>\n", defs_, "</defs>\n"});
   out += body_;
   out += "</svg>\n";
   return out;

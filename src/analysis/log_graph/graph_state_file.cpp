@@ -62,11 +62,17 @@ void applyLine(const std::string& line, GraphState& state) {
 std::string stateText(const GraphState& state) {
   std::string channels;
   for (GraphChannel c : state.channels) {
-    channels += (channels.empty() ? "" : ",") + std::string(graphChannelSpec(c).name);
+    if (!channels.empty()) channels += ',';
+    channels += graphChannelSpec(c).name;
   }
-  return "[CHANNELS] " + channels + "\r\n[SPAN] " + std::to_string(state.span) + "\r\n[FIRST] " +
-         std::to_string(state.first) + "\r\n[XPOS] " + std::to_string(state.xPos) + "\r\n[YPOS] " +
-         std::to_string(state.yPos) + "\r\n";
+  char numbers[160];
+  std::snprintf(numbers, sizeof numbers,
+                "\r\n[SPAN] %ld\r\n[FIRST] %ld\r\n[XPOS] %d\r\n[YPOS] %d\r\n", state.span,
+                state.first, state.xPos, state.yPos);
+  std::string text = "[CHANNELS] ";
+  text += channels;
+  text += numbers;
+  return text;
 }
 
 }  // namespace
@@ -92,7 +98,8 @@ GraphState loadGraphState(const std::string& path) {
 }
 
 bool saveGraphState(const std::string& path, const GraphState& state) {
-  const std::string temporary = path + ".new";
+  std::string temporary = path;
+  temporary += ".new";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const std::string text = stateText(state);
