@@ -44,7 +44,7 @@ class FlashDisplayLive : public ::testing::Test {
     ASSERT_TRUE(rig_->startAndOpen()) << rig_->linkReport();
     // The start command the link sends as it opens must be out of the one outgoing slot before
     // the first flash step hands over its own packet: frames have come once it was written.
-    ASSERT_TRUE(pumpUntil([&] { return rig_->program().comm.bytesReceived() > 600; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return rig_->program().comm.bytesReceived() > 600; }, 30000));
     test::writeByteFile(rig_->path("image.bin"), flashImage(11));
     ASSERT_FALSE(rig_->grey(id::kFlash));
     rig_->window().menu().action(id::kFlash)->trigger();
@@ -77,7 +77,9 @@ class FlashDisplayLive : public ::testing::Test {
   }
   bool running() { return rig_->program().flashView->running(); }
   // "Apply", then the run to its end.
-  void applyAndWait(int timeoutMs = 20000) {
+  // Generous: under ThreadSanitizer on a loaded machine a verified programming run takes tens
+  // of seconds.
+  void applyAndWait(int timeoutMs = 60000) {
     click("Apply");
     ASSERT_TRUE(pumpUntil([&] { return !running(); }, timeoutMs)) << rig_->simulatorOutput();
     pumpFor(50);  // the end of the run is handed back to the window
@@ -109,7 +111,7 @@ TEST_F(FlashDisplayLive, aBankProgrammedWithVerifyReadsBackIntoANewImage) {
   click("Close");
   rig_->window().menu().action(id::kVantix)->trigger();
   EXPECT_TRUE(pumpUntil([&] { return !shownLines().empty() && running(); }, 5000));
-  ASSERT_TRUE(pumpUntil([&] { return !running(); }, 20000)) << rig_->simulatorOutput();
+  ASSERT_TRUE(pumpUntil([&] { return !running(); }, 60000)) << rig_->simulatorOutput();
   pumpFor(50);
   EXPECT_EQ(p.state.displayMode.load(), DisplayMode::Flash);
 
@@ -203,7 +205,7 @@ TEST_F(FlashDisplayLive, closingDuringARunStopsItAndLeavesThePortUsable) {
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_NO_FATAL_FAILURE(chooseProgramBin(4));
   click("Apply");
-  ASSERT_TRUE(pumpUntil([&] { return shownLines().size() >= 2; }, 20000));
+  ASSERT_TRUE(pumpUntil([&] { return shownLines().size() >= 2; }, 60000));
   ASSERT_TRUE(running());
   rig_->window().close();
   EXPECT_FALSE(running());
