@@ -145,6 +145,7 @@ void CommThread::run() {
     serveReconnect();
     if (stop_.load()) break;
     bool delivered = running() && serveLink();
+    handLogToKernel();
     if (!reconnect_.load()) waitForWork(delivered ? kBatchMs : kIdleWaitMs, !delivered);
   }
   closePort(true);
@@ -172,7 +173,8 @@ void CommThread::serveReconnect() {
         retryPause_.store(kFirstRetryPauseMs, std::memory_order_relaxed);
         retryOpen();
       }
-      if (stop_.load()) return;
+      // Stopped, or a new request of the user's came while the port stayed away.
+      if (stop_.load() || !port_.isOpen()) return;
       // A packet left from before the link was lost must not hold back the start command.
       outgoing_.discard();
       running_.store(true, std::memory_order_release);
@@ -258,6 +260,21 @@ void CommThread::serveLogRecord() {
   }
 }
 
+void CommThread::handLogToKernel() {
+  const int64_t now = clock_.nowMs();
+  if (now - lastHandOverMs_ < kLogHandOverMs) return;
+  lastHandOverMs_ = now;
+  bool ok = true;
+  {
+    LogSection section(logInUse_);
+    if (!logEnabled_.load()) return;
+    // Only written, not synced: a killed program loses nothing the kernel has.
+    ok = std::fflush(log_.load()) == 0;
+    if (!ok) logEnabled_.store(false);
+  }
+  if (!ok && callbacks_.logWriteError) callbacks_.logWriteError();
+}
+
 bool CommThread::writeLogRecord(const std::string& text) {
   bool ok = true;
   {
@@ -315,7 +332,8 @@ void CommThread::retryOpen() {
   port_.close();  // a handle left by a failed setup; it was never reported open
   reportEvent({LinkEvent::Kind::RetryPause, kFirstRetryPauseMs, 0, portPath()});
   pause(kFirstRetryPauseMs);
-  while (!stop_.load()) {
+  // A new request (another port, Closed) ends the retries; the loop then serves it.
+  while (!stop_.load() && !reconnect_.load()) {
     std::string path = portPath();
     PortOpenResult r = port_.open(path);
     if (r == PortOpenResult::Ok) {
@@ -327,13 +345,13 @@ void CommThread::retryOpen() {
     int next = std::min(retryPause_.load(std::memory_order_relaxed) * 2, kMaxRetryPauseMs);
     retryPause_.store(next, std::memory_order_relaxed);
     reportEvent({LinkEvent::Kind::RetryPause, next, 0, path});
-    pause(next);
+    pause(next, true);
     if (port_.isOpen()) return;  // opened, but its setup failed: run with it as it is
   }
 }
 
-void CommThread::pause(int ms) {
-  while (ms > 0 && !stop_.load()) {
+void CommThread::pause(int ms, bool untilRequest) {
+  while (ms > 0 && !stop_.load() && !(untilRequest && reconnect_.load())) {
     int slice = std::min(ms, kSliceMs);
     clock_.sleepMs(slice);
     ms -= slice;

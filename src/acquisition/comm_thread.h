@@ -22,6 +22,9 @@ namespace arv {
 enum class LinkState : int { Closed = 0, Open = 1, Reopen = 99 };
 
 constexpr int kFirstRetryPauseMs = 125;
+// The received bytes of the log are handed to the kernel this often, so that a killed program
+// loses at most this much of the stream; the periodic flush request also commits them to disk.
+constexpr int64_t kLogHandOverMs = 500;
 constexpr int kMaxRetryPauseMs = 5000;
 
 // What happened on the link, for tools and diagnostics; the status panel uses portState.
@@ -92,6 +95,7 @@ class CommThread : public PacketLink {
   bool serveLink();       // true when bytes were delivered
   void serveLogRecord();  // one record (or flush) per pass
   void deliver(const uint8_t* bytes, long count);
+  void handLogToKernel();
   bool writeLogRecord(const std::string& text);  // writes and commits; false on a write error
   bool flushLog(std::FILE* file);
   int openPort();
@@ -99,7 +103,7 @@ class CommThread : public PacketLink {
   void closePort(bool tell);
   void retryOpen();
   void linkFailed(LinkEvent::Kind kind, int error);
-  void pause(int ms);
+  void pause(int ms, bool untilRequest = false);  // untilRequest: a new link request ends it
   void waitForWork(int timeoutMs, bool watchPort);
   void wake();
   void reportEvent(const LinkEvent& event);
@@ -134,6 +138,7 @@ class CommThread : public PacketLink {
   std::atomic<uint64_t> bytesReceived_{0};
   std::atomic<bool> stop_{false};
   std::atomic<int> tid_{0};
+  int64_t lastHandOverMs_ = 0;  // communication thread only
   int wakeFd_ = -1;
   std::thread thread_;
 };

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 
 namespace arv {
 
@@ -25,15 +27,43 @@ std::string devicePathForPort(const std::string& portName) {
   return "/dev/ttyS" + std::to_string(n - 1);
 }
 
+std::string portOpenFailureText(const std::string& devicePath, int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "no permission to open " + devicePath +
+             ": serial ports belong to the dialout group; run sudo usermod -aG dialout \"$USER\""
+             " and log out and in again";
+    case ENOTTY:
+      return devicePath + " is not a serial port (no terminal device); refused as the port";
+    default:
+      return "cannot open " + devicePath + ": " + std::strerror(error);
+  }
+}
+
 SerialPort::~SerialPort() { close(); }
 
 PortOpenResult SerialPort::open(const std::string& devicePath) {
   close();
+  // A file, folder or pipe is never opened: the start command would be written into it.
+  struct stat st {};
+  if (::stat(devicePath.c_str(), &st) == 0 && !S_ISCHR(st.st_mode)) {
+    lastError_ = ENOTTY;
+    return PortOpenResult::NotATerminal;
+  }
   // O_NONBLOCK only for the open itself, so that a port without carrier does not hang it.
   int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     lastError_ = errno;
-    return PortOpenResult::NoDevice;
+    return errno == EACCES || errno == EPERM ? PortOpenResult::NoPermission
+                                             : PortOpenResult::NoDevice;
+  }
+  // Character devices that are no terminal (/dev/null, /dev/zero) would pass for a silent or a
+  // flooding ECM.
+  if (!::isatty(fd)) {
+    ::close(fd);
+    lastError_ = ENOTTY;
+    return PortOpenResult::NotATerminal;
   }
   fd_ = fd;
   if (ioctl(fd_, TIOCEXCL) != 0 || applyLineSettings() != 0) {

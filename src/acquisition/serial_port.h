@@ -13,9 +13,15 @@ std::string devicePathForPort(const std::string& portName);
 
 enum class PortOpenResult {
   Ok,
-  NoDevice,     // the device could not be opened: no handle
-  SetupFailed,  // opened, but the line settings could not be applied: the handle stays open
+  NoDevice,      // the device could not be opened: no handle
+  NoPermission,  // the device is there but the user may not open it: no handle
+  NotATerminal,  // the path is no terminal device (a file, /dev/null): refused, no handle
+  SetupFailed,   // a terminal, but its line settings could not be applied: the handle stays open
 };
+
+// One line for the user on why PATH could not be opened as the port, from the errno of the failed
+// open (EACCES names the dialout group and the fix; ENOTTY says the path is no serial port).
+std::string portOpenFailureText(const std::string& devicePath, int error);
 
 class SerialPort {
  public:
@@ -25,6 +31,7 @@ class SerialPort {
   SerialPort& operator=(const SerialPort&) = delete;
 
   // Opens the device exclusively and applies the line settings. Any open handle is closed first.
+  // Anything but a terminal device is refused before a byte could reach it.
   PortOpenResult open(const std::string& devicePath);
   void close();
   bool isOpen() const { return fd_ >= 0; }

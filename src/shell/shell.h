@@ -119,6 +119,7 @@ class Shell {
   void showLogMenu(bool logging);
   void showPlaybackMenu(bool playing);
   void portStateChanged(bool open);
+  void portOpenFailed(const LinkEvent& event);
   void logWriteFailed();
   void paintLoggingValue();
   void refreshPanelLog();
@@ -137,6 +138,7 @@ class Shell {
   bool flashTools_ = false;
   AboutDialogs* aboutDialogs_ = nullptr;
   ConfigDialogs* configDialogs_ = nullptr;
+  std::string portProblemShown_;  // the port and reason of the last port message shown
 };
 
 }  // namespace arv

@@ -1,4 +1,7 @@
 // The shell's set-up, the events of the communication thread, and the ordered shutdown.
+#include <cctype>
+#include <cerrno>
+
 #include "shell/shell.h"
 #include "velearn/ve_learn_run.h"
 
@@ -8,6 +11,7 @@ namespace {
 namespace id = menu_id;
 
 constexpr int kLinkCloseWaitMs = 20;
+constexpr const char* kPortErrorCaption = "Port Open Error";
 
 }  // namespace
 
@@ -61,15 +65,33 @@ CommCallbacks Shell::commCallbacks() {
   };
   callbacks.logWriteError = [this] { host_.post([this] { logWriteFailed(); }); };
   callbacks.bytesArrived = [this] { program_.arrivals.notify(); };
+  callbacks.linkEvent = [this](const LinkEvent& event) {
+    if (event.kind != LinkEvent::Kind::OpenFailed) return;
+    host_.post([this, event] { portOpenFailed(event); });
+  };
   return callbacks;
 }
 
 void Shell::portStateChanged(bool open) {
+  if (open) portProblemShown_.clear();
   StatusPanel& panel = *program_.statusPanel;
   const bool dropped = panel.portOpen() && !open;
   panel.ShowPortState(open);
   // Playing back releases the port on purpose; its frames are the values then.
   if (dropped && !program_.playback.playing()) panel.ShowValuesStale();
+}
+
+void Shell::portOpenFailed(const LinkEvent& event) {
+  // A missing device is the unplugged adapter the link waits for; only a port that can never
+  // work as it is gets a message, once until the port opens or another one is chosen.
+  if (event.error != EACCES && event.error != EPERM && event.error != ENOTTY) return;
+  const std::string problem = event.path + '\n' + std::to_string(event.error);
+  if (problem == portProblemShown_) return;
+  portProblemShown_ = problem;
+  std::string text = portOpenFailureText(event.path, event.error);
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  program_.dialogs.messageBox(text, kPortErrorCaption, MessageButtons::Ok,
+                              MessageIcon::Information);
 }
 
 void Shell::logWriteFailed() {

@@ -1,11 +1,20 @@
-// The termios port over a real pseudo-terminal: names, line settings, reads and hang-ups.
+// The termios port over a real pseudo-terminal: names, line settings, reads and hang-ups, and
+// the paths refused as a port.
 #include "acquisition/serial_port.h"
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <string>
+
+#include "support/arvtool_process.h"
 #include "support/link_peer.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -101,10 +110,47 @@ TEST(SerialPortOnPty, missingDeviceGivesNoHandleAndCloseFreesTheDevice) {
   EXPECT_EQ(again.open(peer.slavePath()), PortOpenResult::Ok);
 }
 
-TEST(SerialPortOnPty, aDeviceThatIsNoTerminalFailsItsSetupButKeepsTheHandle) {
-  SerialPort port;
-  EXPECT_EQ(port.open("/dev/null"), PortOpenResult::SetupFailed);
-  EXPECT_TRUE(port.isOpen());
+TEST(SerialPortRefusal, anythingButATerminalIsRefusedWithoutAHandleAndLeftUntouched) {
+  test::ScratchFolder folder;
+  const std::string victim = folder.path("victim.dat");
+  const std::string content = "a log the user keeps\r\n";
+  test::writeTextFile(victim, content);
+  const std::string fifo = folder.path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path :
+       {victim, folder.path(""), fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+    SerialPort port;
+    EXPECT_EQ(port.open(path), PortOpenResult::NotATerminal) << path;
+    EXPECT_FALSE(port.isOpen()) << path;
+    EXPECT_EQ(port.lastError(), ENOTTY) << path;
+    EXPECT_NE(portOpenFailureText(path, port.lastError()).find("not a serial port"),
+              std::string::npos);
+  }
+  EXPECT_EQ(test::readTextFile(victim), content);
+}
+
+TEST(SerialPortRefusal, aPortTheUserMayNotOpenSaysSoAndNamesTheDialoutFix) {
+  PtyPeer peer;
+  ASSERT_TRUE(peer.ok());
+  ASSERT_EQ(chmod(peer.slavePath().c_str(), 0600), 0);
+  // The superuser opens anything: the check runs in a child that gives that up.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() != 0 && chmod(peer.slavePath().c_str(), 0) != 0) _exit(4);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    SerialPort port;
+    const bool refused = port.open(peer.slavePath()) == PortOpenResult::NoPermission;
+    const std::string text = portOpenFailureText(peer.slavePath(), port.lastError());
+    const bool named = text.find("dialout") != std::string::npos &&
+                       text.find("sudo usermod -aG dialout \"$USER\"") != std::string::npos &&
+                       text.find(peer.slavePath()) != std::string::npos;
+    _exit(refused && !port.isOpen() && named ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -48,6 +49,7 @@ class CommThreadTest : public ::testing::Test {
     callbacks.linkEvent = [this](const LinkEvent& e) {
       if (e.kind == LinkEvent::Kind::RetryPause) note("pause " + std::to_string(e.pauseMs));
       if (e.kind == LinkEvent::Kind::ReadFailed) note("read failed");
+      if (e.kind == LinkEvent::Kind::OpenFailed) note("open failed " + std::to_string(e.error));
     };
     comm.setCallbacks(std::move(callbacks));
     comm.start();
@@ -200,6 +202,25 @@ TEST_F(CommThreadTest, lostDeviceIsReopenedWithGrowingPausesAndTheStreamRestarte
   EXPECT_EQ(countOf("closed"), 1);
 }
 
+TEST_F(CommThreadTest, aPathThatIsNoTerminalIsNeverTakenForThePortNorWrittenTo) {
+  test::ScratchFolder dir;
+  const std::string victim = dir.path("victim.dat");
+  const Bytes content = pattern(2000, 4);
+  test::writeByteFile(victim, content);
+  for (const std::string& path : {victim, std::string("/dev/zero")}) {
+    comm.requestLinkState(LinkState::Reopen, path);
+    const std::string refused = "open failed " + std::to_string(ENOTTY);
+    ASSERT_TRUE(waitUntil([&] { return countOf(refused) >= 3; }, 5000)) << path;
+    EXPECT_FALSE(comm.portOpen());
+    EXPECT_FALSE(comm.running());
+    EXPECT_EQ(comm.bytesReceived(), 0u);  // /dev/zero would have flooded the ring
+    EXPECT_EQ(countOf("open"), 0);
+    comm.requestLinkState(LinkState::Closed, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !comm.reconnectPending(); }, 5000));
+  }
+  EXPECT_EQ(test::readByteFile(victim), content);
+}
+
 class CommThreadLogTest : public CommThreadTest {
  protected:
   std::FILE* openLog(const std::string& path) {
@@ -245,6 +266,21 @@ TEST_F(CommThreadLogTest, logHoldsEveryByteWithTheRecordsBetweenThem) {
   comm.detachLog();
   std::fclose(f2);
   EXPECT_EQ(test::readByteFile(path2), bytesOf(std::string("MARK000TIME:") + time));
+}
+
+TEST_F(CommThreadLogTest, receivedBytesReachTheKernelWithinASecondWithoutAFlushRequest) {
+  openLink(peer, peer.slavePath());
+  std::string path = dir.path("k.dat");
+  std::FILE* f = openLog(path);
+  std::vector<char> buffer(64 * 1024);  // as the recorder's: a killed program would lose it all
+  std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+  comm.attachLog(f);
+  for (int round = 1; round <= 2; ++round) {
+    sendAndWait(pattern(300, round));
+    EXPECT_TRUE(waitUntil([&] { return sizeOf(path) == 300 * round; }, 1000)) << sizeOf(path);
+  }
+  comm.detachLog();
+  std::fclose(f);
 }
 
 TEST_F(CommThreadLogTest, pausedLogSkipsTheBytesThatArriveMeanwhile) {
