@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "acquisition/log_frames.h"
+#include "recorded_log.h"
 #include "support/arvtool_process.h"
 #include "support/test_files.h"
 
@@ -18,69 +20,26 @@ namespace arv {
 namespace {
 
 using test::ArvtoolProcess;
+using test::decode;
+using test::Decoded;
+using test::LogParts;
+using test::numberAfter;
 using test::ScratchFolder;
+using test::streamOfLog;
 
-// "MARK%03dTIME: MM/DD/YYYY - hh:mm:ss" starting at `at`.
-bool markRecordAt(const std::string& s, size_t at) {
-  static const std::string shape = "MARK###TIME: ##/##/#### - ##:##:##";
-  if (at + shape.size() > s.size()) return false;
-  for (size_t i = 0; i < shape.size(); ++i) {
-    char c = s[at + i];
-    if (shape[i] == '#' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) {
-      return false;
-    }
-  }
-  return true;
+int countOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+  return n;
 }
 
-struct LogParts {
-  std::string stream;  // the received bytes, records removed
-  int marks = 0;
-};
-
-// Splits a one-recording log into its head (time record and settings block) and the stream.
-LogParts streamOfLog(const std::string& log) {
-  LogParts parts;
-  size_t last = log.find("[AD7FPPREF]");
-  if (log.compare(0, 5, "TIME:") != 0 || last == std::string::npos) return parts;
-  size_t start = log.find("\r\n", last) + 2;
-  for (size_t i = start; i < log.size();) {
-    if (markRecordAt(log, i)) {
-      ++parts.marks;
-      i += 34;
-    } else {
-      parts.stream.push_back(log[i++]);
-    }
+// The numbers after each `label` in the output, in order.
+std::vector<long> numbersAfterAll(const std::string& out, const std::string& label) {
+  std::vector<long> numbers;
+  for (size_t at = 0; (at = out.find(label, at)) != std::string::npos; at += label.size()) {
+    numbers.push_back(std::strtol(out.c_str() + at + label.size(), nullptr, 10));
   }
-  return parts;
-}
-
-struct Decoded {
-  int good = 0;
-  int mismatches = 0;
-  std::vector<std::string> marks;
-};
-
-// Reads a file with the frame reader as the analysis display does.
-Decoded decode(const std::string& path) {
-  Decoded d;
-  LogFileFrames log(path);
-  if (!log.isOpen()) return d;
-  LogFrames& frames = log.frames();
-  while (frames.next() != FrameStatus::NoMoreBytes) {
-    // A mark belongs to the frame it preceded or interrupted, good or not.
-    if (frames.markText()[0] != '\0') d.marks.push_back(frames.markText());
-  }
-  d.good = static_cast<int>(frames.good());
-  d.mismatches = static_cast<int>(frames.checksumErrors());
-  return d;
-}
-
-// The number after `label` in the output, or -1.
-long numberAfter(const std::string& out, const std::string& label) {
-  size_t at = out.find(label);
-  if (at == std::string::npos) return -1;
-  return std::strtol(out.c_str() + at + label.size(), nullptr, 10);
+  return numbers;
 }
 
 class RecordSimulate : public ::testing::Test {
@@ -185,17 +144,131 @@ TEST_F(RecordSimulate, anUnpluggedAdapterIsReopenedWithGrowingPausesAndStreamsAg
   EXPECT_EQ(numberAfter(out, "received "), static_cast<long>(log.stream.size()));
 }
 
-TEST_F(RecordSimulate, aFullDiskStopsTheLogOnceWhileTheLinkRunsOn) {
+// The pauses printed between a lost link and its return: a start of the back-off schedule.
+bool reopenedWithinTheSchedule(const std::string& out, std::string& why) {
+  const std::vector<std::string> schedule{"125", "250", "500", "1000", "2000", "4000", "5000"};
+  int cycles = 0;
+  for (size_t at = 0; (at = out.find("link: read failed", at)) != std::string::npos; ++cycles) {
+    const size_t open = out.find("link: open", at);
+    if (open == std::string::npos) {
+      why = "no reopen after cut " + std::to_string(cycles);
+      return false;
+    }
+    size_t step = 0;
+    for (size_t p = at; (p = out.find("reopen in ", p)) != std::string::npos && p < open; ++step) {
+      p += 10;
+      const std::string pause = out.substr(p, out.find(' ', p) - p);
+      if (step >= schedule.size() || pause != schedule[step]) {
+        why = "pause " + pause + " out of order after cut " + std::to_string(cycles);
+        return false;
+      }
+    }
+    at = open;
+  }
+  return true;
+}
+
+TEST_F(RecordSimulate, twentyUnplugsInOneRecordingLoseNoByteThatWasReceived) {
+  constexpr int kCuts = 20;
+  ASSERT_NO_FATAL_FAILURE(startSimulator({"--hangup-every", "0.2", "--down", "0.05"}));
+  std::vector<std::string> args{"record", "--port", folder.path("ecm"), "-o",
+                                folder.path("log.dat")};
+  rec = std::make_unique<ArvtoolProcess>(args, folder.path("rec.out"), folder.path("rec.err"));
+  auto cutsSoFar = [&] { return numbersAfterAll(sim->out(), "hangup after ").size(); };
+  for (int waited = 0; waited < 60000 && cutsSoFar() < kCuts; waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(cutsSoFar(), static_cast<size_t>(kCuts)) << sim->out();
+  // Stopped as a user would, while the stream runs again after the last cut.
+  ASSERT_TRUE(rec->waitForOutput("link: open", 5000));
+  for (int waited = 0; waited < 5000 && countOf(rec->out(), "link: open") <= kCuts; waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  rec->signal(SIGINT);
+  ASSERT_EQ(rec->wait(10000), 0) << rec->err();
+  stopSimulator();
+
+  const std::string out = rec->out();
+  EXPECT_GE(countOf(out, "link: read failed"), kCuts) << out;
+  std::string why;
+  EXPECT_TRUE(reopenedWithinTheSchedule(out, why)) << why << "\n" << out;
+
+  // The log is the sent stream cut at each hang-up: of each part only the bytes still in the
+  // line when it went may be missing, and nothing that was received is.
+  const std::string sent = test::readTextFile(folder.path("sent.bin"));
+  std::vector<long> cuts = numbersAfterAll(sim->out(), "hangup after ");
+  cuts.push_back(static_cast<long>(sent.size()));
+  const LogParts log = streamOfLog(test::readTextFile(folder.path("log.dat")));
+  size_t at = 0;
+  long from = 0;
+  for (size_t k = 0; k < cuts.size(); ++k) {
+    const std::string part = sent.substr(static_cast<size_t>(from), cuts[k] - from);
+    from = cuts[k];
+    size_t same = 0;
+    while (same < part.size() && at + same < log.stream.size() &&
+           part[same] == log.stream[at + same]) {
+      ++same;
+    }
+    // A next part that happens to begin with the lost bytes' values: take the length at which it
+    // follows on.
+    if (k + 1 < cuts.size()) {
+      const std::string next = sent.substr(static_cast<size_t>(from), 64);
+      while (same > 0 && log.stream.compare(at + same, next.size(), next) != 0) --same;
+    }
+    EXPECT_LE(part.size() - same, 4096u) << "part " << k;
+    at += same;
+  }
+  EXPECT_EQ(at, log.stream.size());
+  EXPECT_EQ(numberAfter(out, "received "), static_cast<long>(log.stream.size()));
+}
+
+TEST_F(RecordSimulate, aFullDiskEndsTheRecordingAtOnceWithOneMessage) {
   ASSERT_NO_FATAL_FAILURE(startSimulator({}));
-  EXPECT_EQ(record({"-o", "/dev/full", "--seconds", "2"}, 30000), 2);
+  // Long before the minute is up.
+  EXPECT_EQ(record({"-o", "/dev/full", "--seconds", "60"}, 10000), 2);
   stopSimulator();
   std::string err = rec->err();
   const std::string message = "File Write Error: Error Writing to File\nDisk Full?";
   ASSERT_NE(err.find(message), std::string::npos) << err;
   EXPECT_EQ(err.find(message), err.rfind(message));
   EXPECT_NE(err.find("arvtool: writing /dev/full failed"), std::string::npos);
-  // About two seconds of stream still came in after logging stopped.
-  EXPECT_GT(numberAfter(rec->out(), "received "), 5000) << rec->out();
+}
+
+TEST_F(RecordSimulate, aPortThatIsNoTerminalIsRefusedAtOnceAndLeftAsItWas) {
+  const std::string victim = folder.path("victim.dat");
+  const std::string content(5000, 'v');
+  test::writeTextFile(victim, content);
+  std::vector<std::string> args{"record",    "--port", victim, "-o", folder.path("log.dat"),
+                                "--seconds", "60"};
+  rec = std::make_unique<ArvtoolProcess>(args, folder.path("rec.out"), folder.path("rec.err"));
+  EXPECT_EQ(rec->wait(10000), 2);
+  EXPECT_EQ(rec->err(), "arvtool: " + victim +
+                            " is not a serial port (no terminal device); refused as the port\n");
+  EXPECT_EQ(test::readTextFile(victim), content);
+}
+
+TEST_F(RecordSimulate, aPortThatNeverOpensEndsWithOneLineAndAnErrorStatus) {
+  EXPECT_EQ(record({"-o", folder.path("log.dat"), "--seconds", "1"}, 10000), 2);
+  EXPECT_EQ(rec->err(), "arvtool: cannot open " + folder.path("ecm") +
+                            ": No such file or directory (the port never opened)\n");
+}
+
+TEST_F(RecordSimulate, numbersOutOfRangeAreRefusedBeforeAnythingStarts) {
+  struct Case {
+    const char* option;
+    const char* value;
+  } cases[] = {{"--seconds", "inf"},     {"--seconds", "1e300"},    {"--seconds", "-1"},
+               {"--seconds", "nan"},     {"--mark-every", "1e300"}, {"--mark-every", "inf"},
+               {"--mark-every", "1e-9"}, {"--seconds", "3x"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(record({"-o", folder.path("log.dat"), c.option, c.value}, 10000), 2) << c.value;
+    const std::string err = rec->err();
+    EXPECT_EQ(err.rfind(std::string("arvtool: bad ") + c.option + " '" + c.value + "'", 0), 0u)
+        << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
+  }
+  struct stat st {};
+  EXPECT_NE(::stat(folder.path("log.dat").c_str(), &st), 0);
 }
 
 }  // namespace

@@ -28,14 +28,34 @@ namespace {
 
 // Without a display thread to ask for it, the recorder commits the log to disk this often.
 constexpr int64_t kFlushEveryMs = 5000;
+constexpr double kMaxSeconds = 864000;   // ten days
+constexpr double kMinMarkEvery = 0.1;    // the recorder's loop turns every 20 ms
+constexpr double kMaxMarkEvery = 86400;  // a day
 
 struct RecordArgs {
   std::string port;
   std::string output;
   std::string config;
-  double seconds = 0;    // 0: until SIGINT or SIGTERM
+  double seconds = 0;    // 0: until SIGINT, SIGTERM or SIGHUP
   double markEvery = 0;  // 0: no marks
 };
+
+// A number of seconds: 0, or from low to high; the message on failure.
+std::optional<std::string> parseSeconds(const std::string& option, const std::string& text,
+                                        double low, double high, double& out) {
+  double v = 0;
+  if (!parseNonNegative(text, v) || (v != 0 && (v < low || v > high))) {
+    char range[64];
+    if (low == 0) {
+      std::snprintf(range, sizeof range, " (0 to %g)", high);
+    } else {
+      std::snprintf(range, sizeof range, " (0, or %g to %g)", low, high);
+    }
+    return "bad " + option + " '" + text + "'" + range;
+  }
+  out = v;
+  return std::nullopt;
+}
 
 std::optional<std::string> parseArgs(const Args& args, RecordArgs& r) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -46,6 +66,7 @@ std::optional<std::string> parseArgs(const Args& args, RecordArgs& r) {
         !hasValue) {
       return a + " needs a value";
     }
+    std::optional<std::string> error;
     if (a == "--port") {
       r.port = args[++i];
     } else if (a == "-o") {
@@ -53,16 +74,27 @@ std::optional<std::string> parseArgs(const Args& args, RecordArgs& r) {
     } else if (a == "--config") {
       r.config = args[++i];
     } else if (a == "--seconds") {
-      if (!parseNonNegative(args[++i], r.seconds)) return "bad --seconds '" + args[i] + "'";
+      error = parseSeconds(a, args[++i], 0, kMaxSeconds, r.seconds);
     } else if (a == "--mark-every") {
-      if (!parseNonNegative(args[++i], r.markEvery)) return "bad --mark-every '" + args[i] + "'";
+      error = parseSeconds(a, args[++i], kMinMarkEvery, kMaxMarkEvery, r.markEvery);
     } else {
       return "unknown argument '" + a + "'";
     }
+    if (error) return error;
   }
   if (r.port.empty() || r.output.empty()) return std::string("record needs --port PORT and -o LOG");
   return std::nullopt;
 }
+
+// A port that no retry can mend: not a terminal, or not the user's to open.
+bool hopelessOpenFailure(int error) { return error == ENOTTY || error == EACCES || error == EPERM; }
+
+// What the link reported, shared with the recording loop.
+struct LinkWatch {
+  std::atomic<bool> everOpened{false};
+  std::atomic<bool> hopeless{false};
+  std::atomic<int> lastError{0};
+};
 
 void printLinkEvent(const LinkEvent& e) {
   switch (e.kind) {
@@ -117,20 +149,27 @@ int runRecord(const Args& args) {
   CommThread comm(ring, clock);
   LogRecorder recorder(comm, dialogs, clock);
   CommCallbacks callbacks;
-  callbacks.portState = [&comm](bool open) {
+  std::atomic<bool> writeFailed{false};
+  callbacks.logWriteError = [&recorder, &writeFailed] {
+    writeFailed.store(true);
+    recorder.handleWriteError();
+  };
+  LinkWatch watch;
+  callbacks.linkEvent = [&watch](const LinkEvent& e) {
+    printLinkEvent(e);
+    if (e.kind != LinkEvent::Kind::OpenFailed) return;
+    watch.lastError.store(e.error);
+    if (hopelessOpenFailure(e.error)) watch.hopeless.store(true);
+  };
+  callbacks.portState = [&comm, &watch](bool open) {
     if (open) {
+      watch.everOpened.store(true);
       std::printf("link: open %s\n", comm.portPath().c_str());
     } else {
       std::printf("link: closed\n");
     }
     std::fflush(stdout);
   };
-  std::atomic<bool> writeFailed{false};
-  callbacks.logWriteError = [&recorder, &writeFailed] {
-    writeFailed.store(true);
-    recorder.handleWriteError();  // the link keeps running; so does the recording loop
-  };
-  callbacks.linkEvent = printLinkEvent;
   comm.setCallbacks(std::move(callbacks));
 
   const std::atomic<bool>& stop = installStopSignals();
@@ -148,7 +187,8 @@ int runRecord(const Args& args) {
   int64_t nextMark = start + static_cast<int64_t>(r.markEvery * 1000);
   int64_t nextFlush = start + kFlushEveryMs;
   int marks = 0;
-  while (!stop.load()) {
+  // A failed log or a port that can never open ends the recording at once.
+  while (!stop.load() && !writeFailed.load() && !watch.hopeless.load()) {
     int64_t now = clock.nowMs();
     if (r.seconds > 0 && now - start >= static_cast<int64_t>(r.seconds * 1000)) break;
     if (r.markEvery > 0 && now >= nextMark && recorder.logging()) {
@@ -177,6 +217,13 @@ int runRecord(const Args& args) {
   std::printf("received %" PRIu64 " bytes, %d good frames, %d bad frames\n", comm.bytesReceived(),
               frames.good, frames.bad);
   if (writeFailed.load()) return fail("writing " + r.output + " failed");
+  if (!watch.everOpened.load()) {
+    const std::string path = devicePathForPort(r.port);
+    const int error = watch.lastError.load();
+    if (error == 0) return fail("the port " + path + " never opened");
+    return fail(portOpenFailureText(path, error) +
+                (hopelessOpenFailure(error) ? "" : " (the port never opened)"));
+  }
   return 0;
 }
 

@@ -1,4 +1,4 @@
-// The stop flag behind SIGINT and SIGTERM. A signal handler can reach only static storage.
+// The stop flag behind SIGINT, SIGTERM and SIGHUP. A signal handler can reach only static storage.
 #include "signal_stop.h"
 
 #include <csignal>
@@ -18,6 +18,7 @@ const std::atomic<bool>& installStopSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);  // the terminal went away: end as cleanly as on Ctrl-C
   return stopRequested;
 }
 
