@@ -13,6 +13,7 @@
 #include "shell/app_icon.h"
 #include "shell/desktop.h"
 #include "shell/launch_options.h"
+#include "shell/stop_signals.h"
 
 namespace {
 
@@ -83,5 +84,6 @@ int main(int argc, char** argv) {
   arv::Desktop desktop{desktopOptions};
   if (desktop.start() != 0) return 0;
   scheduleUnattended(*options, desktop.window());
+  const arv::StopSignals stopSignals([&desktop] { desktop.window().close(); });
   return QApplication::exec();
 }

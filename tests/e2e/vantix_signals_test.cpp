@@ -1,0 +1,72 @@
+// The desktop program ends as cleanly on SIGTERM, SIGINT and SIGHUP as when its window is
+// closed: the stream stopped, the link closed, the configuration saved, exit status 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/arvtool_process.h"
+#include "support/test_files.h"
+
+namespace arv {
+namespace {
+
+#ifdef ARV_TEST_VANTIX
+using test::ArvtoolProcess;
+
+int countOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+  return n;
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+TEST(VantixSignals, eachStopSignalEndsTheProgramAsClosingItsWindowDoes) {
+  test::ScratchFolder folder;
+  // The configuration file lives beside the executable: the program runs from a copy.
+  const std::string program = folder.path("vantix");
+  std::filesystem::copy_file(ARV_TEST_VANTIX, program);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  ArvtoolProcess sim({"simulate", "--link", folder.path("ecm")}, folder.path("sim.out"),
+                     folder.path("sim.err"));
+  ASSERT_EQ(sim.firstLine(10000).rfind("/dev/pts/", 0), 0u) << sim.err();
+  const std::string config = folder.path("ARV_Vantix.cfg");
+  int round = 0;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    ++round;
+    test::writeTextFile(config, "[PORT] " + folder.path("ecm") + "\r\n");
+    ArvtoolProcess vantix(program, {}, folder.path("vantix.out"), folder.path("vantix.err"));
+    ASSERT_TRUE(waitFor([&] { return countOf(sim.out(), "stream on") == round; }))
+        << vantix.err() << sim.out();
+    // Saved by the start-up before the stream began; what is there after the signal the
+    // shutdown wrote.
+    std::filesystem::remove(config);
+    vantix.signal(signal);
+    EXPECT_EQ(vantix.wait(20000), 0) << vantix.err();
+    EXPECT_TRUE(waitFor([&] { return countOf(sim.out(), "stream off") == round; }, 5000))
+        << sim.out();
+    const std::string saved = test::readTextFile(config);
+    EXPECT_NE(saved.find("[PORT] " + folder.path("ecm") + "\r\n"), std::string::npos) << saved;
+  }
+  sim.signal(SIGTERM);
+  EXPECT_EQ(sim.wait(5000), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace arv
