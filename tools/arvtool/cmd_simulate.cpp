@@ -17,6 +17,8 @@
 namespace arv::tool {
 namespace {
 
+constexpr int kMaxFaultSeconds = 86400;  // a day: beyond it the times would not fit the clock
+
 struct SimulateArgs {
   sim::SimulatorOptions options;
   std::string logPath;
@@ -54,9 +56,14 @@ std::optional<std::string> parseArgs(const Args& args, SimulateArgs& s) {
       s.scenario = v;
     } else if (a == "--sent-log") {
       o.sentLogPath = v;
-    } else if (a == "--hangup-after" || a == "--down") {
-      if (!parseNonNegative(v, number)) return "bad " + a + " '" + v + "'";
-      (a == "--down" ? o.downSeconds : o.hangupAfterSeconds) = number;
+    } else if (a == "--hangup-after" || a == "--hangup-every" || a == "--down") {
+      if (!parseNonNegative(v, number) || number > kMaxFaultSeconds) {
+        return "bad " + a + " '" + v + "' (0 to " + std::to_string(kMaxFaultSeconds) + " seconds)";
+      }
+      double& target = a == "--down"           ? o.downSeconds
+                       : a == "--hangup-every" ? o.hangupEverySeconds
+                                               : o.hangupAfterSeconds;
+      target = number;
     } else if (a == "--corrupt-every" || a == "--bank" || a == "--seed") {
       if (!parseNonNegative(v, number) ||
           number != static_cast<double>(static_cast<long>(number))) {
@@ -113,7 +120,8 @@ int runSimulate(const Args& args) {
 
 ARV_COMMAND("simulate",
             "[--link PATH] [--log LOG | --scenario drive|idle|wot] [--seed N] [--bank N] "
-            "[--flash-edition] [--hangup-after S --down S] [--garbage] [--corrupt-every N] "
+            "[--flash-edition] [--hangup-after S | --hangup-every S] [--down S] [--garbage] "
+            "[--corrupt-every N] "
             "[--sent-log FILE] [--banks FILE] [--loader-nak | --loader-silent | "
             "--loader-bad-checksum | --loader-corrupt-readback | --stream-in-loader]",
             "an ECM on a pseudo-terminal (prints its path first); streams after 'R' X 1",

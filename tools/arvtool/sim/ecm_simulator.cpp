@@ -60,8 +60,25 @@ void EcmSimulator::unplug() {
   if (!options_.linkPath.empty()) ::unlink(options_.linkPath.c_str());
   parser_.reset();
   streaming_ = false;
+  streamStartMs_ = -1;
   frame_.clear();
   frameSent_ = 0;
+}
+
+bool EcmSimulator::hangupDue(int64_t now) const {
+  if (options_.hangupAfterSeconds > 0 && !hungUp_ && firstStreamMs_ >= 0 &&
+      now - firstStreamMs_ >= static_cast<int64_t>(options_.hangupAfterSeconds * 1000)) {
+    return true;
+  }
+  return options_.hangupEverySeconds > 0 && streamStartMs_ >= 0 &&
+         now - streamStartMs_ >= static_cast<int64_t>(options_.hangupEverySeconds * 1000);
+}
+
+void EcmSimulator::stopStream() {
+  streaming_ = false;  // at once, mid-frame if need be
+  frame_.clear();
+  frameSent_ = 0;
+  if (sentLog_ != nullptr) std::fflush(sentLog_);
 }
 
 int EcmSimulator::run(const std::atomic<bool>& stop) {
@@ -86,8 +103,7 @@ int EcmSimulator::run(const std::atomic<bool>& stop) {
       if (plugIn() != 0) return -1;
       event("pty %s", pty_.slavePath().c_str());
     }
-    if (options_.hangupAfterSeconds > 0 && !hungUp_ && firstStreamMs_ >= 0 &&
-        now - firstStreamMs_ >= static_cast<int64_t>(options_.hangupAfterSeconds * 1000)) {
+    if (hangupDue(now)) {
       event("hangup after %llu bytes", static_cast<unsigned long long>(bytesSent_));
       unplug();
       hungUp_ = true;
@@ -97,6 +113,7 @@ int EcmSimulator::run(const std::atomic<bool>& stop) {
     pollfd p{pty_.master(), POLLIN, 0};
     ::poll(&p, 1, streaming_ ? kStreamTickMs : kIdleTickMs);
     now = clock_.nowMs();
+    if (!pty_.holdsSlave() && (p.revents & POLLHUP) != 0) clientGone();
     serveInput(now);
     parser_.expire(now, [&](const ReceivedPacket& packet) { onPacket(packet, now); });
     if (streaming_) stream(clock_.nowMs());
@@ -106,12 +123,23 @@ int EcmSimulator::run(const std::atomic<bool>& stop) {
   return 0;
 }
 
+void EcmSimulator::clientGone() {
+  // The client closed the line (or was killed): what would follow reaches nobody.
+  if (streaming_) {
+    stopStream();
+    event("client gone after %llu bytes", static_cast<unsigned long long>(bytesSent_));
+  }
+  streamStartMs_ = -1;
+  pty_.holdSlave();  // no hang-up reported while the line waits for the next client
+}
+
 void EcmSimulator::serveInput(int64_t now) {
   uint8_t buffer[512];
   int badBefore = parser_.badPackets();
   for (;;) {
     ssize_t n = ::read(pty_.master(), buffer, sizeof buffer);
-    if (n <= 0) break;  // EAGAIN: all read; EIO: no client has the slave open
+    if (n <= 0) break;    // EAGAIN: all read; EIO: no client has the slave open
+    pty_.releaseSlave();  // a client has the line open now
     parser_.feed(buffer, static_cast<size_t>(n), now,
                  [&](const ReceivedPacket& packet) { onPacket(packet, now); });
   }
@@ -138,14 +166,12 @@ void EcmSimulator::onPacket(const ReceivedPacket& packet, int64_t now) {
       if (data == 1 && !streaming_) {
         streaming_ = true;
         if (firstStreamMs_ < 0) firstStreamMs_ = now;
+        streamStartMs_ = now;
         frameStartMs_ = static_cast<double>(now);
         nextFrame();
         event("stream on");
       } else if (data == 0 && streaming_ && !streamInLoader_) {
-        streaming_ = false;  // at once, mid-frame if need be
-        frame_.clear();
-        frameSent_ = 0;
-        if (sentLog_ != nullptr) std::fflush(sentLog_);
+        stopStream();
         event("stream off");
       }
       break;

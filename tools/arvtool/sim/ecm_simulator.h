@@ -1,5 +1,6 @@
 // The simulated ECM on a pseudo-terminal: streams data frames at the ECM's rate after 'R' "X" 1,
 // obeys the 'R' commands, and can misbehave as a real link does (hang-ups, noise, bad sums).
+// Bytes count as sent only while a client holds the line open.
 #pragma once
 
 #include <atomic>
@@ -25,6 +26,7 @@ struct SimulatorOptions {
   bool flashEdition = false;      // sets payload byte 256 bit 7
   int bank = 0;                   // bank reported in payload byte 256 until a "B" command
   double hangupAfterSeconds = 0;  // close the pty this long after the stream first started
+  double hangupEverySeconds = 0;  // close it this long after every start of the stream
   double downSeconds = 0;         // and come back with a new pty after this long
   bool garbage = false;     // random bytes (never a sync pair or marker letter) between frames
   int corruptEvery = 0;     // every N-th frame goes out with a wrong checksum
@@ -63,6 +65,9 @@ class EcmSimulator {
   void serveInput(int64_t now);
   void onPacket(const ReceivedPacket& packet, int64_t now);
   void stream(int64_t now);
+  bool hangupDue(int64_t now) const;
+  void stopStream();
+  void clientGone();
   void nextFrame();
   void send(const uint8_t* bytes, size_t count);
   void event(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -83,6 +88,7 @@ class EcmSimulator {
   bool streamInLoader_ = false;
   bool hungUp_ = false;
   int64_t firstStreamMs_ = -1;
+  int64_t streamStartMs_ = -1;  // the last start of the stream on this pty; -1 while none
   double frameStartMs_ = 0;
   std::vector<uint8_t> frame_;  // garbage and wire bytes of the frame being sent
   size_t frameSent_ = 0;

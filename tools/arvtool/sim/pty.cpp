@@ -46,6 +46,17 @@ int Pty::open() {
   return 0;
 }
 
+void Pty::releaseSlave() {
+  if (slave_ >= 0) ::close(slave_);
+  slave_ = -1;
+}
+
+int Pty::holdSlave() {
+  if (slave_ >= 0 || master_ < 0) return 0;
+  slave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  return slave_ >= 0 ? 0 : -1;
+}
+
 void Pty::close() {
   if (slave_ >= 0) ::close(slave_);
   if (master_ >= 0) ::close(master_);

@@ -6,8 +6,9 @@
 
 namespace arv::sim {
 
-// A pseudo-terminal in raw mode. The simulator keeps the slave open itself so that the master
-// never reports a hang-up while no client is connected.
+// A pseudo-terminal in raw mode. The simulator holds the slave open itself while no client is
+// connected, so that the master does not report a hang-up then; once a client speaks it lets go,
+// and a hang-up on the master means the client closed the line (or died).
 class Pty {
  public:
   Pty() = default;
@@ -19,6 +20,10 @@ class Pty {
   int open();
   // Closes both ends, as an unplugged adapter would: the client's reads fail.
   void close();
+  // Lets go of the simulator's own slave handle, or takes one again; 0, or -1.
+  void releaseSlave();
+  int holdSlave();
+  bool holdsSlave() const { return slave_ >= 0; }
   bool isOpen() const { return master_ >= 0; }
   int master() const { return master_; }
   const std::string& slavePath() const { return slavePath_; }
