@@ -47,8 +47,12 @@ std::string arvtoolPath() {
 
 ArvtoolProcess::ArvtoolProcess(const std::vector<std::string>& args, const std::string& outPath,
                                const std::string& errPath)
+    : ArvtoolProcess(arvtoolPath(), args, outPath, errPath) {}
+
+ArvtoolProcess::ArvtoolProcess(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& outPath, const std::string& errPath)
     : outPath_(outPath), errPath_(errPath) {
-  std::string tool = arvtoolPath();
+  std::string tool = program;
   std::vector<char*> argv;
   argv.push_back(tool.data());
   std::vector<std::string> copies(args);

@@ -16,6 +16,9 @@ class ArvtoolProcess {
   // Starts `arvtool ARGS...`; its output goes to outPath and errPath.
   ArvtoolProcess(const std::vector<std::string>& args, const std::string& outPath,
                  const std::string& errPath);
+  // Starts another program of the build (a test helper) the same way.
+  ArvtoolProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& outPath, const std::string& errPath);
   ~ArvtoolProcess();  // a child still running is killed
   ArvtoolProcess(const ArvtoolProcess&) = delete;
   ArvtoolProcess& operator=(const ArvtoolProcess&) = delete;

@@ -1,0 +1,41 @@
+// A recording process wired as the desktop program wires it, without a window: the program
+// object with its display and communication threads, the data log opened on the configured port,
+// and the seconds counter of the window timer. End-to-end tests kill it at random points.
+//
+// usage: vantix_recorder CONFIG LOG PORT
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/dialogs.h"
+#include "platform/sound.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: vantix_recorder CONFIG LOG PORT\n");
+    return 2;
+  }
+  arv::RecordingDialogs dialogs;
+  dialogs.echoToStderr = true;
+  arv::CountingAlertSound sound;
+  arv::Program program(arv::ProgramEnvironment{arv::systemClock(), dialogs, sound, argv[1]});
+
+  arv::CommCallbacks callbacks;
+  callbacks.logWriteError = [&program] { program.recorder.handleWriteError(); };
+  callbacks.portState = [](bool open) {
+    std::printf("link: %s\n", open ? "open" : "closed");
+    std::fflush(stdout);
+  };
+  program.comm.setCallbacks(std::move(callbacks));
+  program.displayThread.start();
+  program.comm.start();
+  if (program.recorder.open(argv[2], program.settings) != 0) return 1;
+  program.comm.requestLinkState(arv::LinkState::Reopen, std::string(argv[3]));
+  std::printf("recording\n");
+  std::fflush(stdout);
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    program.state.secondTicks.fetch_add(1);
+  }
+}
