@@ -14,6 +14,12 @@ int FileSource::seek(long offset) {
   return std::fseek(file, offset, SEEK_SET) == 0 ? 0 : -1;
 }
 
+int FileSource::seekAndResume(long offset) {
+  if (seek(offset) != 0) return -1;
+  end_.store(false, std::memory_order_release);
+  return 0;
+}
+
 int FileSource::step(long delta) {
   std::FILE* file = file_.load(std::memory_order_acquire);
   if (file == nullptr) return -1;
@@ -31,6 +37,12 @@ void FrameSource::stepBack() {
     default:
       break;
   }
+}
+
+int FrameSource::resumePlaybackAt(long offset) {
+  if (playback_.seekAndResume(offset) != 0) return -1;
+  if (playbackEnded_.exchange(false, std::memory_order_acq_rel) && repaint_) repaint_();
+  return 0;
 }
 
 int FrameSource::fileEnded(SourceMode mode) {

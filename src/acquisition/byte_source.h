@@ -39,6 +39,8 @@ class FileSource {
   long position() const;
   // fseek to offset from the start; 0 on success, -1 on failure or without a file.
   int seek(long offset);
+  // seek, and a file that had ended has data again; 0 on success, -1 on failure or without one.
+  int seekAndResume(long offset);
   // fseek by delta from the current position; 0 on success, -1 on failure or without a file.
   int step(long delta);
 
@@ -99,6 +101,10 @@ class FrameSource {
     }
     return idle();
   }
+
+  // Moves the playback file to offset (a back-up): a file that had ended plays again, the
+  // ended flag is cleared and, when it was set, the main window repainted. 0, or -1.
+  int resumePlaybackAt(long offset);
 
   // After a checksum mismatch: moves the file of the current mode back kStepBackBytes bytes.
   // Nothing happens in the ring modes.

@@ -12,30 +12,26 @@ PathParts splitPath(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-int LogRecorder::openWithDialog(Settings& settings) {
-  if (logging()) return 1;
+LogResult LogRecorder::openWithDialog(Dialogs& dialogs, Settings& settings) {
+  if (logging()) return kLogCancelled;
   FileDialogRequest request;
   request.title = kLogDialogTitle;
   request.filters = {{"DataLogs (*.dat)", "*.dat"}};
   request.startFolder = settings.dlogPath;
   request.proposedName = settings.dlogName;
-  std::optional<std::string> chosen = dialogs_.openFile(request);
-  if (!chosen || chosen->empty()) return 1;
+  std::optional<std::string> chosen = dialogs.openFile(request);
+  if (!chosen || chosen->empty()) return kLogCancelled;
   std::string path = *chosen;
   // The dialog's default extension: a name typed without one gets ".dat".
   if (splitPath(path).name.find('.') == std::string::npos) path += ".dat";
   return open(path, settings);
 }
 
-int LogRecorder::open(const std::string& path, Settings& settings) {
+LogResult LogRecorder::open(const std::string& path, Settings& settings) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (logging()) return 1;
+  if (logging()) return kLogCancelled;
   std::FILE* file = std::fopen(path.c_str(), "a+b");
-  if (file == nullptr) {
-    dialogs_.messageBox(kLogOpenErrorText, kFileOpenErrorCaption, MessageButtons::Ok,
-                        MessageIcon::Information);
-    return -1;
-  }
+  if (file == nullptr) return {LogStatus::OpenFailed, kLogOpenErrorText, kFileOpenErrorCaption};
   // The head fits the buffer and the communication thread commits it with its first flush, so
   // that a full disk takes the one write-error path whenever it shows.
   buffer_.assign(kLogBufferBytes, 0);
@@ -43,10 +39,8 @@ int LogRecorder::open(const std::string& path, Settings& settings) {
   std::string head = formatTimeMarker(clock_.localTime());
   WriteConfigLines(settings, head);
   if (std::fwrite(head.data(), 1, head.size(), file) != head.size()) {
-    dialogs_.messageBox(kLogWriteErrorText, kFileWriteErrorCaption, MessageButtons::Ok,
-                        MessageIcon::Information);
     std::fclose(file);
-    return -1;
+    return kLogWriteFailed;
   }
   file_ = file;
   ++generation_;
@@ -63,21 +57,21 @@ int LogRecorder::open(const std::string& path, Settings& settings) {
   settings.analysisPath = parts.folder;
   settings.analysisName = parts.name;
   settings.analysis = parts.folder + parts.name;
-  return 0;
+  return {};
 }
 
-void LogRecorder::close() {
+LogResult LogRecorder::close() {
   unsigned generation;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     generation = generation_;
   }
-  closeRecording(generation);
+  return closeRecording(generation) ? LogResult{} : kLogWriteFailed;
 }
 
-void LogRecorder::closeRecording(unsigned generation) {
+bool LogRecorder::closeRecording(unsigned generation) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!logging() || generation != generation_) return;
+  if (!logging() || generation != generation_) return true;
   logging_.store(false);
   paused_.store(false);
   comm_.detachLog();
@@ -85,10 +79,9 @@ void LogRecorder::closeRecording(unsigned generation) {
   // Closing writes what is still buffered; losing that must not pass in silence.
   bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!closed && !errorShown_) {
-    dialogs_.messageBox(kLogWriteErrorText, kFileWriteErrorCaption, MessageButtons::Ok,
-                        MessageIcon::Information);
-  }
+  if (closed || errorShown_) return true;
+  errorShown_ = true;
+  return false;
 }
 
 bool LogRecorder::requestTimeRecord() {
@@ -114,17 +107,16 @@ bool LogRecorder::pause(int enterPause) {
   return true;
 }
 
-void LogRecorder::handleWriteError() {
+LogResult LogRecorder::handleWriteError() {
   unsigned generation;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!logging() || errorShown_) return;
+    if (!logging() || errorShown_) return {};
     errorShown_ = true;  // one message per log, whoever closes it
     generation = generation_;
   }
-  dialogs_.messageBox(kLogWriteErrorText, kFileWriteErrorCaption, MessageButtons::Ok,
-                      MessageIcon::Information);
   closeRecording(generation);
+  return kLogWriteFailed;
 }
 
 }  // namespace arv

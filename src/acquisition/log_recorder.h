@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "acquisition/comm_thread.h"
+#include "acquisition/log_result.h"
 #include "config/settings.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -33,28 +34,33 @@ struct PathParts {
 };
 PathParts splitPath(const std::string& path);
 
+constexpr LogResult kLogWriteFailed{LogStatus::WriteFailed, kLogWriteErrorText,
+                                    kFileWriteErrorCaption};
+
 // The recording state. UI thread, except handleWriteError (communication thread) and the
-// read-only queries (any thread).
+// read-only queries (any thread). Messages come back in the results; nothing is shown here.
 class LogRecorder {
  public:
-  LogRecorder(CommThread& comm, Dialogs& dialogs, Clock& clock)
-      : comm_(comm), dialogs_(dialogs), clock_(clock) {}
+  LogRecorder(CommThread& comm, Clock& clock) : comm_(comm), clock_(clock) {}
   ~LogRecorder() { close(); }
   LogRecorder(const LogRecorder&) = delete;
   LogRecorder& operator=(const LogRecorder&) = delete;
 
-  // The menu's "&DataLog...": the file dialog, then open(). 0 opened, 1 cancelled or a log is
-  // already open, -1 the file could not be opened (the message was shown).
-  int openWithDialog(Settings& settings);
+  // The menu's "&DataLog...": the file dialog, then open(). Cancelled when the dialog was
+  // cancelled or a log is already open.
+  LogResult openWithDialog(Dialogs& dialogs, Settings& settings);
 
   // Opens PATH for appending (an existing log grows by a new recording), writes the time record
   // and the settings block, and hands the file to the communication thread. Remembers the path in
   // [DLOG], [DLOGNAME], [DLOGPATH] and proposes the log for analysis ([ANALYSIS...]); saving
-  // the configuration is the caller's. 0, or -1 after the message box.
-  int open(const std::string& path, Settings& settings);
+  // the configuration is the caller's. Done, Cancelled (a log is open), OpenFailed or
+  // WriteFailed with the message.
+  LogResult open(const std::string& path, Settings& settings);
 
   // Stops the copying, waits for the communication thread to leave the file and closes it.
-  void close();
+  // WriteFailed when what was still buffered could not be written (and no message of this log
+  // was due before).
+  LogResult close();
 
   // Space and Tab: un-pause and ask for a time or mark record. True when the log had been paused,
   // so the status panel's paused indication must be redrawn.
@@ -63,19 +69,20 @@ class LogRecorder {
   // Enter: pauses a running log when enterPause ([ENTERPAUSE]) is 1. True when it paused.
   bool pause(int enterPause);
 
-  // Connect to CommCallbacks::logWriteError. Shows the write-error message and closes the log;
-  // the link keeps running and what was written stays in the file.
-  void handleWriteError();
+  // After CommCallbacks::logWriteError: closes the log, once. WriteFailed with the message for
+  // the call that closed it; Done without a message when the log was closed already. The link
+  // keeps running and what was written stays in the file.
+  LogResult handleWriteError();
 
   bool logging() const { return logging_.load(); }
   bool paused() const { return paused_.load(); }
 
  private:
-  // Closes the recording opened as `generation`, unless it was closed or replaced meanwhile.
-  void closeRecording(unsigned generation);
+  // Closes the recording opened as `generation`, unless it was closed or replaced meanwhile;
+  // false when the close could not write what was buffered.
+  bool closeRecording(unsigned generation);
 
   CommThread& comm_;
-  Dialogs& dialogs_;
   Clock& clock_;
   // Opening and closing run on the UI thread and, after a write error, on the communication
   // thread; the mutex keeps them apart. The flags are read without it.
@@ -83,7 +90,7 @@ class LogRecorder {
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;  // the file's stdio buffer, alive until it is closed
   unsigned generation_ = 0;   // counts opened logs, so that a late error closes only its own
-  bool errorShown_ = false;   // the write-error message of this log is up or was shown
+  bool errorShown_ = false;   // the write-error message of this log was handed out
   std::atomic<bool> logging_{false};
   std::atomic<bool> paused_{false};
 };

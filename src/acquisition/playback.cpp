@@ -5,27 +5,29 @@
 
 namespace arv {
 
-int Playback::startWithDialog(Settings& settings) {
-  if (playing()) return 1;
+LogResult Playback::startWithDialog(Dialogs& dialogs, Settings& settings) {
+  if (playing()) return kLogCancelled;
   FileDialogRequest request;
   request.title = kPlaybackDialogTitle;
   request.filters = {{"DataLogs (*.dat)", "*.dat"}};
   request.startFolder = settings.playPath;
   request.proposedName = settings.playName;
-  std::optional<std::string> chosen = dialogs_.openFile(request);
-  if (!chosen || chosen->empty()) return 1;
+  std::optional<std::string> chosen = dialogs.openFile(request);
+  if (!chosen || chosen->empty()) return kLogCancelled;
   return start(*chosen, settings);
 }
 
-int Playback::start(const std::string& path, Settings& settings) {
-  if (playing()) return 1;
+LogResult Playback::start(const std::string& path, Settings& settings) {
+  if (playing()) return kLogCancelled;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    dialogs_.messageBox(kPlaybackOpenErrorText, kFileOpenErrorCaption, MessageButtons::Ok,
-                        MessageIcon::Information);
-    return -1;
+    return {LogStatus::OpenFailed, kPlaybackOpenErrorText, kFileOpenErrorCaption};
   }
-  recorder_.close();
+  LogResult result;
+  if (LogResult closed = recorder_.close(); closed.hasMessage()) {
+    result.text = closed.text;
+    result.caption = closed.caption;
+  }
 
   long length = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) length = std::max(0L, std::ftell(file));
@@ -47,7 +49,7 @@ int Playback::start(const std::string& path, Settings& settings) {
   settings.play = path;
   settings.playName = parts.name;
   settings.playPath = parts.folder;
-  return 0;
+  return result;
 }
 
 void Playback::stop() {
@@ -92,7 +94,8 @@ bool Playback::applyBackup() {
   long position = file.position();
   if (position < 0) return false;
   long target = std::max(0L, position - static_cast<long>(steps) * kBackupStepBytes);
-  return file.seek(target) == 0;
+  // At the end of the log too: the back-up plays it again from there.
+  return source_.resumePlaybackAt(target) == 0;
 }
 
 int Playback::frameWaitMs() const {

@@ -9,6 +9,7 @@
 
 #include "acquisition/byte_source.h"
 #include "acquisition/log_recorder.h"
+#include "acquisition/log_result.h"
 #include "config/settings.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -29,21 +30,22 @@ constexpr int playbackProgressRange(long fileLength) {
 
 class Playback {
  public:
-  Playback(FrameSource& source, LogRecorder& recorder, Dialogs& dialogs, Clock& clock)
-      : source_(source), recorder_(recorder), dialogs_(dialogs), clock_(clock) {}
+  Playback(FrameSource& source, LogRecorder& recorder, Clock& clock)
+      : source_(source), recorder_(recorder), clock_(clock) {}
   ~Playback() { stop(); }
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
 
   // --- UI thread ---
 
-  // The menu's "&Playback...": the file dialog, then start(). 0 started, 1 cancelled or already
-  // playing, -1 the file could not be opened (the message was shown).
-  int startWithDialog(Settings& settings);
+  // The menu's "&Playback...": the file dialog, then start(). Cancelled when the dialog was
+  // cancelled or a log is already playing.
+  LogResult startWithDialog(Dialogs& dialogs, Settings& settings);
   // Opens PATH, closes any data log, attaches the file as the active playback source and
   // switches the source to playback. Remembers [PLAY], [PLAYNAME], [PLAYPATH] and takes the
-  // delay from [PBSPD]; saving the configuration is the caller's.
-  int start(const std::string& path, Settings& settings);
+  // delay from [PBSPD]; saving the configuration is the caller's. OpenFailed with its message;
+  // Done, with the write-error message when the data log closed on the way lost data.
+  LogResult start(const std::string& path, Settings& settings);
   // Back to the live source; waits until the display thread has left the file, then closes it.
   // The engine-running latch of the dispatch is the caller's to reset.
   void stop();
@@ -70,8 +72,9 @@ class Playback {
 
   // --- display thread ---
 
-  // Serves pending back-up steps: moves the file back n * 4709 bytes, or to its start. True when
-  // it moved; the caller then processes one frame at once.
+  // Serves pending back-up steps: moves the file back n * 4709 bytes, or to its start, also from
+  // the end of the file (which then plays again). True when it moved; the caller then processes
+  // one frame at once.
   bool applyBackup();
   // Milliseconds to wait after a frame: delay + 7 while the delay is above 0, else none.
   int frameWaitMs() const;
@@ -89,7 +92,6 @@ class Playback {
  private:
   FrameSource& source_;
   LogRecorder& recorder_;
-  Dialogs& dialogs_;
   Clock& clock_;
   std::FILE* file_ = nullptr;  // UI thread
   std::atomic<bool> playing_{false};

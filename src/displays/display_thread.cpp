@@ -55,7 +55,9 @@ void DisplayThread::playbackPass() {
   if (playback_ != nullptr && playback_->pendingBackupSteps() > 0 && playback_->applyBackup()) {
     dispatch_.dispatch();
   }
-  if (playback_ != nullptr && playback_->paused()) {
+  // An ended log is not read again until a back-up moves it: the reader would idle inside the
+  // frame for ever, deaf to Pause and "<-BackUp".
+  if (playback_ != nullptr && (playback_->paused() || playback_->ended())) {
     clock_.sleepMs(1);
     return;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "acquisition/comm_thread.h"
+#include "acquisition/log_result.h"
 #include "platform/controls.h"
 #include "platform/input.h"
 #include "platform/window_surface.h"
@@ -120,6 +121,8 @@ class Shell {
   void showPlaybackMenu(bool playing);
   void portStateChanged(bool open);
   void portOpenFailed(const LinkEvent& event);
+  // The message box a log or playback result carries, if any.
+  void present(const LogResult& result);
   void logWriteFailed();
   void paintLoggingValue();
   void refreshPanelLog();

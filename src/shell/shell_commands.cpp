@@ -118,12 +118,13 @@ void Shell::startDataLog() {
   // log's remembered paths come back.
   storeTripKeys(program_.trip, settings);
   Settings copy = settings;
-  int opened;
+  LogResult opened;
   {
     ModalScope modal(program_.state.modalOpen);
-    opened = program_.recorder.openWithDialog(copy);
+    opened = program_.recorder.openWithDialog(program_.dialogs, copy);
   }
-  if (opened != 0) return;
+  present(opened);
+  if (!opened.ok()) return;
   settings.dlog = copy.dlog;
   settings.dlogName = copy.dlogName;
   settings.dlogPath = copy.dlogPath;
@@ -137,19 +138,20 @@ void Shell::startDataLog() {
 
 void Shell::closeDataLog() {
   if (!program_.recorder.logging()) return;
-  program_.recorder.close();
+  present(program_.recorder.close());
   showLogMenu(false);
   surface_.invalidate(true);
 }
 
 void Shell::startPlayback() {
   Program& p = program_;
-  int started;
+  LogResult started;
   {
     ModalScope modal(p.state.modalOpen);
-    started = p.playback.startWithDialog(p.settings);
+    started = p.playback.startWithDialog(p.dialogs, p.settings);
   }
-  if (started == 0) {
+  present(started);
+  if (started.ok()) {
     p.progress.create(factory_, p.playback.progressRange());
     p.saveConfig();
     showPlaybackMenu(true);
@@ -178,6 +180,12 @@ void Shell::stopPlayback() {
   if (p.settings.actvFbnk == 1 && bankWindow_ != nullptr && !bankWindow_->exists()) {
     DispatchMenuCommand(id::kBankSelect);
   }
+}
+
+void Shell::present(const LogResult& result) {
+  if (!result.hasMessage()) return;
+  program_.dialogs.messageBox(std::string(result.text), std::string(result.caption),
+                              MessageButtons::Ok, MessageIcon::Information);
 }
 
 // Logging: "&DataLog..." grey and "Close DataLo&g" enabled, or the other way round.

@@ -95,7 +95,7 @@ void Shell::portOpenFailed(const LinkEvent& event) {
 }
 
 void Shell::logWriteFailed() {
-  program_.recorder.handleWriteError();
+  present(program_.recorder.handleWriteError());
   if (program_.recorder.logging()) return;
   showLogMenu(false);
   surface_.invalidate(true);
@@ -117,7 +117,7 @@ void Shell::shutdown() {
     p.analysisDisplay->destroyControls();
   }
   p.saveConfig();
-  if (p.recorder.logging()) p.recorder.close();
+  if (p.recorder.logging()) present(p.recorder.close());
   VeLearnShell learn = veLearnShell();
   VeLearnExitWrite(p.veLearn, learn);
   p.comm.requestLinkState(LinkState::Closed, std::nullopt);

@@ -57,16 +57,16 @@ class PlaybackTest : public ::testing::Test {
   test::FastClock clock{1000};
   RingBuffer ring;
   FrameSource source{ring, clock};
-  RecordingDialogs dialogs;
+  RecordingDialogs dialogs;      // file dialogs only: messages come back in the results
   CommThread comm{ring, clock};  // not started: the recorder only hands files to it
-  LogRecorder recorder{comm, dialogs, clock};
-  Playback playback{source, recorder, dialogs, clock};
+  LogRecorder recorder{comm, clock};
+  Playback playback{source, recorder, clock};
 };
 
 TEST_F(PlaybackTest, startAttachesTheLogAndSwitchesTheSourceToPlayback) {
   settings.pbSpd = 30;
   std::string path = write("drive.dat", framesFile(20));
-  ASSERT_EQ(playback.start(path, settings), 0);
+  ASSERT_TRUE(playback.start(path, settings).ok());
   EXPECT_TRUE(playback.playing());
   EXPECT_FALSE(playback.ended());
   EXPECT_FALSE(playback.paused());
@@ -78,35 +78,37 @@ TEST_F(PlaybackTest, startAttachesTheLogAndSwitchesTheSourceToPlayback) {
   EXPECT_EQ(settings.playPath, scratch.folder());
   EXPECT_EQ(nextFrameNumber(), 0);
   EXPECT_EQ(nextFrameNumber(), 1);
-  EXPECT_EQ(playback.start(path, settings), 1);  // already playing
+  EXPECT_EQ(playback.start(path, settings).status, LogStatus::Cancelled);  // already playing
 }
 
 TEST_F(PlaybackTest, progressRangeHasOneStepPerSeventeenFramesPlusFive) {
   EXPECT_EQ(playbackProgressRange(47090), 15);
   EXPECT_EQ(playbackProgressRange(0), 5);
   EXPECT_EQ(playbackProgressRange(4708), 5);
-  ASSERT_EQ(playback.start(write("ten.dat", Bytes(47090, 0x20)), settings), 0);
+  ASSERT_TRUE(playback.start(write("ten.dat", Bytes(47090, 0x20)), settings).ok());
   EXPECT_EQ(playback.progressRange(), 15);
 }
 
-TEST_F(PlaybackTest, aFileThatCannotBeOpenedShowsTheMessageAndStaysLive) {
-  EXPECT_EQ(playback.start(scratch.path("missing.dat"), settings), -1);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Can not open Playback Data File");
-  EXPECT_EQ(dialogs.messages[0].caption, "File Open Error");
+TEST_F(PlaybackTest, aFileThatCannotBeOpenedSaysSoAndStaysLive) {
+  const LogResult r = playback.start(scratch.path("missing.dat"), settings);
+  EXPECT_EQ(r.status, LogStatus::OpenFailed);
+  EXPECT_EQ(r.text, "Can not open Playback Data File");
+  EXPECT_EQ(r.caption, "File Open Error");
   EXPECT_FALSE(playback.playing());
   EXPECT_EQ(source.mode(), SourceMode::Live);
 }
 
 TEST_F(PlaybackTest, startingPlaybackClosesTheDataLog) {
-  ASSERT_EQ(recorder.open(scratch.path("rec.dat"), settings), 0);
-  ASSERT_EQ(playback.start(write("p.dat", framesFile(3)), settings), 0);
+  ASSERT_TRUE(recorder.open(scratch.path("rec.dat"), settings).ok());
+  const LogResult started = playback.start(write("p.dat", framesFile(3)), settings);
+  EXPECT_TRUE(started.ok());
+  EXPECT_FALSE(started.hasMessage());
   EXPECT_FALSE(recorder.logging());
   EXPECT_FALSE(comm.logEnabled());
 }
 
 TEST_F(PlaybackTest, theEndOfTheFileSetsEndedUntilPlaybackStops) {
-  ASSERT_EQ(playback.start(write("short.dat", framesFile(3)), settings), 0);
+  ASSERT_TRUE(playback.start(write("short.dat", framesFile(3)), settings).ok());
   for (int n = 0; n < 3; ++n) EXPECT_EQ(nextFrameNumber(), n);
   EXPECT_EQ(nextFrameNumber(), -1);
   EXPECT_TRUE(playback.ended());
@@ -121,8 +123,24 @@ TEST_F(PlaybackTest, theEndOfTheFileSetsEndedUntilPlaybackStops) {
   EXPECT_EQ(clock.pausedMs(), 300);
 }
 
+TEST_F(PlaybackTest, aBackUpAtTheEndPlaysTheLogAgainAndClearsTheEnd) {
+  int repaints = 0;
+  source.setRepaintRequest([&] { ++repaints; });
+  ASSERT_TRUE(playback.start(write("end.dat", framesFile(20)), settings).ok());
+  for (int n = 0; n < 20; ++n) nextFrameNumber();
+  EXPECT_EQ(nextFrameNumber(), -1);
+  ASSERT_TRUE(playback.ended());
+  EXPECT_EQ(repaints, 1);  // " EOF" on the panel
+  playback.backUp(1, 0, 0);
+  EXPECT_TRUE(playback.applyBackup());
+  EXPECT_FALSE(playback.ended());
+  EXPECT_EQ(repaints, 2);  // back to "  ON"
+  EXPECT_EQ(nextFrameNumber(), 20 - 17);
+  EXPECT_FALSE(source.playback().atEnd());
+}
+
 TEST_F(PlaybackTest, backUpStepsRewindSeventeenFramesEachButNotBeforeTheStart) {
-  ASSERT_EQ(playback.start(write("long.dat", framesFile(60)), settings), 0);
+  ASSERT_TRUE(playback.start(write("long.dat", framesFile(60)), settings).ok());
   for (int n = 0; n < 40; ++n) nextFrameNumber();
   EXPECT_FALSE(playback.applyBackup());  // nothing pending
   playback.backUp(2, 0, 0);
@@ -188,9 +206,9 @@ TEST_F(PlaybackTest, theDialogStartsInTheLastPlaybackFolder) {
   settings.playName = "last.dat";
   std::string path = write("chosen.dat", framesFile(2));
   dialogs.fileAnswers = {std::nullopt, path};
-  EXPECT_EQ(playback.startWithDialog(settings), 1);  // cancelled
+  EXPECT_EQ(playback.startWithDialog(dialogs, settings).status, LogStatus::Cancelled);
   EXPECT_FALSE(playback.playing());
-  EXPECT_EQ(playback.startWithDialog(settings), 0);
+  EXPECT_TRUE(playback.startWithDialog(dialogs, settings).ok());
   ASSERT_EQ(dialogs.fileRequests.size(), 2u);
   EXPECT_EQ(dialogs.fileRequests[1].title, "Select File to Playback");
   EXPECT_EQ(dialogs.fileRequests[1].startFolder, scratch.folder());

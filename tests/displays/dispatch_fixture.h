@@ -12,7 +12,6 @@
 #include "acquisition/log_recorder.h"
 #include "acquisition/playback.h"
 #include "displays/frame_dispatch.h"
-#include "platform/dialogs.h"
 #include "support/dispatch_payloads.h"
 
 namespace arv::test {
@@ -94,9 +93,8 @@ struct DispatchRig {
   Settings settings;
   ChannelState channels;
   CommThread comm{ring, clock};
-  RecordingDialogs dialogs;
-  LogRecorder recorder{comm, dialogs, clock};
-  Playback playback{source, recorder, dialogs, clock};
+  LogRecorder recorder{comm, clock};
+  Playback playback{source, recorder, clock};
   FrameDispatch dispatch{source, state, settings, channels, &playback};
   CallLog log;
   std::array<RecordingModule, kModuleSlotCount> modules{{{ModuleSlot::Main, log},

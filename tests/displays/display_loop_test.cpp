@@ -20,7 +20,7 @@ class DisplayLoopTest : public ::testing::Test {
   }
   void play(const test::LogFile& file, int delay) {
     rig_.settings.pbSpd = delay;
-    ASSERT_EQ(rig_.playback.start(file.path(), rig_.settings), 0);
+    ASSERT_TRUE(rig_.playback.start(file.path(), rig_.settings).ok());
   }
 
   test::SleepRecordingClock clock_;
@@ -143,6 +143,28 @@ TEST_F(DisplayLoopTest, backUpNearTheStartRewindsToOffsetZero) {
   for (int i = 0; i < 5; ++i) loop_.pass();
   rig_.log.clear();
   rig_.playback.backUp(2, rig_.state.runtime.load(), rig_.state.framesInSecond.load());
+  loop_.pass();
+  EXPECT_EQ(rig_.log.runtimes(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(DisplayLoopTest, atTheEndOfALogPauseAndBackUpStillWork) {
+  test::LogFile file(numberedLog(20));
+  play(file, 0);
+  for (int i = 0; i < 21; ++i) loop_.pass();  // the 21st finds the end
+  ASSERT_TRUE(rig_.playback.ended());
+  rig_.log.clear();
+  clock_.sleeps.clear();
+  loop_.pass();  // idles at the end rather than inside a frame read that never returns
+  EXPECT_EQ(clock_.sleeps, (std::vector<int>{1}));
+  EXPECT_EQ(rig_.log.size(), 0u);
+
+  rig_.playback.togglePause();
+  rig_.playback.backUp(2, rig_.state.runtime.load(), rig_.state.framesInSecond.load());
+  loop_.pass();  // the back-up shows one frame at once, then the pause holds
+  loop_.pass();
+  EXPECT_EQ(rig_.log.runtimes(), (std::vector<int>{1}));
+  EXPECT_FALSE(rig_.playback.ended());
+  rig_.playback.togglePause();
   loop_.pass();
   EXPECT_EQ(rig_.log.runtimes(), (std::vector<int>{1, 2}));
 }

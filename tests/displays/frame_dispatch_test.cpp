@@ -318,7 +318,7 @@ TEST_F(FrameDispatchTest, knockCountersOfDifferentStreamsNeverCountAsKnock) {
   std::vector<Payload> logged(5, idle(65500));
   logged.push_back(idle(100));
   const test::LogFile file(test::logBytes(logged));
-  ASSERT_EQ(rig_.playback.start(file.path(), rig_.settings), 0);
+  ASSERT_TRUE(rig_.playback.start(file.path(), rig_.settings).ok());
   EXPECT_EQ(rig_.dispatch.runToEnd(), 6);
   EXPECT_EQ(rig_.state.knockTotal.load(), 4);
   rig_.playback.stop();

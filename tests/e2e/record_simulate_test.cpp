@@ -227,11 +227,7 @@ TEST_F(RecordSimulate, aFullDiskEndsTheRecordingAtOnceWithOneMessage) {
   // Long before the minute is up.
   EXPECT_EQ(record({"-o", "/dev/full", "--seconds", "60"}, 10000), 2);
   stopSimulator();
-  std::string err = rec->err();
-  const std::string message = "File Write Error: Error Writing to File\nDisk Full?";
-  ASSERT_NE(err.find(message), std::string::npos) << err;
-  EXPECT_EQ(err.find(message), err.rfind(message));
-  EXPECT_NE(err.find("arvtool: writing /dev/full failed"), std::string::npos);
+  EXPECT_EQ(rec->err(), "arvtool: writing /dev/full failed: Error Writing to File Disk Full?\n");
 }
 
 TEST_F(RecordSimulate, aPortThatIsNoTerminalIsRefusedAtOnceAndLeftAsItWas) {

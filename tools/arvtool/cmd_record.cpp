@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "acquisition/byte_source.h"
 #include "acquisition/comm_thread.h"
@@ -86,6 +87,15 @@ std::optional<std::string> parseArgs(const Args& args, RecordArgs& r) {
   return std::nullopt;
 }
 
+// A message box's text on one line.
+std::string oneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  return line;
+}
+
 // A port that no retry can mend: not a terminal, or not the user's to open.
 bool hopelessOpenFailure(int error) { return error == ENOTTY || error == EACCES || error == EPERM; }
 
@@ -147,12 +157,12 @@ int runRecord(const Args& args) {
   RingBuffer ring;
   FrameSource source(ring, clock);
   CommThread comm(ring, clock);
-  LogRecorder recorder(comm, dialogs, clock);
+  LogRecorder recorder(comm, clock);
   CommCallbacks callbacks;
   std::atomic<bool> writeFailed{false};
   callbacks.logWriteError = [&recorder, &writeFailed] {
-    writeFailed.store(true);
-    recorder.handleWriteError();
+    // The message is the final line; the loop sees the flag and ends.
+    if (recorder.handleWriteError().status == LogStatus::WriteFailed) writeFailed.store(true);
   };
   LinkWatch watch;
   callbacks.linkEvent = [&watch](const LinkEvent& e) {
@@ -174,9 +184,10 @@ int runRecord(const Args& args) {
 
   const std::atomic<bool>& stop = installStopSignals();
   comm.start();
-  if (recorder.open(r.output, settings) != 0) {
+  if (LogResult opened = recorder.open(r.output, settings); !opened.ok()) {
+    const int error = errno;
     comm.stop();
-    return fail("cannot open " + r.output);
+    return fail(oneLine(opened.text) + ": " + r.output + ": " + std::strerror(error));
   }
   std::printf("recording %s from %s\n", r.output.c_str(), r.port.c_str());
   std::fflush(stdout);
@@ -212,11 +223,13 @@ int runRecord(const Args& args) {
   for (int waited = 0; waited < 1000 && (comm.portOpen() || comm.reconnectPending()); waited += 5) {
     clock.sleepMs(5);
   }
-  recorder.close();
+  if (recorder.close().status == LogStatus::WriteFailed) writeFailed.store(true);
   comm.stop();
   std::printf("received %" PRIu64 " bytes, %d good frames, %d bad frames\n", comm.bytesReceived(),
               frames.good, frames.bad);
-  if (writeFailed.load()) return fail("writing " + r.output + " failed");
+  if (writeFailed.load()) {
+    return fail("writing " + r.output + " failed: " + oneLine(kLogWriteFailed.text));
+  }
   if (!watch.everOpened.load()) {
     const std::string path = devicePathForPort(r.port);
     const int error = watch.lastError.load();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "config/config_file.h"
 #include "support/link_peer.h"
@@ -32,7 +34,11 @@ class LogRecorderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(scratch.folder().empty());
     CommCallbacks callbacks;
-    callbacks.logWriteError = [this] { recorder.handleWriteError(); };
+    callbacks.logWriteError = [this] {
+      const LogResult result = recorder.handleWriteError();
+      std::lock_guard<std::mutex> lock(mutex);
+      writeErrors.push_back(result);
+    };
     comm.setCallbacks(std::move(callbacks));
     comm.start();
     comm.requestLinkState(LinkState::Reopen, peer.slavePath());
@@ -60,7 +66,7 @@ class LogRecorderTest : public ::testing::Test {
   // Opens PATH and returns the head it was written with.
   std::string openLog(const std::string& path) {
     std::string expected = head();
-    EXPECT_EQ(recorder.open(path, settings), 0);
+    EXPECT_TRUE(recorder.open(path, settings).ok());
     return expected;
   }
   // Waits until the file on disk holds `size` bytes (records are flushed as they are written).
@@ -73,9 +79,16 @@ class LogRecorderTest : public ::testing::Test {
   RingBuffer ring;
   test::FastClock clock;
   test::PtyPeer peer;
-  RecordingDialogs dialogs;
+  RecordingDialogs dialogs;  // file dialogs only: messages come back in the results
+  std::mutex mutex;
+  std::vector<LogResult> writeErrors;  // what the write-error handler returned, in order
   CommThread comm{ring, clock};
-  LogRecorder recorder{comm, dialogs, clock};
+  LogRecorder recorder{comm, clock};
+
+  std::vector<LogResult> writeErrorResults() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return writeErrors;
+  }
 };
 
 TEST_F(LogRecorderTest, logStartsWithTheTimeRecordAndSettingsBlockThenTheStream) {
@@ -97,7 +110,6 @@ TEST_F(LogRecorderTest, logStartsWithTheTimeRecordAndSettingsBlockThenTheStream)
   EXPECT_EQ(settings.analysis, path);
   EXPECT_EQ(settings.analysisName, "run.dat");
   EXPECT_EQ(settings.analysisPath, scratch.folder());
-  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(LogRecorderTest, anExistingLogGrowsByANewRecording) {
@@ -154,34 +166,35 @@ TEST_F(LogRecorderTest, enterPausesOnlyWhenAllowedAndSpaceResumesWithATimeRecord
   EXPECT_TRUE(text(test::readByteFile(path)) == expectedHead + kTime + text(kept));
 }
 
-TEST_F(LogRecorderTest, aLogThatCannotBeOpenedShowsTheOpenErrorAndChangesNothing) {
+TEST_F(LogRecorderTest, aLogThatCannotBeOpenedSaysSoAndChangesNothing) {
   settings.dlog = "kept";
-  EXPECT_EQ(recorder.open(scratch.path("missing/folder/x.dat"), settings), -1);
+  const LogResult r = recorder.open(scratch.path("missing/folder/x.dat"), settings);
+  EXPECT_EQ(r.status, LogStatus::OpenFailed);
+  EXPECT_EQ(r.text, "Can not open Data Logging File");
+  EXPECT_EQ(r.caption, "File Open Error");
   EXPECT_FALSE(recorder.logging());
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Can not open Data Logging File");
-  EXPECT_EQ(dialogs.messages[0].caption, "File Open Error");
-  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);
   EXPECT_EQ(settings.dlog, "kept");
 }
 
-TEST_F(LogRecorderTest, aFullDiskShowsTheWriteErrorOnceAndTheLinkKeepsRunning) {
-  ASSERT_EQ(recorder.open("/dev/full", settings), 0);
+TEST_F(LogRecorderTest, aFullDiskGivesTheWriteErrorOnceAndTheLinkKeepsRunning) {
+  ASSERT_TRUE(recorder.open("/dev/full", settings).ok());
   EXPECT_TRUE(waitUntil([&] { return !recorder.logging(); }, 3000));
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Error Writing to File\nDisk Full?");
-  EXPECT_EQ(dialogs.messages[0].caption, "File Write Error");
   stream(pattern(9000, 6));
   EXPECT_TRUE(comm.running());
-  recorder.close();
-  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(recorder.close().ok());  // closed already; its message was handed out
+  const std::vector<LogResult> errors = writeErrorResults();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].status, LogStatus::WriteFailed);
+  EXPECT_EQ(errors[0].text, "Error Writing to File\nDisk Full?");
+  EXPECT_EQ(errors[0].caption, "File Write Error");
+  EXPECT_FALSE(recorder.handleWriteError().hasMessage());  // a late report of the same log
 }
 
 TEST_F(LogRecorderTest, theDialogProposesTheLastLogAndANameWithoutExtensionGetsDat) {
   settings.dlogPath = scratch.folder();
   settings.dlogName = "last.dat";
   dialogs.fileAnswers = {scratch.path("run7"), std::nullopt};
-  ASSERT_EQ(recorder.openWithDialog(settings), 0);
+  ASSERT_TRUE(recorder.openWithDialog(dialogs, settings).ok());
   ASSERT_EQ(dialogs.fileRequests.size(), 1u);
   const FileDialogRequest& r = dialogs.fileRequests[0];
   EXPECT_EQ(r.title, "Select/Create File to Save Data Log to");
@@ -192,9 +205,11 @@ TEST_F(LogRecorderTest, theDialogProposesTheLastLogAndANameWithoutExtensionGetsD
   EXPECT_EQ(r.proposedName, "last.dat");
   EXPECT_FALSE(r.mustExist);
   EXPECT_EQ(settings.dlog, scratch.path("run7.dat"));
-  EXPECT_EQ(recorder.openWithDialog(settings), 1);  // a log is open: no dialog
+  // A log is open: no dialog.
+  EXPECT_EQ(recorder.openWithDialog(dialogs, settings).status, LogStatus::Cancelled);
+  EXPECT_EQ(dialogs.fileRequests.size(), 1u);
   recorder.close();
-  EXPECT_EQ(recorder.openWithDialog(settings), 1);  // cancelled
+  EXPECT_EQ(recorder.openWithDialog(dialogs, settings).status, LogStatus::Cancelled);
   EXPECT_FALSE(recorder.logging());
 }
 
@@ -202,15 +217,14 @@ TEST(LogRecorderWithoutLink, dataThatCannotBeWrittenWhenTheLogClosesIsReported) 
   RingBuffer ring;
   test::FastClock clock;
   CommThread comm(ring, clock);  // no link: nothing commits the head before the close
-  RecordingDialogs dialogs;
-  LogRecorder recorder(comm, dialogs, clock);
+  LogRecorder recorder(comm, clock);
   Settings settings;
-  ASSERT_EQ(recorder.open("/dev/full", settings), 0);
-  EXPECT_TRUE(dialogs.messages.empty());
-  recorder.close();
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Error Writing to File\nDisk Full?");
-  EXPECT_EQ(dialogs.messages[0].caption, "File Write Error");
+  ASSERT_TRUE(recorder.open("/dev/full", settings).ok());
+  const LogResult closed = recorder.close();
+  EXPECT_EQ(closed.status, LogStatus::WriteFailed);
+  EXPECT_EQ(closed.text, "Error Writing to File\nDisk Full?");
+  EXPECT_EQ(closed.caption, "File Write Error");
+  EXPECT_FALSE(recorder.logging());
 }
 
 }  // namespace

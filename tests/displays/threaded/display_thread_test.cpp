@@ -120,7 +120,7 @@ TEST_F(DisplayThreadTest, playbackRunsToTheEndWhileTheUiReadsTheStatistics) {
   }
   test::LogFile file(test::logBytes(frames));
   rig_.settings.pbSpd = 0;
-  ASSERT_EQ(rig_.playback.start(file.path(), rig_.settings), 0);
+  ASSERT_TRUE(rig_.playback.start(file.path(), rig_.settings).ok());
   thread_.start();
   int reads = 0;
   while (!rig_.playback.ended() && reads < 100000) {

@@ -16,13 +16,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vantix_recorder CONFIG LOG PORT\n");
     return 2;
   }
-  arv::RecordingDialogs dialogs;
+  arv::RecordingDialogs dialogs;  // for the configuration file's messages
   dialogs.echoToStderr = true;
   arv::CountingAlertSound sound;
   arv::Program program(arv::ProgramEnvironment{arv::systemClock(), dialogs, sound, argv[1]});
 
   arv::CommCallbacks callbacks;
-  callbacks.logWriteError = [&program] { program.recorder.handleWriteError(); };
+  callbacks.logWriteError = [&program] {
+    const arv::LogResult result = program.recorder.handleWriteError();
+    if (result.hasMessage()) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(result.text.size()), result.text.data());
+    }
+  };
   callbacks.portState = [](bool open) {
     std::printf("link: %s\n", open ? "open" : "closed");
     std::fflush(stdout);
@@ -30,7 +35,7 @@ int main(int argc, char** argv) {
   program.comm.setCallbacks(std::move(callbacks));
   program.displayThread.start();
   program.comm.start();
-  if (program.recorder.open(argv[2], program.settings) != 0) return 1;
+  if (!program.recorder.open(argv[2], program.settings).ok()) return 1;
   program.comm.requestLinkState(arv::LinkState::Reopen, std::string(argv[3]));
   std::printf("recording\n");
   std::fflush(stdout);
