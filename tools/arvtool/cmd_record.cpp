@@ -21,7 +21,6 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "signal_stop.h"
 
 namespace arv::tool {
@@ -146,8 +145,6 @@ int runRecord(const Args& args) {
   if (auto error = parseArgs(args, r)) return fail(*error);
 
   Settings settings;
-  RecordingDialogs dialogs;
-  dialogs.echoToStderr = true;
   if (!r.config.empty()) {
     const ConfigResult loaded = LoadConfig(settings, r.config, ConfigCreate::Never);
     if (!loaded.read() || loaded.status == ConfigStatus::Missing) return fail(loaded.oneLine());
