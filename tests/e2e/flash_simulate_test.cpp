@@ -192,5 +192,13 @@ TEST_F(FlashSimulate, anImageThatIsNotFlashEditionIsRefusedBeforeTheLinkOpens) {
   EXPECT_EQ(tool->out(), "");
 }
 
+TEST_F(FlashSimulate, aFileGivenAsThePortIsNeitherFlashedNorWrittenTo) {
+  const Bytes victim(3000, 0x5A);
+  test::writeByteFile(folder.path("ecm"), victim);
+  EXPECT_NE(flash({"program", "--bank", "1", folder.path("image.bin")}), 0);
+  EXPECT_NE(tool->err().find(folder.path("ecm")), std::string::npos) << tool->err();
+  EXPECT_EQ(test::readByteFile(folder.path("ecm")), victim);
+}
+
 }  // namespace
 }  // namespace arv
