@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,6 +41,28 @@ TEST(VantixSignals, eachStopSignalEndsTheProgramAsClosingItsWindowDoes) {
   const std::string program = folder.path("vantix");
   std::filesystem::copy_file(ARV_TEST_VANTIX, program);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Qt is not built with ThreadSanitizer: its event queue and pooled threads lock behind futexes
+  // the sanitizer cannot see. As in the threaded shell tests, only Qt's own accesses are dropped.
+  const std::string suppressions = folder.path("tsan.supp");
+  test::writeTextFile(suppressions,
+                      "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\nrace:libQt6Widgets.so.6\n"
+                      "race:libglib-2.0.so.0\n");
+  const char* tsan = std::getenv("TSAN_OPTIONS");
+  const std::string before = tsan != nullptr ? tsan : "";
+  ::setenv("TSAN_OPTIONS",
+           ((before.empty() ? before : before + ":") + "suppressions=" + suppressions).c_str(), 1);
+  // The file goes with the folder: later children must not look for it.
+  struct RestoreOptions {
+    std::string value;
+    bool had;
+    ~RestoreOptions() {
+      if (had) {
+        ::setenv("TSAN_OPTIONS", value.c_str(), 1);
+      } else {
+        ::unsetenv("TSAN_OPTIONS");
+      }
+    }
+  } restore{before, tsan != nullptr};
 
   ArvtoolProcess sim({"simulate", "--link", folder.path("ecm")}, folder.path("sim.out"),
                      folder.path("sim.err"));
