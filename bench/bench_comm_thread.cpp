@@ -18,7 +18,6 @@
 #include "acquisition/comm_thread.h"
 #include "acquisition/log_recorder.h"
 #include "config/settings.h"
-#include "platform/dialogs.h"
 #include "sim/ecm_simulator.h"
 #include "sim/engine_model.h"
 
@@ -81,9 +80,8 @@ void BM_CommThreadRecordingStream(benchmark::State& state) {
 
     arv::RingBuffer ring;
     arv::Settings settings;
-    arv::RecordingDialogs dialogs;
     arv::CommThread comm(ring, arv::systemClock());
-    arv::LogRecorder recorder(comm, dialogs, arv::systemClock());
+    arv::LogRecorder recorder(comm, arv::systemClock());
     arv::CommCallbacks callbacks;
     callbacks.logWriteError = [&recorder] { recorder.handleWriteError(); };
     comm.setCallbacks(std::move(callbacks));
