@@ -8,8 +8,9 @@ void PlaybackProgress::create(ControlFactory& factory, int range) {
       factory.createProgressBar(kProgressBarId, kProgressBarRect);
   bar->setRange(0, range);
   bar->setStep(1);
-  bar->setPosition(0);
   std::lock_guard<std::mutex> lock(mutex_);
+  bar->setPosition(earlySteps_);
+  earlySteps_ = 0;
   bar_ = std::move(bar);
 }
 
@@ -18,6 +19,7 @@ void PlaybackProgress::destroy() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     bar = std::move(bar_);
+    earlySteps_ = 0;
   }
 }
 
@@ -28,7 +30,11 @@ bool PlaybackProgress::exists() const {
 
 void PlaybackProgress::step() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (bar_) bar_->stepIt();
+  if (bar_) {
+    bar_->stepIt();
+  } else {
+    ++earlySteps_;
+  }
 }
 
 int PlaybackProgress::position() const {

@@ -18,7 +18,8 @@ class PlaybackProgress {
   void create(ControlFactory& factory, int range);
   void destroy();
   bool exists() const;
-  // Display thread (any thread): one step; nothing while no bar exists.
+  // Display thread (any thread): one step. Steps taken before the bar exists (the display thread
+  // starts playing as soon as the log opens) are kept and shown when it is created.
   void step();
   int position() const;  // -1 without a bar
 
@@ -26,6 +27,7 @@ class PlaybackProgress {
   // Held while stepping, so that the bar cannot be removed under the display thread.
   mutable std::mutex mutex_;
   std::unique_ptr<ProgressControl> bar_;
+  int earlySteps_ = 0;
 };
 
 }  // namespace arv
