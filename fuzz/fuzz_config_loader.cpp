@@ -11,14 +11,11 @@
 #include "config/config_table.h"
 #include "config/number_text.h"
 #include "config/settings.h"
+#include "fuzz_support.h"
 
 namespace {
 
-void check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using arv::fuzz::check;
 
 // Loads TEXT into built-in settings and returns the lines a save would write.
 std::string loadAndWrite(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "acquisition/frame_reader.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ class NoSleepClock : public arv::Clock {
   arv::LocalTime localTime() override { return {2024, 1, 1, 0, 0, 0}; }
 };
 
-void check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using arv::fuzz::check;
 
 // Reads until NoMoreBytes; limit bounds the reads, since each one consumes at least a byte.
 void readToEnd(arv::FrameSource& source, size_t limit) {

@@ -2,7 +2,9 @@
 // programmed, verified and read back, and each loader fault ends the run at its step.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -198,6 +200,36 @@ TEST_F(FlashSimulate, aFileGivenAsThePortIsNeitherFlashedNorWrittenTo) {
   EXPECT_NE(flash({"program", "--bank", "1", folder.path("image.bin")}), 0);
   EXPECT_NE(tool->err().find(folder.path("ecm")), std::string::npos) << tool->err();
   EXPECT_EQ(test::readByteFile(folder.path("ecm")), victim);
+}
+
+// A read that fails leaves the file it was to replace as it was; one that succeeds replaces it
+// whole, keeping its permissions, and leaves nothing else beside it.
+TEST_F(FlashSimulate, aReadReplacesAnExistingFileOnlyWhenItSucceeds) {
+  const std::string folderOut = folder.path("out");
+  std::filesystem::create_directory(folderOut);
+  const std::string target = folderOut + "/cal.bin";
+  const auto filesInFolder = [&folderOut] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folderOut)) ++n;
+    return n;
+  };
+  test::writeTextFile(target, "my only copy of this calibration");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+  ASSERT_NO_FATAL_FAILURE(startSimulator({"--loader-nak"}));
+  EXPECT_EQ(flash({"read", "--bank", "2", target}), 1) << tool->err();
+  EXPECT_EQ(test::readTextFile(target), "my only copy of this calibration");
+  EXPECT_EQ(filesInFolder(), 1u);
+  TearDown();
+  sim.reset();
+
+  ASSERT_NO_FATAL_FAILURE(startSimulator({}));
+  ASSERT_EQ(flash({"read", "--bank", "2", target}), 0) << tool->err();
+  EXPECT_EQ(test::readByteFile(target).size(), kFlashImageSize);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(filesInFolder(), 1u);
 }
 
 }  // namespace
