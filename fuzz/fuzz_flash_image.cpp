@@ -20,18 +20,26 @@ using arv::fuzz::Bytes;
 
 using arv::fuzz::check;
 
+// Sized first: GCC's -O2 bounds check misreads a vector grown from a short initializer list.
 Bytes framed(uint8_t letter, const Bytes& payload) {
-  Bytes reply{arv::kReplyLead, letter};
-  reply.insert(reply.end(), payload.begin(), payload.end());
+  Bytes reply(payload.size() + 4);
+  reply[0] = arv::kReplyLead;
+  reply[1] = letter;
+  std::copy(payload.begin(), payload.end(), reply.begin() + 2);
   const uint16_t sum = arv::replyChecksum(letter, payload.data(), static_cast<int>(payload.size()));
-  reply.push_back(static_cast<uint8_t>(sum >> 8));
-  reply.push_back(static_cast<uint8_t>(sum & 0xFF));
+  reply[reply.size() - 2] = static_cast<uint8_t>(sum >> 8);
+  reply[reply.size() - 1] = static_cast<uint8_t>(sum & 0xFF);
   return reply;
 }
 
 Bytes acknowledge(uint8_t type, uint8_t bank, uint8_t page, uint8_t echo) {
-  Bytes payload{type, bank, page, 0, echo, 0};
-  payload.resize(12, 0x20);
+  Bytes payload(12, 0x20);
+  payload[0] = type;
+  payload[1] = bank;
+  payload[2] = page;
+  payload[3] = 0;
+  payload[4] = echo;
+  payload[5] = 0;
   return framed('A', payload);
 }
 
@@ -54,8 +62,9 @@ struct AcceptingLoader {
         std::copy(data.begin() + 1, data.end(), bank.begin() + data[0] * 128);
         return acknowledge(7, infoBank, data[0], 0);
       case 1: {
-        Bytes payload{data[0]};
-        payload.insert(payload.end(), bank.begin(), bank.end());
+        Bytes payload(bank.size() + 1);
+        payload[0] = data[0];
+        std::copy(bank.begin(), bank.end(), payload.begin() + 1);
         return framed('C', payload);
       }
       default:
