@@ -17,7 +17,6 @@
 #include "config/settings.h"
 #include "decoding/adc_channels.h"
 #include "fuzz_support.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -77,24 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   arv::FrameSource source(*ring, clock);
   arv::ChannelState channels;
   arv::setUpChannels(channels, settings);
-  arv::RecordingDialogs dialogs;
-  arv::AnalysisContext context{settings, source, channels, dialogs, nullptr};
+  arv::AnalysisContext context{settings, source, channels, nullptr};
 
   std::FILE* lines = std::tmpfile();
   check(lines != nullptr, "tmpfile");
-  long count = -1;
-  check(arv::buildAnalysisFile(log, lines, context, &count) == 0, "the analysis file failed");
+  const arv::AnalysisBuildResult built = arv::buildAnalysisFile(log, lines, context);
+  check(built.ok() && !built.message, "the analysis file failed");
   const std::string analysis = readStream(lines);
   std::fclose(lines);
-  check(count >= 0 && static_cast<size_t>(count) * arv::kAnalysisLineSize == analysis.size(),
+  check(built.lines >= 0 &&
+            static_cast<size_t>(built.lines) * arv::kAnalysisLineSize == analysis.size(),
         "line count");
+  check(built.knockCounts.size() == static_cast<size_t>(built.lines),
+        "a knock count for each line");
   checkAnalysisFile(analysis);
 
   std::FILE* dump = std::tmpfile();
   check(dump != nullptr, "tmpfile");
-  check(arv::writeLogDumpTo(log, dump, context) == 0, "the dump failed");
+  const arv::LogDumpResult dumped = arv::writeLogDumpTo(log, dump, context);
+  check(dumped.ok(), "the dump of a readable log failed or was reported");
   checkDump(readStream(dump));
   std::fclose(dump);
-  check(dialogs.messages.empty(), "a readable log was reported");
   return 0;
 }
