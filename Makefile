@@ -51,16 +51,18 @@ bench: deps
 	$(CMAKE) --build build/bench -j $(JOBS)
 	sh scripts/run-bench build/bench
 
-# Each fuzzer runs FUZZ_SECONDS under ASan/UBSan, FUZZ_JOBS of them at a time; not part of
+# Each fuzzer runs FUZZ_SECONDS under ASan/UBSan, FUZZ_JOBS of them at a time, each as FUZZ_FORKS
+# workers (FUZZ_TARGETS picks some); not part of
 # `make test` (which replays their corpora). Optimised, as libFuzzer needs for its speed.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
+FUZZ_FORKS ?= 1
 fuzz: deps
 	CC=clang CXX=clang++ $(CMAKE) $(GEN) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DARV_BUILD_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_BUILD_GUI=OFF \
 	  -DARV_SANITIZE="address;undefined"
 	$(CMAKE) --build build/fuzz -j $(JOBS)
-	FUZZ_JOBS=$(FUZZ_JOBS) sh scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+	FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_FORKS=$(FUZZ_FORKS) FUZZ_TARGETS="$(FUZZ_TARGETS)" sh scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 # Everything, tests and benchmarks too, as a release is built: -O2 with warnings as errors.
 WERROR_DIR := build/werror

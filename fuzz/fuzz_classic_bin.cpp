@@ -21,7 +21,10 @@ std::vector<uint8_t> readAll(const std::string& path) {
   std::vector<uint8_t> bytes;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   check(f != nullptr, "new image cannot be read");
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) bytes.push_back(static_cast<uint8_t>(c));
+  uint8_t buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   std::fclose(f);
   return bytes;
 }
@@ -39,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check((checked.revision == -2) == !checked.text.empty(), "message without refusal");
 
   arv::Settings settings;
-  // Smoothing an arbitrary table is slow; a few inputs in sixteen take that path too.
-  settings.smoothFac = size > 0 && (data[0] & 0x0F) == 0 ? data[0] % 21 : 0;
+  // No smoothing: the spline fit costs a hundred times the rest of an input and, once found,
+  // its inputs crowd the corpus; the smoother has its own tests against an independent fit.
+  settings.smoothFac = 0;
   auto state = std::make_unique<arv::VeLearnState>(settings);
   check(arv::ReadBinVe(*state, source) == 0, "a readable image was not read");
   arv::ClearVeLearn(*state);

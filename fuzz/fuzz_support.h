@@ -19,11 +19,19 @@ inline void check(bool ok, const char* what) {
   std::abort();
 }
 
-// A fresh folder under /tmp for the whole run, removed at exit. Kept on the heap: the exit
-// handler runs after static strings are gone.
+// Where the scratch folder goes: TMPDIR when set, else memory (/dev/shm) when the machine has
+// it, since creating and truncating the input file on a disk costs more than most targets' work.
+inline std::string scratchRoot() {
+  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') return tmp;
+  if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  return "/tmp";
+}
+
+// A fresh folder for the whole run, removed at exit. Kept on the heap: the exit handler runs
+// after static strings are gone.
 inline const std::string& scratchFolder() {
   static const std::string* folder = [] {
-    std::string pattern = "/tmp/arv_fuzz_XXXXXX";
+    std::string pattern = scratchRoot() + "/arv_fuzz_XXXXXX";
     check(::mkdtemp(pattern.data()) != nullptr, "no scratch folder");
     std::atexit([] {
       std::error_code ignored;

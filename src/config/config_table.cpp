@@ -18,6 +18,21 @@ constexpr std::array<uint16_t, kConfigRowCount> makeKeyOrder() {
 
 constexpr std::array<uint16_t, kConfigRowCount> kKeyOrder = makeKeyOrder();
 
+// The keys themselves in that order, measured once: a lookup runs for every line read.
+struct KeyedRow {
+  std::string_view key;
+  uint16_t row;
+};
+
+constexpr std::array<KeyedRow, kConfigRowCount> makeKeyIndex() {
+  std::array<KeyedRow, kConfigRowCount> index{};
+  for (size_t i = 0; i < index.size(); ++i)
+    index[i] = {ConfigTable[kKeyOrder[i]].key(), kKeyOrder[i]};
+  return index;
+}
+
+constexpr std::array<KeyedRow, kConfigRowCount> kKeyIndex = makeKeyIndex();
+
 }  // namespace
 
 ConfigField fieldOf(Settings& settings, const ConfigRow& row) {
@@ -49,11 +64,10 @@ ConfigField fieldOf(Settings& settings, const ConfigRow& row) {
 }
 
 const ConfigRow* findConfigRow(std::string_view key) {
-  auto at =
-      std::lower_bound(kKeyOrder.begin(), kKeyOrder.end(), key,
-                       [](uint16_t row, std::string_view k) { return ConfigTable[row].key() < k; });
-  if (at == kKeyOrder.end() || ConfigTable[*at].key() != key) return nullptr;
-  return &ConfigTable[*at];
+  auto at = std::lower_bound(kKeyIndex.begin(), kKeyIndex.end(), key,
+                             [](const KeyedRow& r, std::string_view k) { return r.key < k; });
+  if (at == kKeyIndex.end() || at->key != key) return nullptr;
+  return &ConfigTable[at->row];
 }
 
 }  // namespace arv
