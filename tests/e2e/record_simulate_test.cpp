@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -241,12 +242,21 @@ TEST_F(RecordSimulate, aPortThatIsNoTerminalIsRefusedAtOnceAndLeftAsItWas) {
   EXPECT_EQ(rec->err(), "arvtool: " + victim +
                             " is not a serial port (no terminal device); refused as the port\n");
   EXPECT_EQ(test::readTextFile(victim), content);
+  EXPECT_FALSE(std::filesystem::exists(folder.path("log.dat")));
 }
 
-TEST_F(RecordSimulate, aPortThatNeverOpensEndsWithOneLineAndAnErrorStatus) {
+// Nothing of a recording that never started stays behind: no new log, and an existing log
+// without the time record this run appended to it.
+TEST_F(RecordSimulate, aPortThatNeverOpensEndsWithOneLineAndAnErrorStatusAndNoLog) {
   EXPECT_EQ(record({"-o", folder.path("log.dat"), "--seconds", "1"}, 10000), 2);
   EXPECT_EQ(rec->err(), "arvtool: cannot open " + folder.path("ecm") +
                             ": No such file or directory (the port never opened)\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.path("log.dat")));
+
+  const std::string earlier(3000, 'e');
+  test::writeTextFile(folder.path("old.dat"), earlier);
+  EXPECT_EQ(record({"-o", folder.path("old.dat"), "--seconds", "1"}, 10000), 2);
+  EXPECT_EQ(test::readTextFile(folder.path("old.dat")), earlier);
 }
 
 TEST_F(RecordSimulate, numbersOutOfRangeAreRefusedBeforeAnythingStarts) {

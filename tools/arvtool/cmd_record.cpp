@@ -1,6 +1,7 @@
 // arvtool record: the communication thread and the log recorder without a window. Opens the
 // link, starts the stream, records a data log (with marks on a timer), and stops cleanly.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -123,6 +124,33 @@ void printLinkEvent(const LinkEvent& e) {
   std::fflush(stdout);
 }
 
+// The log as it was before this run: a recording whose port never opened gives the user back
+// exactly that (no new file, or the old one without the time record appended to it).
+struct LogBefore {
+  enum class Kind { Missing, Regular, Other } kind = Kind::Other;
+  off_t size = 0;
+};
+
+LogBefore logBefore(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return {errno == ENOENT ? LogBefore::Kind::Missing : LogBefore::Kind::Other, 0};
+  }
+  if (!S_ISREG(st.st_mode)) return {};  // a device such as /dev/full is left alone
+  return {LogBefore::Kind::Regular, st.st_size};
+}
+
+void undoLogHead(const std::string& path, const LogBefore& before) {
+  if (before.kind == LogBefore::Kind::Missing) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  } else if (before.kind == LogBefore::Kind::Regular &&
+             ::truncate(path.c_str(), before.size) != 0) {
+    std::printf("cannot take the time record back out of %s: %s\n", path.c_str(),
+                std::strerror(errno));
+  }
+}
+
 // Frames found in the ring while recording; the log itself holds the raw bytes.
 struct FrameCounts {
   int good = 0;
@@ -181,6 +209,7 @@ int runRecord(const Args& args) {
 
   const std::atomic<bool>& stop = installStopSignals();
   comm.start();
+  const LogBefore before = logBefore(r.output);
   if (LogResult opened = recorder.open(r.output, settings); !opened.ok()) {
     const int error = errno;
     comm.stop();
@@ -228,6 +257,7 @@ int runRecord(const Args& args) {
     return fail("writing " + r.output + " failed: " + oneLine(kLogWriteFailed.text));
   }
   if (!watch.everOpened.load()) {
+    undoLogHead(r.output, before);
     const std::string path = devicePathForPort(r.port);
     const int error = watch.lastError.load();
     if (error == 0) return fail("the port " + path + " never opened");
