@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kSliceMs = 20;      // pauses are cut into slices so that stop() is prompt
 constexpr int kIdleWaitMs = 200;  // upper bound of one idle wait; requests wake the thread
+constexpr int kSlotWaitMs = 250;  // how long a stop command waits for the packet before it to go
 // After bytes came, the port is left alone this long so that the next read finds a batch: at
 // 57600 baud that is about 46 bytes, far below the driver's queue, and requests still wake the
 // thread at once.
@@ -77,6 +78,11 @@ std::string CommThread::portPath() const {
 
 void CommThread::requestLinkState(LinkState state, const std::optional<std::string>& portName) {
   if (state != LinkState::Open && portOpen()) {
+    // The one outgoing slot is still taken while the packet before (the start command, just
+    // after the port opened) is being written; the stop must not be refused for that.
+    for (int waited = 0; outgoing_.pending() > 0 && waited < kSlotWaitMs; waited += 5) {
+      clock_.sleepMs(5);
+    }
     commands_.streamControl(0);
     clock_.sleepMs(100);
   }
