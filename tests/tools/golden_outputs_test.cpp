@@ -1,6 +1,7 @@
 // The outputs of the log commands over a set of synthetic logs, pinned by digest: every byte of
-// decode, analyze, dump (both forms, both header forms), knock, trip and quarter stays as it was
-// when the digests were recorded. A mismatch prints the new table row to compare or re-record.
+// decode, analyze, dump (both forms, both header forms), knock, trip, quarter and graph stays as
+// it was when the digests were recorded. A mismatch prints the new table row to compare or
+// re-record.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -55,6 +56,7 @@ constexpr GoldenCommand kCommands[] = {
     {"trip", "trip", false},
     {"quarter-0", "quarter --start 0", false},
     {"quarter-400", "quarter --start 400", false},
+    {"graph", "graph -o", true},
 };
 
 struct Golden {
@@ -78,6 +80,7 @@ constexpr Golden kGolden[] = {
     {"drive/builtin/trip", 0x9b5408ad36116251ull, 147},
     {"drive/builtin/quarter-0", 0x652ad60f67d0a50eull, 212},
     {"drive/builtin/quarter-400", 0x96d4b9d2a0b40ff8ull, 210},
+    {"drive/builtin/graph", 0xcbc1344f78aca059ull, 389250},
     {"drive/variant/decode", 0xba58721b1e7f685cull, 2156876},
     {"drive/variant/analyze", 0xcbd493d5be6290fbull, 432185},
     {"drive/variant/dump", 0xca42eac12923b7b7ull, 917900},
@@ -91,6 +94,7 @@ constexpr Golden kGolden[] = {
     {"drive/variant/trip", 0x46a325d9197d05c9ull, 147},
     {"drive/variant/quarter-0", 0xf6a6f7e3915b81d0ull, 212},
     {"drive/variant/quarter-400", 0xb49e65f02a60eb17ull, 210},
+    {"drive/variant/graph", 0x55b1ae8a83944b19ull, 389234},
     {"idle/builtin/decode", 0x0cda3774fc4627cfull, 477510},
     {"idle/builtin/analyze", 0x94ad69ec4717c5beull, 108455},
     {"idle/builtin/dump", 0xdd9cf91245901a06ull, 218307},
@@ -104,6 +108,7 @@ constexpr Golden kGolden[] = {
     {"idle/builtin/trip", 0x647ceee43e6b688dull, 139},
     {"idle/builtin/quarter-0", 0xf20ff3b1ab7e4163ull, 205},
     {"idle/builtin/quarter-400", 0xdc10f774083fd9a7ull, 205},
+    {"idle/builtin/graph", 0xd02345e83de3d216ull, 364524},
     {"idle/variant/decode", 0x7504de499b74902eull, 533440},
     {"idle/variant/analyze", 0x147e7aa11055a4c9ull, 108455},
     {"idle/variant/dump", 0x72120c89cb7250b2ull, 229890},
@@ -117,6 +122,7 @@ constexpr Golden kGolden[] = {
     {"idle/variant/trip", 0x6bbb97b54d6f71fbull, 140},
     {"idle/variant/quarter-0", 0xf20ff3b1ab7e4163ull, 205},
     {"idle/variant/quarter-400", 0xdc10f774083fd9a7ull, 205},
+    {"idle/variant/graph", 0x7f9d1bf034629656ull, 364497},
     {"wot/builtin/decode", 0xc022656a2a32b6dbull, 694185},
     {"wot/builtin/analyze", 0xe2c8af406855ecf8ull, 160993},
     {"wot/builtin/dump", 0x105d50dc0dc507c8ull, 324978},
@@ -130,6 +136,7 @@ constexpr Golden kGolden[] = {
     {"wot/builtin/trip", 0x6dae148ee1c170c7ull, 142},
     {"wot/builtin/quarter-0", 0x341f5425220b8453ull, 211},
     {"wot/builtin/quarter-400", 0xde6a7e9273566a0eull, 208},
+    {"wot/builtin/graph", 0x411e650e1ffadeacull, 374118},
     {"wot/variant/decode", 0x765ed5355701298dull, 785293},
     {"wot/variant/analyze", 0x64b23cf0f44fb32eull, 160993},
     {"wot/variant/dump", 0x37c5ff8df4dc2d03ull, 342193},
@@ -143,6 +150,7 @@ constexpr Golden kGolden[] = {
     {"wot/variant/trip", 0xe60d5573d0361d27ull, 143},
     {"wot/variant/quarter-0", 0xd5887b7ea6350986ull, 211},
     {"wot/variant/quarter-400", 0x2635837cc1e12f8bull, 208},
+    {"wot/variant/graph", 0xf1ee2d9bb7763f57ull, 373859},
 };
 // clang-format on
 
