@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "analysis/analysis_build.h"
 #include "config/config_file.h"
@@ -84,14 +85,14 @@ AnalysisToolSession::AnalysisToolSession(const Settings& loaded)
   setUpChannels(channels_, settings_);
 }
 
-std::optional<std::string> AnalysisToolSession::buildLines(const std::string& log) {
+std::optional<AnalysisToolLines> AnalysisToolSession::buildLines(const std::string& log) {
   char* data = nullptr;
   size_t size = 0;
   std::FILE* memory = ::open_memstream(&data, &size);
   if (memory == nullptr) return std::nullopt;
-  const AnalysisBuildResult built = buildAnalysisFile(log, memory, context_);
+  AnalysisBuildResult built = buildAnalysisFile(log, memory, context_);
   std::fclose(memory);
-  std::string lines(data, size);
+  AnalysisToolLines lines{std::string(data, size), std::move(built.knockCounts)};
   std::free(data);
   report(built.message);
   if (!built.ok()) return std::nullopt;

@@ -2,6 +2,7 @@
 // the program-wide pieces the log analysis reads, with messages printed to stderr.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ std::optional<AnalysisToolArgs> parseAnalysisToolArgs(const Args& args,
 // file keeps the built-in values). After fail() returns nothing when the file cannot be loaded.
 std::optional<Settings> loadAnalysisToolSettings(const AnalysisToolArgs& args);
 
+// The analysis lines of a log built in memory, with the ECM's knock counter of each line's frame
+// (which the lines do not print; the log graph draws its knock events from it).
+struct AnalysisToolLines {
+  std::string text;
+  std::vector<uint16_t> knockCounts;
+};
+
 // Settings, channels and frame source for one command run, and the printing of the messages the
 // log analysis hands back ("CAPTION: TEXT" on stderr, as the program would show them).
 class AnalysisToolSession {
@@ -48,8 +56,8 @@ class AnalysisToolSession {
   explicit AnalysisToolSession(const Settings& loaded);
   AnalysisContext& context() { return context_; }
   Settings& settings() { return settings_; }
-  // The analysis lines of the log, built in memory; nothing after a problem (reported).
-  std::optional<std::string> buildLines(const std::string& log);
+  // The analysis lines of the log in one pass; nothing after a problem (reported).
+  std::optional<AnalysisToolLines> buildLines(const std::string& log);
   void report(const std::vector<UserMessage>& messages);
   void report(const std::optional<UserMessage>& message);
   bool reportedProblems() const { return reported_; }

@@ -10,7 +10,6 @@
 
 #include "analysis/analysis_build.h"
 #include "analysis/log_graph/graph_painter.h"
-#include "analysis/log_graph/knock_counts.h"
 #include "analysis_tool.h"
 #include "platform/svg_canvas.h"
 
@@ -128,12 +127,10 @@ int runGraph(const Args& args) {
   if (!settings) return 2;
 
   AnalysisToolSession session(*settings);
-  std::optional<std::string> lines = session.buildLines(parsed->analysis.log);
+  std::optional<AnalysisToolLines> lines = session.buildLines(parsed->analysis.log);
   if (!lines) return 1;
-  const std::optional<std::vector<uint16_t>> knock =
-      collectKnockCounts(parsed->analysis.log, session.context().source);
-  MemoryLineStore store(std::move(*lines));
-  const GraphSeries series = GraphSeries::fromLines(store, knock.value_or(std::vector<uint16_t>{}));
+  MemoryLineStore store(std::move(lines->text));
+  const GraphSeries series = GraphSeries::fromLines(store, lines->knockCounts);
   if (series.lineCount() == 0) return fail(parsed->analysis.log + " holds no good frame");
 
   GraphView view(series.lineCount());

@@ -23,15 +23,15 @@ int runQuarter(const Args& args) {
   if (!settings) return 2;
 
   AnalysisToolSession session(*settings);
-  std::optional<std::string> lines = session.buildLines(parsed->log);
+  std::optional<AnalysisToolLines> lines = session.buildLines(parsed->log);
   if (!lines) return 1;
-  const long count = static_cast<long>(lines->size()) / kAnalysisLineSize;
+  const long count = static_cast<long>(lines->text.size()) / kAnalysisLineSize;
   const long start = *parsed->start;
   if (start >= count) {
     return fail("start line " + std::to_string(start) + " is past the last line (" +
                 std::to_string(count) + " lines)");
   }
-  MemoryLineStore store(std::move(*lines));
+  MemoryLineStore store(std::move(lines->text));
   const QuarterMileResult r = computeQuarterMile(store, start, settings->kphOrMph == 1);
   const QuarterMileScale scale = quarterMileScale(r);
   std::printf("zeroToSixty %.6f\n", r.zeroToSixty);
