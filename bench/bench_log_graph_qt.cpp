@@ -2,7 +2,6 @@
 // the whole-log zoom and zoomed in, through the Qt canvas the window uses.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_canvas.h"
+#include "qt_bench_main.h"
 #include "sim/synth_log.h"
 
 namespace {
@@ -73,11 +73,4 @@ BENCHMARK(redrawOneMinute)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return arv::bench::runQtBenchmarks(argc, argv); }
