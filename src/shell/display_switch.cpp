@@ -122,15 +122,9 @@ void Shell::switchToFlash() {
 
 // Neither the flash nor the analysis display plays a log back or learns.
 void Shell::stopPlaybackAndLearning() {
-  Program& p = program_;
-  if (p.playback.playing()) {
-    p.playback.stop();
-    p.progress.destroy();
-    p.dispatch.resetLatch();
-    showPlaybackMenu(false);
-  }
+  endPlayingLog();
   VeLearnShell learn = veLearnShell();
-  StopVeLearn(p.veLearn, learn);
+  StopVeLearn(program_.veLearn, learn);
 }
 
 void Shell::destroyFloatingWindows() {

@@ -108,6 +108,9 @@ class Shell {
   void closeDataLog();
   void startPlayback();
   void stopPlayback();
+  // Stops a log that plays back, its progress bar and latch, and puts the menu back; false when
+  // none was playing.
+  bool endPlayingLog();
   bool selectPort(int id);
   void switchLive(DisplayMode target);
   void switchToFlash();

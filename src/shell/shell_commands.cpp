@@ -165,15 +165,19 @@ void Shell::startPlayback() {
   }
 }
 
+bool Shell::endPlayingLog() {
+  Program& p = program_;
+  if (!p.playback.playing()) return false;
+  p.playback.stop();
+  p.progress.destroy();
+  p.dispatch.resetLatch();
+  showPlaybackMenu(false);
+  return true;
+}
+
 void Shell::stopPlayback() {
   Program& p = program_;
-  if (p.playback.playing()) {
-    p.playback.stop();
-    p.progress.destroy();
-    p.dispatch.resetLatch();
-    showPlaybackMenu(false);
-    surface_.invalidate(true);
-  }
+  if (endPlayingLog()) surface_.invalidate(true);
   strip_.destroy(p.state.displayMode.load());
   p.tripModule.resetRun();
   if (!portOpen()) ReopenPort();
