@@ -212,6 +212,13 @@ int pulsesPerMile(const uint8_t* payload, const EcmConfig& ecm) {
   return static_cast<int>(std::lround(920920.0 / word));
 }
 
+bool hasStatusBit(const EngineValues& values, std::string_view text) {
+  for (int n = 0; n < kStatusBitCount; ++n) {
+    if (text == kStatusBits[n].setText) return (values.statusBits & (uint32_t{1} << n)) != 0;
+  }
+  return false;
+}
+
 EngineValues decodeEngineValues(const uint8_t* p, const DecodeUnits& units) {
   static_assert(kStatusBitCount <= 32, "status bits must fit EngineValues::statusBits");
   EngineValues v;
@@ -257,6 +264,13 @@ EngineValues decodeEngineValues(const uint8_t* p, const DecodeUnits& units) {
   for (int n = 0; n < kStatusBitCount; ++n) {
     if (statusBitSet(p, kStatusBits[n])) v.statusBits |= uint32_t{1} << n;
   }
+  v.rpmCount = p[kRpmByteB];
+  v.highRpmCount = p[kRpmByteD];
+  v.boostCount = p[kBoost];
+  v.coolantCode = p[kCoolantTemp];
+  v.vssCount = p[kVssCount];
+  v.fuelCount = p[kFuelCounter];
+  v.flowConstant = p[kFlowConstant];
   return v;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "decoding/ecm_config.h"
 
@@ -145,7 +146,19 @@ struct EngineValues {
   const char* gear = "";
   int pulsesPerMile = 0;
   uint32_t statusBits = 0;  // bit n set: kStatusBits[n] is set in the payload
+  // Counts that statistics and learning take as they are.
+  int rpmCount = 0;      // byte 28: RPM / 25, VE learn's fine row
+  int highRpmCount = 0;  // byte 243: RPM / 31.25 above the range of byte 28
+  int boostCount = 0;    // byte 44: not 0 while in boost on a 2- or 3-bar sensor
+  int coolantCode = 0;   // byte 227: CTS before its conversion to a temperature scale
+  int vssCount = 0;      // byte 166: rolling speed-sensor counter
+  int fuelCount = 0;     // byte 241: rolling fuel counter
+  int flowConstant = 0;  // byte 249: fuel-flow constant
 };
+
+// Whether the status bit whose set text is text ("PE", "AE", ...) is set in the frame; false for
+// a text that no bit shows while set.
+bool hasStatusBit(const EngineValues& values, std::string_view text);
 
 // Decodes every value with the frame's own ECM configuration.
 EngineValues decodeEngineValues(const uint8_t* payload, const DecodeUnits& units);

@@ -3,11 +3,6 @@
 
 #include <algorithm>
 
-#include "acquisition/data_frame.h"
-#include "decoding/ecm_config.h"
-#include "decoding/engine_values.h"
-#include "decoding/payload_fields.h"
-
 namespace arv {
 namespace {
 
@@ -33,9 +28,7 @@ void clearData(KnockGrid& g) {
 uint32_t limited(uint32_t value) { return std::min(value, kKnockCellLimit); }
 
 // Rounded MAP of the display scale, never above 100.
-int roundedMap(const uint8_t* payload) {
-  return std::min(static_cast<int>(mapDisplayKpa(payload) + 0.5), 100);
-}
+int roundedMap(double mapDisplay) { return std::min(static_cast<int>(mapDisplay + 0.5), 100); }
 
 // kPa above atmosphere from the 2- or 3-bar reading; 0 with a 1-bar sensor or without boost.
 int boostKpaOf(double pressure, int mapSensorBars) {
@@ -45,11 +38,11 @@ int boostKpaOf(double pressure, int mapSensorBars) {
   return kpa > 0 ? kpa : 0;
 }
 
-// Enters one knock frame of d x 100 events with the frame's retard byte into a cell.
-void enterKnock(KnockSetGrids& set, KnockCell at, uint16_t events, int retardByte) {
+// Enters one knock frame of d x 100 events with the frame's retard, degrees, into a cell.
+void enterKnock(KnockSetGrids& set, KnockCell at, uint16_t events, double retard) {
   uint32_t& counts = set.counts.cell[at.row][at.column];
   counts = limited(counts + events);
-  const int hundredths = static_cast<int>(retardByte * scale::kRetardDegPerCount * 100);
+  const int hundredths = static_cast<int>(retard * 100);
   if (hundredths <= 0) return;
   const uint32_t r = limited(static_cast<uint32_t>(hundredths) + 50);
   uint32_t& average = set.average.cell[at.row][at.column];
@@ -119,21 +112,20 @@ int knockEvents(uint16_t previous, uint16_t counter) {
   return d / 63;
 }
 
-bool KnockFrame(KnockMap& map, const uint8_t* payload, bool active, bool engineRunning,
+bool KnockFrame(KnockMap& map, const EngineValues& v, bool active, bool engineRunning,
                 int frameSkipCount) {
   std::lock_guard<std::mutex> lock(map.mutex);
-  const EcmConfig ecm = ecmConfigFrom(payload);
-  map.engineSpeed = engineRpm(payload, ecm);
+  const EcmConfig& ecm = v.ecm;
+  map.engineSpeed = v.rpm;
   map.mapSensorBars = ecm.mapSensorBars;
   map.engineRunning = engineRunning;
 
-  map.map = roundedMap(payload);
+  map.map = roundedMap(v.mapDisplay);
   map.shownMap = map.map;
-  const double pressure = mapKpa(payload, ecm);
-  map.boostKpa = boostKpaOf(pressure, ecm.mapSensorBars);
-  if (map.boostKpa > 0) map.shownMap = static_cast<int>(pressure + 0.5);
+  map.boostKpa = boostKpaOf(v.map, ecm.mapSensorBars);
+  if (map.boostKpa > 0) map.shownMap = static_cast<int>(v.map + 0.5);
 
-  const auto counter = static_cast<uint16_t>(knockCount(payload));
+  const auto counter = static_cast<uint16_t>(v.knkCt);
   if (engineRunning) {
     map.standardCell = standardKnockCell(map.engineSpeed, map.map);
     map.boostCell = boostKnockCell(map.engineSpeed, map.boostKpa, ecm.mapSensorBars);
@@ -143,12 +135,12 @@ bool KnockFrame(KnockMap& map, const uint8_t* payload, bool active, bool engineR
     if (events > 0) map.knockTotal.fetch_add(static_cast<uint16_t>(events));
     // Kept in 16 bits: only a counter step of more than 41000 in one frame wraps it.
     const auto scaled = static_cast<uint16_t>(events * 100);
-    map.inBoost = ecm.mapSensorBars > 1 && payload[field::kBoost] != 0;
+    map.inBoost = ecm.mapSensorBars > 1 && v.boostCount != 0;
     if (scaled > 0) {
       if (map.inBoost) {
-        enterKnock(map.boost, map.boostCell, scaled, payload[field::kRetard]);
+        enterKnock(map.boost, map.boostCell, scaled, v.rt);
       } else {
-        enterKnock(map.standard, map.standardCell, scaled, payload[field::kRetard]);
+        enterKnock(map.standard, map.standardCell, scaled, v.rt);
       }
     }
   } else {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "decoding/engine_values.h"
+
 namespace arv {
 
 // Every grid value stops here (shown as 255).
@@ -86,7 +88,7 @@ const KnockSetGrids& knockSet(const KnockMap& map, KnockSet set);
 
 // One decoded frame. Returns true when the live redraw is due: `active` (the knock display is
 // shown) and more than frameSkipCount frames since the last one.
-bool KnockFrame(KnockMap& map, const uint8_t* payload, bool active, bool engineRunning,
+bool KnockFrame(KnockMap& map, const EngineValues& values, bool active, bool engineRunning,
                 int frameSkipCount);
 
 // The frames now come from another stream (playback started or stopped, the port reopened).
@@ -99,7 +101,7 @@ void ClearKnockMap(KnockMap& map);
 void setKnockView(KnockMap& map, KnockView view);
 void setBoostView(KnockMap& map, KnockSet set);
 
-// The cells a payload falls into, exposed for the table's highlight and for tests.
+// The cells a frame falls into, exposed for the table's highlight and for tests.
 KnockCell standardKnockCell(int engineSpeed, int mapKpa);
 KnockCell boostKnockCell(int engineSpeed, int boostKpa, int mapSensorBars);
 

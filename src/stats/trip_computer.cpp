@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/data_frame.h"
-#include "decoding/ecm_config.h"
-#include "decoding/engine_values.h"
 #include "decoding/payload_fields.h"
 
 namespace arv {
@@ -35,14 +32,6 @@ double highRpmFuel(uint32_t step, uint32_t rpm, int threshold) {
 int shownInt(double value) {
   if (!(value > 0)) return 0;
   return static_cast<int>(std::min(value, 1e9));
-}
-
-uint32_t injectorConstant(const uint8_t* p) {
-  return p[field::kBasePulseConstant] + (p[field::kBasePulseConstant + 1] > 127 ? 1u : 0u);
-}
-
-const MapBar& currentBar(const TripComputer& trip) {
-  return trip.mapBarRecord[static_cast<size_t>(std::clamp(trip.mapSensorBars, 1, 3) - 1)];
 }
 
 void restartWarmUp(TripComputer& trip, int frameSkipCount) {
@@ -104,10 +93,9 @@ void computeValues(TripComputer& trip, int kphOrMph) {
   const int fuel = shownInt(gallons * 100 + 0.5);
   trip.shown.fuel = kph ? shownInt(fuel * kLitresPerGallon) : fuel;
   trip.shown.rpm = trip.engineSpeed;
-  trip.shown.pe = (trip.peByte & 0x80) != 0;
-  trip.shown.leanCruise = !trip.shown.pe && (trip.leanCruiseByte & 0x04) != 0;
-  const MapBar& bar = currentBar(trip);
-  trip.shown.mapBarValue = trip.mapByte * bar.scale + bar.offset;
+  trip.shown.pe = trip.pe;
+  trip.shown.leanCruise = !trip.pe && trip.leanCruise;
+  trip.shown.mapBarValue = trip.mapBarValue;
 }
 
 }  // namespace
@@ -119,28 +107,28 @@ TripComputer::TripComputer(const Settings& settings)
       bfrVssPpm(settings.bfrVssPpm),
       bfrFlwCnst(settings.bfrFlwCnst) {}
 
-bool TripFrame(TripComputer& trip, const uint8_t* payload, bool active, const TripFrameInputs& in) {
+bool TripFrame(TripComputer& trip, const EngineValues& v, bool active, const TripFrameInputs& in) {
   std::lock_guard<std::mutex> lock(trip.mutex);
-  const EcmConfig ecm = ecmConfigFrom(payload);
-  trip.engineSpeed = engineRpm(payload, ecm);
+  const EcmConfig& ecm = v.ecm;
+  trip.engineSpeed = v.rpm;
   trip.frameSkipCount = in.frameSkipCount;
   trip.frameCounter += 1;
   if (trip.frameCounter <= kTripIgnoredFrames) return false;
 
   std::move(trip.history.begin() + 1, trip.history.end(), trip.history.begin());
   TripHistoryEntry& newest = trip.history[kTripHistoryLength - 1];
-  newest = {payload[field::kVssCount], payload[field::kFuelCounter],
-            static_cast<uint32_t>(trip.engineSpeed), injectorConstant(payload)};
+  newest = {static_cast<uint32_t>(v.vssCount), static_cast<uint32_t>(v.fuelCount),
+            static_cast<uint32_t>(trip.engineSpeed), static_cast<uint32_t>(v.bpc)};
   trip.currentRpm = newest.rpm;
   trip.currentInjectorConstant = newest.injectorConstant;
 
-  trip.bfrFlwCnst = payload[field::kFlowConstant];
-  trip.bfrVssPpm = pulsesPerMile(payload, ecm);
+  trip.bfrFlwCnst = v.flowConstant;
+  trip.bfrVssPpm = v.pulsesPerMile;
   trip.cylinderCode = ecm.cylinderCode;
   trip.mapSensorBars = ecm.mapSensorBars;
-  trip.leanCruiseByte = payload[3];
-  trip.peByte = payload[13];
-  trip.mapByte = payload[currentBar(trip).source];
+  trip.leanCruise = hasStatusBit(v, "LeanCr");
+  trip.pe = hasStatusBit(v, "PE");
+  trip.mapBarValue = tripMapBarValue(v);
 
   if (!trip.warmedUp) {
     if (trip.frameCounter <= kTripWarmUpFrames) return false;
@@ -187,7 +175,7 @@ void ClearTrip(TripComputer& trip, int frameSkipCount) {
   trip.bfrFlwCnst = 0;
   trip.currentRpm = 0;
   trip.currentInjectorConstant = 0;
-  trip.leanCruiseByte = 0;
+  trip.leanCruise = false;
 }
 
 void ComputeTripValues(TripComputer& trip, int kphOrMph) {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "config/settings.h"
+#include "decoding/engine_values.h"
 #include "decoding/payload_fields.h"
 #include "stats/trip_digits.h"
 
@@ -20,10 +21,10 @@ constexpr double kLitresPerGallon = 3.785;
 constexpr double kEconomyLimit = 99.9;
 
 struct TripHistoryEntry {
-  uint32_t speedCount = 0;  // payload byte 166
-  uint32_t fuelCount = 0;   // payload byte 241
+  uint32_t speedCount = 0;  // EngineValues::vssCount
+  uint32_t fuelCount = 0;   // EngineValues::fuelCount
   uint32_t rpm = 0;
-  uint32_t injectorConstant = 0;  // byte 106, plus 1 when byte 107 is above 127
+  uint32_t injectorConstant = 0;  // EngineValues::bpc
 };
 
 // The trip display's MAP bar for one sensor kind: the fields of a bar gauge the display uses,
@@ -31,8 +32,6 @@ struct TripHistoryEntry {
 struct MapBar {
   const char* label;
   const char* units;
-  int source;  // payload byte
-  double scale, offset;
   int min, max, step;
   int x, y;
   int height;
@@ -41,15 +40,18 @@ struct MapBar {
   int lastTop = 0;
 };
 
-// One per MapSensorBars value 1, 2, 3.
+// One per MapSensorBars value 1, 2, 3: the one-bar bar shows the display-scale MAP, the others
+// the MAP reading of their sensor.
 inline constexpr std::array<MapBar, 3> kMapBarRecord = {{
-    {"MAP", "KPa", field::kMapDisplay, scale::kKpaPerCount, scale::kMapDisplayOffsetKpa, 20, 100,
-     20, 400, 300, 171},
-    {"MAP", "KPa", field::kMap, scale::kTwoBarKpaPerCount, scale::kTwoBarOffsetKpa, 20, 200, 20,
-     400, 95, 376},
-    {"MAP", "KPa", field::kMap, scale::kThreeBarKpaPerCount, scale::kThreeBarOffsetKpa, 20, 300, 40,
-     400, 95, 376},
+    {"MAP", "KPa", 20, 100, 20, 400, 300, 171},
+    {"MAP", "KPa", 20, 200, 20, 400, 95, 376},
+    {"MAP", "KPa", 20, 300, 40, 400, 95, 376},
 }};
+
+// The value the MAP bar of the frame's sensor shows.
+inline double tripMapBarValue(const EngineValues& values) {
+  return values.ecm.mapSensorBars > 1 ? values.map : values.mapDisplay;
+}
 
 // RPM above which the ECM's fuel counter under-reads, by CylinderCode.
 struct HighRpmRow {
@@ -123,9 +125,10 @@ struct TripComputer {
   int engineSpeed = 0;
   int cylinderCode = 0;
   int mapSensorBars = 1;
-  uint8_t leanCruiseByte = 0;  // payload byte 3
-  uint8_t peByte = 0;          // payload byte 13
-  uint8_t mapByte = 0;         // the byte of the current MAP bar record
+  bool leanCruise = false;  // status bit "LeanCr"
+  bool pe = false;          // status bit "PE"
+  // The current MAP bar's value; a zero reading on the one-bar scale before the first frame.
+  double mapBarValue = scale::kMapDisplayOffsetKpa;
   TripShown shown;
   std::array<MapBar, 3> mapBarRecord = kMapBarRecord;
   TripNumberDisplays displays;
@@ -135,7 +138,8 @@ struct TripComputer {
 
 // One decoded frame. Returns true when the live redraw is due; the shown values are then
 // already computed.
-bool TripFrame(TripComputer& trip, const uint8_t* payload, bool active, const TripFrameInputs& in);
+bool TripFrame(TripComputer& trip, const EngineValues& values, bool active,
+               const TripFrameInputs& in);
 
 // The engine stopped, or playback started or stopped: restart the warm-up.
 void ResetTripRun(TripComputer& trip, int frameSkipCount);

@@ -5,9 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "decoding/ecm_config.h"
-#include "decoding/engine_values.h"
-#include "decoding/payload_fields.h"
 #include "velearn/ve_learn_held.h"
 
 namespace arv {
@@ -19,8 +16,6 @@ constexpr int kMinLearnRpm = 400;
 constexpr uint32_t kMaxWidebandSample = 0x7FFFFFFF;
 
 int roundHalfUp(double v) { return static_cast<int>(v + 0.5); }
-
-bool bit(const uint8_t* p, int offset, uint8_t mask) { return (p[offset] & mask) != 0; }
 
 struct FrameValues {
   int map;
@@ -35,10 +30,10 @@ void storeSample(VeLearnState& s, uint32_t sample) {
 
 // The sample of BLM input, or false when the frame is rejected; `remember` tells whether its MAP
 // and TPS become the previous ones.
-bool blmSample(const uint8_t* p, uint32_t& sample, bool& remember) {
-  if (!bit(p, 14, 0x02)) return false;  // "BLM Ln" off
-  const int blm = blockLearn(p);
-  const int integ = integrator(p);
+bool blmSample(const EngineValues& e, uint32_t& sample, bool& remember) {
+  if (!hasStatusBit(e, "BLM Ln")) return false;
+  const int blm = e.blm;
+  const int integ = e.integrator;
   // The integrator moving against the block learn: the cell is still settling.
   if ((blm > 128 && integ < 124) || (blm < 128 && integ > 132)) {
     remember = false;
@@ -48,27 +43,29 @@ bool blmSample(const uint8_t* p, uint32_t& sample, bool& remember) {
   return true;
 }
 
-bool widebandFrameSample(VeLearnState& s, const uint8_t* p, double wideband, uint32_t& sample) {
-  if (bit(p, 14, 0x80)) return false;  // closed loop
-  if (blockLearn(p) != 128) {
+bool widebandFrameSample(VeLearnState& s, const EngineValues& e, double wideband,
+                         uint32_t& sample) {
+  if (hasStatusBit(e, "ClsdLp")) return false;
+  if (e.blm != 128) {
     s.blmWarning = true;
     return false;
   }
-  if (p[field::kCommandedAfr] == 0) {
+  if (e.afr == 0) {
     // Nothing to compare with; the frame still counts as taken.
     s.sampleAccepted = true;
     return false;
   }
-  sample = widebandSample(wideband, p[field::kCommandedAfr]);
+  sample = widebandSample(wideband, e.afr);
   return true;
 }
 
 // Runs the tests in their order and stores the sample of a frame that passes them all. Returns
 // whether the frame's MAP and TPS become the previous ones.
-bool learnFrame(VeLearnState& s, const uint8_t* p, const FrameValues& v, double wideband) {
-  const double cts = coolantTemp(p, DecodeUnits{s.settings.temperScale, 0, 0});
+bool learnFrame(VeLearnState& s, const EngineValues& e, const FrameValues& v, double wideband) {
+  // In the learning's own scale, which the window's limits are given in.
+  const double cts = temperatureFromCode(e.coolantCode, DecodeUnits{s.settings.temperScale, 0, 0});
   if (cts < s.settings.lrnLwr || cts > s.settings.lrnUpr) return true;
-  if (bit(p, 13, 0x40) || bit(p, 13, 0x10)) {  // AE or DE
+  if (hasStatusBit(e, "AE") || hasStatusBit(e, "DE")) {
     s.sampleHoldoff = kSampleHoldoffFrames;
     return true;
   }
@@ -79,15 +76,15 @@ bool learnFrame(VeLearnState& s, const uint8_t* p, const FrameValues& v, double 
   if (std::abs(v.map - s.previousMap) > kMaxMapStep) return true;
   if (std::abs(v.tps - s.previousTps) > kMaxTpsStep) return true;
   if (v.map < 20) return true;
-  if (p[field::kRpmByteB] * 25 < kMinLearnRpm) return true;
-  const int bars = ecmConfigFrom(p).mapSensorBars;
-  if ((bars == 2 || bars == 3) && p[field::kBoost] != 0) return false;  // in boost
+  if (e.rpmCount * 25 < kMinLearnRpm) return true;
+  const int bars = e.ecm.mapSensorBars;
+  if ((bars == 2 || bars == 3) && e.boostCount != 0) return false;  // in boost
 
   uint32_t sample = 0;
   bool remember = true;
   const bool taken = s.settings.lrnInp == static_cast<int>(LearnInput::Wideband)
-                         ? widebandFrameSample(s, p, wideband, sample)
-                         : blmSample(p, sample, remember);
+                         ? widebandFrameSample(s, e, wideband, sample)
+                         : blmSample(e, sample, remember);
   if (!taken) return remember;
   storeSample(s, sample);
   s.sampleAccepted = true;
@@ -109,8 +106,8 @@ bool displayMaintenance(VeLearnState& s, bool active) {
 
 }  // namespace
 
-uint32_t widebandSample(double preferredWideband, int afrByte) {
-  const double sample = std::trunc(preferredWideband / (afrByte / 10.0) * 128.0 + 0.5);
+uint32_t widebandSample(double preferredWideband, double commandedAfr) {
+  const double sample = std::trunc(preferredWideband / commandedAfr * 128.0 + 0.5);
   // A preferred channel that reads below 0 (a user device) gives no sample rather than a huge one.
   if (!(sample > 0)) return 0;
   // Keeps the running average's sum inside 32 bits whatever the channel reads.
@@ -118,24 +115,25 @@ uint32_t widebandSample(double preferredWideband, int afrByte) {
   return static_cast<uint32_t>(sample);
 }
 
-bool VeLearnFrame(VeLearnState& s, const uint8_t* p, bool active, const VeFrameContext& context) {
+bool VeLearnFrame(VeLearnState& s, const EngineValues& e, bool active,
+                  const VeFrameContext& context) {
   std::lock_guard<std::mutex> lock(s.mutex);
   FrameValues v;
-  v.map = roundHalfUp(mapDisplayKpa(p));
+  v.map = roundHalfUp(e.mapDisplay);
   if (v.map >= 100) v.map = 100;
-  v.tps = roundHalfUp(tpsPercent(p));
+  v.tps = roundHalfUp(e.tps);
 
   s.fineColumn = v.map - 20 < 0 ? 0 : v.map - 20;
-  const int rpmByte = p[field::kRpmByteB];
+  const int rpmByte = e.rpmCount;
   s.fineRow = rpmByte - 16 < 0 ? 0 : rpmByte - 16;
-  if (s.extendedRpmTable && rpmByte >= 240) s.fineRow = p[field::kRpmByteD] + 32;
+  if (s.extendedRpmTable && rpmByte >= 240) s.fineRow = e.highRpmCount + 32;
   s.roundedMap = v.map;
-  s.engineSpeed = engineRpm(p, ecmConfigFrom(p));
+  s.engineSpeed = e.rpm;
   s.engineRunning = context.engineRunning;
   s.sampleAccepted = false;
 
   if (context.engineRunning && s.veLearnRunning.load()) {
-    if (learnFrame(s, p, v, context.preferredWideband)) {
+    if (learnFrame(s, e, v, context.preferredWideband)) {
       s.previousMap = v.map;
       s.previousTps = v.tps;
     }

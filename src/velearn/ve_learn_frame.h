@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "decoding/engine_values.h"
 #include "velearn/ve_learn_state.h"
 
 namespace arv {
@@ -14,14 +15,13 @@ struct VeFrameContext {
   double preferredWideband = 0;  // PreferredWideband, AFR
 };
 
-// One decoded frame (273 payload bytes), live or played back, on the display thread. active: the
-// VE learn display is the one shown. Returns true when the live redraw is due (the caller then
+// One decoded frame, live or played back, on the display thread. active: the VE learn display is
+// the one shown. Returns true when the live redraw is due (the caller then
 // paints the panel values and the table); otherwise every 17th frame rebuilds the tables here.
-bool VeLearnFrame(VeLearnState& state, const uint8_t* payload, bool active,
+bool VeLearnFrame(VeLearnState& state, const EngineValues& values, bool active,
                   const VeFrameContext& context);
 
-// The sample of WB input: 128 x measured / commanded AFR, rounded; afrByte is payload byte 165
-// (AFR x 10), not 0.
-uint32_t widebandSample(double preferredWideband, int afrByte);
+// The sample of WB input: 128 x measured / commanded AFR, rounded; commandedAfr is not 0.
+uint32_t widebandSample(double preferredWideband, double commandedAfr);
 
 }  // namespace arv

@@ -334,6 +334,12 @@ TEST(EngineValuesRecordTest, decodesAFrameWithItsOwnConfiguration) {
   p[187] = 4;
   p[14] = 0x02;  // BLM Ln
   p[5] = 0x81;   // TCC, Fan
+  p[28] = 200;
+  p[243] = 230;
+  p[44] = 7;
+  p[166] = 91;
+  p[241] = 250;
+  p[249] = 33;
 
   EngineValues v = decodeEngineValues(p.data(), kFahrenheitKph);
   EXPECT_EQ(v.ecm.cylinderCode, 4);
@@ -354,6 +360,19 @@ TEST(EngineValuesRecordTest, decodesAFrameWithItsOwnConfiguration) {
     if (text == "BLM Ln" || text == "TCC" || text == "Fan") expectedBits |= uint32_t{1} << n;
   }
   EXPECT_EQ(v.statusBits, expectedBits);
+  EXPECT_TRUE(hasStatusBit(v, "BLM Ln"));
+  EXPECT_FALSE(hasStatusBit(v, "ClsdLp"));
+  EXPECT_FALSE(hasStatusBit(v, "FuelCut"));  // a clear text names no set bit
+  EXPECT_FALSE(hasStatusBit(v, "nothing"));
+
+  // The counts taken as they are; the coolant code is the one CTS was converted from.
+  EXPECT_EQ(v.rpmCount, 200);
+  EXPECT_EQ(v.highRpmCount, 230);
+  EXPECT_EQ(v.boostCount, 7);
+  EXPECT_EQ(v.coolantCode, 40);
+  EXPECT_EQ(v.vssCount, 91);
+  EXPECT_EQ(v.fuelCount, 250);
+  EXPECT_EQ(v.flowConstant, 33);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class KnockMapTest : public ::testing::Test {
     return Payload().running().rpm(3200).mapByte(224).knockCounter(counter).retard(retard);
   }
   bool feed(const Payload& p, bool running = true, bool active = false) {
-    return KnockFrame(map_, p.data(), active, running, 3);
+    return KnockFrame(map_, decodeEngineValues(p.data(), {}), active, running, 3);
   }
   uint32_t standard(KnockView view, int row, int column) const {
     return map_.standard.grid(view).cell[row][column];
@@ -216,10 +216,11 @@ TEST_F(KnockMapTest, clearKnockMapEmptiesDataKeepsAxesAndZeroesTheTotal) {
 }
 
 TEST_F(KnockMapTest, redrawIsDueOnlyForTheActiveDisplayAfterTheFrameSkip) {
+  const EngineValues frame = decodeEngineValues(knockAt(0).data(), {});
   int due = 0;
-  for (int i = 0; i < 12; ++i) due += KnockFrame(map_, knockAt(0).data(), true, true, 3) ? 1 : 0;
+  for (int i = 0; i < 12; ++i) due += KnockFrame(map_, frame, true, true, 3) ? 1 : 0;
   EXPECT_EQ(due, 3);
-  for (int i = 0; i < 12; ++i) EXPECT_FALSE(KnockFrame(map_, knockAt(0).data(), false, true, 3));
+  for (int i = 0; i < 12; ++i) EXPECT_FALSE(KnockFrame(map_, frame, false, true, 3));
 }
 
 TEST_F(KnockMapTest, tableTextsOfTheStandardSet) {

@@ -32,7 +32,7 @@ class TripComputerTest : public ::testing::Test {
     in.engineRunning = running;
     in.frameSkipCount = 3;
     in.preferredWideband = 14.75;
-    return TripFrame(trip_, p.data(), active, in);
+    return TripFrame(trip_, decodeEngineValues(p.data(), {}), active, in);
   }
   // Fills the warm-up (74 frames) with a steady frame.
   void warmUp(const Payload& p) {
@@ -116,9 +116,9 @@ TEST_F(TripComputerTest, highRpmAddsTheCountsTheEcmMissesAboveTheThreshold) {
     TripComputer trip(settings_);
     TripFrameInputs in;
     in.engineRunning = true;
-    for (int i = 0; i < kTripWarmUpFrames; ++i)
-      TripFrame(trip, frame(0, 0, c.rpm).data(), false, in);
-    TripFrame(trip, frame(0, 10, c.rpm).data(), false, in);
+    const EngineValues steady = decodeEngineValues(frame(0, 0, c.rpm).data(), {});
+    for (int i = 0; i < kTripWarmUpFrames; ++i) TripFrame(trip, steady, false, in);
+    TripFrame(trip, decodeEngineValues(frame(0, 10, c.rpm).data(), {}), false, in);
     EXPECT_DOUBLE_EQ(trip.totalPw, c.added) << c.rpm << " RPM";
   }
   EXPECT_EQ(HighRpmThreshold(8), 2400);

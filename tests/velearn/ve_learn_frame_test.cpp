@@ -158,8 +158,8 @@ TEST_F(VeLearnFrameTest, widebandSampleIsMeasuredOverCommandedAfr) {
   feed(widebandFrame(kRpm, kMap), 15.876);  // 8 % lean of 14.7
   EXPECT_TRUE(state->sampleAccepted);
   EXPECT_EQ(average(kRpm, kMap), 138u);  // 128 x 1.08 = 138.24
-  EXPECT_EQ(widebandSample(13.5, 135), 128u);
-  EXPECT_EQ(widebandSample(12.0, 150), 102u);  // 102.4
+  EXPECT_EQ(widebandSample(13.5, 13.5), 128u);
+  EXPECT_EQ(widebandSample(12.0, 15.0), 102u);  // 102.4
 }
 
 TEST_F(VeLearnFrameTest, widebandWithoutCommandedAfrShowsTakenButStoresNothing) {
@@ -183,7 +183,7 @@ TEST_F(VeLearnFrameTest, widebandWithoutAChannelCountsButNeverCorrects) {
 }
 
 TEST_F(VeLearnFrameTest, negativeWidebandReadingGivesNoSample) {
-  EXPECT_EQ(widebandSample(-3.0, 147), 0u);
+  EXPECT_EQ(widebandSample(-3.0, 14.7), 0u);
 }
 
 TEST_F(VeLearnFrameTest, blmWarningStaysUntilTheDataAreCleared) {

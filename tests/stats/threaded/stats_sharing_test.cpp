@@ -35,8 +35,9 @@ TEST(StatsSharing, feedingWhilePaintingAndClearingKeepsEveryCellInRange) {
                             .speedCount(i & 0xFF)
                             .fuelCount((i / 2) & 0xFF)
                             .injector(100);
-      KnockFrame(map, p.data(), true, true, 0);
-      TripFrame(trip, p.data(), true, in);
+      const EngineValues values = decodeEngineValues(p.data(), {});
+      KnockFrame(map, values, true, true, 0);
+      TripFrame(trip, values, true, in);
     }
     done.store(true);
   });
