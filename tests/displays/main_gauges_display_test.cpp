@@ -8,30 +8,33 @@
 #include "displays/main_gauges/gauge_palette.h"
 #include "displays/main_gauges/main_gauge_display.h"
 #include "displays/main_gauges/main_gauge_layers.h"
-#include "main_gauges_canvas.h"
 #include "support/dispatch_payloads.h"
+#include "support/recording_canvas.h"
 
 namespace arv {
 namespace {
 
-using test::GaugeCanvas;
 using test::Payload;
+using test::RecordingCanvas;
+using test::RecordingSurface;
+using test::ShapeKind;
 
 constexpr int kBarTop = 340;
+constexpr Rgb kWindowBackground{220, 220, 220};  // what the surface starts as
 
 class MainGaugesDisplay : public ::testing::Test {
  protected:
   MainGaugesDisplay() { settings.frameSkipCount = 0; }
 
-  GaugeCanvas& canvas() { return surface.canvas; }
+  RecordingCanvas& canvas() { return surface.canvas(); }
   // The shell's repaint: the background, then the display's paint.
   void repaint() {
-    canvas().fillRect({0, 0, GaugeCanvas::kWidth, GaugeCanvas::kHeight}, GaugeCanvas::kBackground);
-    canvas().resetAttributes();
+    canvas().fillRect({0, 0, WindowSurface::kWidth, surface.surfaceHeight()}, kWindowBackground);
+    canvas().resetState();
     display.paint(canvas());
   }
   std::string textAt(int x, int y) {
-    auto t = canvas().lastTextAt(x, y);
+    auto t = canvas().textAt(x, y);
     return t ? t->text : std::string("<none>");
   }
   // The colour of a bar's interior row, in its middle column.
@@ -40,19 +43,19 @@ class MainGaugesDisplay : public ::testing::Test {
   Settings settings;
   ProgramState program;
   ChannelState channels;
-  test::GaugeSurface surface;
+  RecordingSurface surface;
   MainGaugeDisplay display{surface, settings, program, channels};
 };
 
 TEST_F(MainGaugesDisplay, updateRateSetsHowManyFramesAreDrawn) {
   const int drawnOf12[] = {3, 4, 6, 12};  // [UPDATERATE] 0..3
   for (int rate = 0; rate <= 3; ++rate) {
-    test::GaugeSurface s;
+    RecordingSurface s;
     settings.frameSkipCount = frameSkipCount(rate);
     MainGaugeDisplay d(s, settings, program, channels);
     Payload p;
     for (int n = 0; n < 12; ++n) d.frame(p.data(), true);
-    EXPECT_EQ(s.drawings, drawnOf12[rate]) << "rate " << rate;
+    EXPECT_EQ(s.drawings(), drawnOf12[rate]) << "rate " << rate;
   }
 }
 
@@ -60,7 +63,7 @@ TEST_F(MainGaugesDisplay, inactiveDisplayKeepsItsValuesButDrawsNothing) {
   Payload p;
   p.set(52, 60);
   for (int n = 0; n < 10; ++n) display.frame(p.data(), false);
-  EXPECT_EQ(surface.drawings, 0);
+  EXPECT_EQ(surface.drawings(), 0);
   repaint();  // a display switch paints what the frames brought
   EXPECT_EQ(textAt(speedNumberX(7), 248), "  60   ");
 }
@@ -74,7 +77,7 @@ TEST_F(MainGaugesDisplay, needleIsErasedAtItsOldEndAndDrawnAtTheNew) {
   EXPECT_EQ(needles[0].from, kSpeedoCentre);
   EXPECT_EQ(needles[0].to, (Point{280, 146}));
 
-  canvas().forget();
+  canvas().clearRecords();
   p.set(52, 0);
   display.frame(p.data(), true);
   auto erased = canvas().linesWith(kGaugePanel, 3);
@@ -134,7 +137,7 @@ TEST_F(MainGaugesDisplay, knockBarShowsTheKnockTotalNotTheCounterWord) {
   display.frame(p.data(), true);
   EXPECT_EQ(textAt(241, kBarTop - 41), "   512  ");
   EXPECT_EQ(barRow(241, 84), kGaugeRed);
-  EXPECT_EQ(barRow(241, 83), GaugeCanvas::kBackground);  // not painted
+  EXPECT_EQ(barRow(241, 83), kWindowBackground);  // not painted
 
   program.knockTotal = 1500;  // beyond the scale: full bar, true count
   display.frame(p.data(), true);
@@ -159,7 +162,7 @@ TEST_F(MainGaugesDisplay, fahrenheitShowsTheFahrenheitBarsOnly) {
   display.frame(p.data(), true);
   EXPECT_EQ(textAt(113, kBarTop - 41), " 176 \260F ");
   EXPECT_EQ(textAt(128, kBarTop - 25), "  68 \260F ");
-  for (const auto& t : canvas().texts) EXPECT_EQ(t.text.find("\260C"), std::string::npos);
+  for (const auto& t : canvas().texts()) EXPECT_EQ(t.text.find("\260C"), std::string::npos);
 
   repaint();
   EXPECT_TRUE(canvas().hasText(" 245"));
@@ -170,13 +173,13 @@ TEST_F(MainGaugesDisplay, newBoostScaleRepaintsTheWholeWindow) {
   Payload p;
   p.sensorBars(2).boostByte(100);
   display.frame(p.data(), true);
-  EXPECT_EQ(surface.invalidations, 1);  // nothing drawn yet: the first scale is new
+  EXPECT_EQ(surface.invalidations().size(), 1u);  // nothing drawn yet: the first scale is new
   display.frame(p.data(), true);
-  EXPECT_EQ(surface.invalidations, 1);
+  EXPECT_EQ(surface.invalidations().size(), 1u);
 
   p.sensorBars(3);
   display.frame(p.data(), false);  // also while another display is active
-  EXPECT_EQ(surface.invalidations, 2);
+  EXPECT_EQ(surface.invalidations().size(), 2u);
   repaint();
   EXPECT_EQ(textAt(700 - 12, kBarTop - 8), " 30");
   EXPECT_EQ(textAt(700 - 12, kBarTop + 57 - 8), " 20");
@@ -184,7 +187,7 @@ TEST_F(MainGaugesDisplay, newBoostScaleRepaintsTheWholeWindow) {
 
   p.sensorBars(1);
   display.frame(p.data(), true);
-  EXPECT_EQ(surface.invalidations, 2);
+  EXPECT_EQ(surface.invalidations().size(), 2u);
   EXPECT_EQ(textAt(700, kBarTop - 41), "  0 ");
 }
 
@@ -194,19 +197,19 @@ TEST_F(MainGaugesDisplay, lampsArePaintedOnlyWhenTheirStateChanges) {
   display.frame(p.data(), true);
   EXPECT_EQ(canvas().pixel(448, 40), kGaugeYellow);
   EXPECT_EQ(canvas().pixel(460, 48), kGaugeYellow);
-  EXPECT_EQ(canvas().pixel(461, 49), GaugeCanvas::kBackground);  // 13 x 9 pixels
-  EXPECT_EQ(canvas().pixel(600, 40), kLampOff);                  // FuelCut
-  EXPECT_EQ(canvas().pixel(220, 40), kLampOff);                  // Running
-  EXPECT_EQ(canvas().pixel(418, 282), kGaugeRed);                // SES, 25 x 17
-  EXPECT_EQ(canvas().fills.size(), 24u);                         // the first drawing: all
+  EXPECT_EQ(canvas().pixel(461, 49), kWindowBackground);  // 13 x 9 pixels
+  EXPECT_EQ(canvas().pixel(600, 40), kLampOff);           // FuelCut
+  EXPECT_EQ(canvas().pixel(220, 40), kLampOff);           // Running
+  EXPECT_EQ(canvas().pixel(418, 282), kGaugeRed);         // SES, 25 x 17
+  EXPECT_EQ(canvas().fills().size(), 24u);                // the first drawing: all
 
-  canvas().forget();
+  canvas().clearRecords();
   display.frame(p.data(), true);
-  EXPECT_TRUE(canvas().fills.empty());
+  EXPECT_TRUE(canvas().fills().empty());
 
   p.set(6, 0x00).set(11, 0x00);
   display.frame(p.data(), true);
-  ASSERT_EQ(canvas().fills.size(), 2u);
+  ASSERT_EQ(canvas().fills().size(), 2u);
   EXPECT_EQ(canvas().pixel(600, 40), kGaugeGreen);
   EXPECT_EQ(canvas().pixel(394, 266), kSesOff);
 }
@@ -214,13 +217,13 @@ TEST_F(MainGaugesDisplay, lampsArePaintedOnlyWhenTheirStateChanges) {
 TEST_F(MainGaugesDisplay, repaintRestoresLampsNeedlesAndLevelsOfTheLastFrame) {
   repaint();  // before any frame: the static layer alone
   EXPECT_TRUE(canvas().linesWith(kNeedleColour, 3).empty());
-  EXPECT_TRUE(canvas().fills.size() < 24u);
-  EXPECT_FALSE(canvas().lastTextAt(770, 145).has_value());
+  EXPECT_TRUE(canvas().fills().size() < 24u);
+  EXPECT_FALSE(canvas().textAt(770, 145).has_value());
 
   Payload p;
   p.set(13, 0x80).set(52, 60).set(73, 128);
   display.frame(p.data(), true);
-  canvas().forget();
+  canvas().clearRecords();
   repaint();
   EXPECT_EQ(canvas().pixel(448, 40), kGaugeYellow);
   EXPECT_EQ(canvas().linesWith(kNeedleColour, 3)[0].to, (Point{280, 146}));
@@ -232,20 +235,20 @@ TEST_F(MainGaugesDisplay, engineValueTextsInTheValueFont) {
   Payload p;
   p.set(164, 130).set(163, 96).set(165, 125).set(187, 4);
   display.frame(p.data(), true);
-  const auto integrator = canvas().lastTextAt(770, 145);
+  const auto integrator = canvas().textAt(770, 145);
   ASSERT_TRUE(integrator.has_value());
   EXPECT_EQ(integrator->text, "  130");
   EXPECT_EQ(integrator->font, FontId::LargeBold);
   EXPECT_EQ(integrator->align.horizontal, HorizontalAlign::Right);
   EXPECT_EQ(textAt(770, 175), "   96");
   EXPECT_EQ(textAt(770, 205), "  12.5");
-  const auto gear = canvas().lastTextAt(405, 145);
+  const auto gear = canvas().textAt(405, 145);
   ASSERT_TRUE(gear.has_value());
   EXPECT_EQ(gear->text, "  4  ");
   EXPECT_EQ(gear->align.horizontal, HorizontalAlign::Centre);
   // Without preferred channels there is no WB or fuel-pressure value.
-  EXPECT_FALSE(canvas().lastTextAt(770, 235).has_value());
-  EXPECT_FALSE(canvas().lastTextAt(135, 235).has_value());
+  EXPECT_FALSE(canvas().textAt(770, 235).has_value());
+  EXPECT_FALSE(canvas().textAt(135, 235).has_value());
 }
 
 TEST_F(MainGaugesDisplay, preferredChannelsShowWidebandAndFuelPressure) {
@@ -258,7 +261,7 @@ TEST_F(MainGaugesDisplay, preferredChannelsShowWidebandAndFuelPressure) {
   Payload p;
   display.frame(p.data(), true);
   EXPECT_EQ(textAt(770, 235), "  13.4");
-  const auto fuel = canvas().lastTextAt(135, 235);
+  const auto fuel = canvas().textAt(135, 235);
   ASSERT_TRUE(fuel.has_value());
   EXPECT_EQ(fuel->text, "  43.5");
   EXPECT_EQ(fuel->align.horizontal, HorizontalAlign::Right);
@@ -268,7 +271,7 @@ TEST_F(MainGaugesDisplay, preferredChannelsShowWidebandAndFuelPressure) {
   EXPECT_EQ(textAt(640, 265), "TT-1 WB       Ch: 3  ");
   EXPECT_EQ(textAt(20, 235), "Fuel:   ");
   EXPECT_EQ(textAt(20, 265), "AutoMeter     Ch: 5  ");
-  EXPECT_EQ(canvas().lastTextAt(640, 265)->font, FontId::System);
+  EXPECT_EQ(canvas().textAt(640, 265)->font, FontId::System);
 }
 
 TEST_F(MainGaugesDisplay, panelValuesAreDrawnFirstWithEachDisplayedFrame) {
@@ -281,7 +284,7 @@ TEST_F(MainGaugesDisplay, panelValuesAreDrawnFirstWithEachDisplayedFrame) {
   Payload p;
   for (int n = 0; n < 4; ++n) display.frame(p.data(), true);
   EXPECT_EQ(panels, 2);
-  EXPECT_EQ(canvas().texts.front().text, "panel");
+  EXPECT_EQ(canvas().texts().front().text, "panel");
   repaint();  // the shell paints the whole panel itself
   EXPECT_EQ(panels, 2);
 }
@@ -294,9 +297,9 @@ TEST_F(MainGaugesDisplay, speedometerScaleFollowsTheRangeAndUnit) {
     EXPECT_EQ(textAt(at.x, at.y - 6), std::to_string(10 * k));
   }
   EXPECT_EQ(textAt(266, 232), "MPH");
-  EXPECT_EQ(canvas().lastTextAt(266, 232)->background, kGaugePanel);
+  EXPECT_EQ(canvas().textAt(266, 232)->background, kGaugePanel);
 
-  canvas().forget();
+  canvas().clearRecords();
   settings.mphRange = 200;
   settings.kphOrMph = 1;
   repaint();
@@ -310,22 +313,23 @@ TEST_F(MainGaugesDisplay, speedometerScaleFollowsTheRangeAndUnit) {
 TEST_F(MainGaugesDisplay, redlineArcOnlyWhenTheRedlineIsBelowTheRange) {
   auto redlineArcs = [this] {
     int n = 0;
-    for (const auto& a : canvas().arcs) n += a.pen.colour == kNeedleColour ? 1 : 0;
+    for (const auto& a : canvas().shapesOf(ShapeKind::Arc))
+      n += a.pen.colour == kNeedleColour ? 1 : 0;
     return n;
   };
   settings.rdln = 5800;
   repaint();
   ASSERT_EQ(redlineArcs(), 1);
-  for (const auto& a : canvas().arcs) {
+  for (const auto& a : canvas().shapesOf(ShapeKind::Arc)) {
     if (a.pen.colour != kNeedleColour) continue;
     EXPECT_EQ(a.start, dialPoint(kTachoCentre, 76, 315));
     EXPECT_EQ(a.end, dialPoint(kTachoCentre, 76, 5800.0 / 7000 * 270 + 45));
   }
-  canvas().forget();
+  canvas().clearRecords();
   settings.rdln = 7000;
   repaint();
   EXPECT_EQ(redlineArcs(), 0);
-  EXPECT_EQ(canvas().arcs.size(), 2u);  // the two scale arcs
+  EXPECT_EQ(canvas().shapesOf(ShapeKind::Arc).size(), 2u);  // the two scale arcs
 }
 
 }  // namespace

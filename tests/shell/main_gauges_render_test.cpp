@@ -3,38 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstdlib>
-#include <optional>
 
 #include "displays/main_gauges/dial_geometry.h"
 #include "displays/main_gauges/gauge_palette.h"
 #include "displays/main_gauges/main_gauge_display.h"
 #include "platform/image_probe.h"
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_fonts.h"
+#include "platform/qt/surface_widget.h"
 #include "support/dispatch_payloads.h"
 
 namespace arv {
 namespace {
-
-// A window surface on a QImage, as the main window's backing image.
-class ImageSurface : public WindowSurface {
- public:
-  ImageSurface() : image(800, 560, QImage::Format_RGB32) { image.fill(QColor(220, 220, 220)); }
-  void invalidateArea(const Rect&, bool) override {}
-  void takeFocus() override {}
-  int surfaceHeight() const override { return 560; }
-
-  QtFontSet fonts;
-  QImage image;
-
- protected:
-  Canvas& beginDrawing() override { return canvas_.emplace(image, fonts); }
-  void endDrawing() override { canvas_.reset(); }
-
- private:
-  std::optional<QtCanvas> canvas_;
-};
 
 // Whether a pixel within two pixels of P has the colour.
 bool colourNear(const QImage& image, Point p, Rgb colour) {
@@ -51,14 +29,14 @@ class MainGaugesRender : public ::testing::Test {
   Settings settings;
   ProgramState program;
   ChannelState channels;
-  ImageSurface surface;
+  SurfaceWidget surface{560, {220, 220, 220}};  // the main window's backing image
   MainGaugeDisplay display{surface, settings, program, channels};
 };
 
 TEST_F(MainGaugesRender, scaleArcsRunOverTheTopAndTheRedlineAtTheHighEnd) {
   settings.rdln = 5800;
   paint();
-  const QImage& img = surface.image;
+  const QImage img = surface.snapshot();
   for (Point centre : {kSpeedoCentre, kTachoCentre}) {
     EXPECT_TRUE(colourNear(img, dialPoint(centre, 75, 180), kScaleArcColour));  // the top
     EXPECT_TRUE(colourNear(img, dialPoint(centre, 75, 60), kScaleArcColour));
@@ -78,12 +56,12 @@ TEST_F(MainGaugesRender, movedNeedleLeavesNoTrace) {
   display.frame(p.data(), true);
   const Rect upperHalf{kSpeedoCentre.x - 60, kSpeedoCentre.y - 60, kSpeedoCentre.x + 60,
                        kSpeedoCentre.y - 4};
-  EXPECT_GT(countPixels(surface.image, kNeedleColour, upperHalf), 100);
+  EXPECT_GT(countPixels(surface.snapshot(), kNeedleColour, upperHalf), 100);
 
   p.set(52, 0);  // down to the zero at lower left
   display.frame(p.data(), true);
-  EXPECT_EQ(countPixels(surface.image, kNeedleColour, upperHalf), 0);
-  EXPECT_EQ(pixelAt(surface.image, 257, 232), kNeedleColour);  // on the zero needle
+  EXPECT_EQ(countPixels(surface.snapshot(), kNeedleColour, upperHalf), 0);
+  EXPECT_EQ(pixelAt(surface.snapshot(), 257, 232), kNeedleColour);  // on the zero needle
 }
 
 }  // namespace

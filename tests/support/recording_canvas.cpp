@@ -269,6 +269,27 @@ std::optional<TextRecord> RecordingCanvas::textCovering(int x, int y) const {
   return std::nullopt;
 }
 
+bool RecordingCanvas::hasText(std::string_view text) const {
+  return std::any_of(texts_.begin(), texts_.end(),
+                     [&](const TextRecord& t) { return t.text == text; });
+}
+
+std::vector<LineRecord> RecordingCanvas::linesWith(Rgb colour, int width) const {
+  std::vector<LineRecord> found;
+  for (const LineRecord& l : lines_) {
+    if (l.pen.colour == colour && l.pen.width == width) found.push_back(l);
+  }
+  return found;
+}
+
+std::vector<ShapeRecord> RecordingCanvas::shapesOf(ShapeKind kind) const {
+  std::vector<ShapeRecord> found;
+  for (const ShapeRecord& s : shapes_) {
+    if (s.kind == kind) found.push_back(s);
+  }
+  return found;
+}
+
 Rgb RecordingCanvas::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
   return pixels_[static_cast<size_t>(y * width_ + x)];

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -108,6 +109,12 @@ class RecordingCanvas : public Canvas {
   std::vector<TextRecord> textsAt(int x, int y) const;
   // The last text whose cell covers pixel (x, y): what a reader sees there.
   std::optional<TextRecord> textCovering(int x, int y) const;
+  // Whether any text drawn was exactly this one.
+  bool hasText(std::string_view text) const;
+  // The lines drawn with a pen of this colour and width, oldest first.
+  std::vector<LineRecord> linesWith(Rgb colour, int width) const;
+  // The frames, ellipses, arcs or inversions drawn, oldest first.
+  std::vector<ShapeRecord> shapesOf(ShapeKind kind) const;
 
   Rgb pixel(int x, int y) const;
   int countPixels(Rgb colour, const Rect& area) const;

@@ -8,8 +8,8 @@
 
 #include "displays/main_gauges/gauge_palette.h"
 #include "displays/main_gauges/main_gauge_display.h"
-#include "displays/main_gauges_canvas.h"
 #include "support/dispatch_payloads.h"
+#include "support/recording_canvas.h"
 
 namespace arv {
 namespace {
@@ -19,7 +19,7 @@ TEST(MainGaugesThreads, repaintsWhileFramesArriveLeaveTheLastFrameOnScreen) {
   settings.frameSkipCount = 0;
   ProgramState program;
   ChannelState channels;
-  test::GaugeSurface surface;
+  test::RecordingSurface surface;
   MainGaugeDisplay display(surface, settings, program, channels);
 
   std::atomic<bool> done{false};
@@ -36,7 +36,7 @@ TEST(MainGaugesThreads, repaintsWhileFramesArriveLeaveTheLastFrameOnScreen) {
   });
   auto repaint = [&] {
     surface.withCanvas([&](Canvas& c) {
-      surface.canvas.forget();  // only the pixels matter here
+      surface.canvas().clearRecords();  // only the pixels matter here
       display.paint(c);
     });
   };
@@ -49,10 +49,10 @@ TEST(MainGaugesThreads, repaintsWhileFramesArriveLeaveTheLastFrameOnScreen) {
   frames.join();
 
   repaint();
-  EXPECT_EQ(surface.canvas.pixel(348 + 4, 340 + 84), kGaugeBlue);
-  EXPECT_EQ(surface.canvas.pixel(348 + 4, 340 + 83), kGaugePanel);
-  EXPECT_EQ(surface.canvas.pixel(448, 40), kGaugeYellow);
-  EXPECT_EQ(surface.invalidations, 2);  // the first boost scale, then the 3-bar one
+  EXPECT_EQ(surface.canvas().pixel(348 + 4, 340 + 84), kGaugeBlue);
+  EXPECT_EQ(surface.canvas().pixel(348 + 4, 340 + 83), kGaugePanel);
+  EXPECT_EQ(surface.canvas().pixel(448, 40), kGaugeYellow);
+  EXPECT_EQ(surface.invalidations().size(), 2u);  // the first boost scale, then the 3-bar one
 }
 
 }  // namespace
