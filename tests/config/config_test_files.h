@@ -1,45 +1,29 @@
-// A temporary folder for configuration-file tests, removed with everything in it afterwards.
+// A scratch folder for configuration-file tests, whose file is the program's configuration file
+// unless another name is given.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace arv::test {
 
-class ConfigFolder {
+class ConfigFolder : public ScratchFolder {
  public:
-  ConfigFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "arv_config_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern + "/";
-  }
-  ~ConfigFolder() {
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  ConfigFolder(const ConfigFolder&) = delete;
-  ConfigFolder& operator=(const ConfigFolder&) = delete;
+  static constexpr const char* kConfigName = "ARV_Vantix.cfg";
 
-  const std::string& folder() const { return folder_; }
-  std::string path(const std::string& name = "ARV_Vantix.cfg") const { return folder_ + name; }
-
-  void write(const std::string& content, const std::string& name = "ARV_Vantix.cfg") const {
-    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-    out << content;
+  std::string path(const std::string& name = kConfigName) const {
+    return ScratchFolder::path(name);
   }
-  std::string read(const std::string& name = "ARV_Vantix.cfg") const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  void write(const std::string& content, const std::string& name = kConfigName) const {
+    writeTextFile(path(name), content);
   }
-  bool exists(const std::string& name = "ARV_Vantix.cfg") const {
+  std::string read(const std::string& name = kConfigName) const { return readTextFile(path(name)); }
+  bool exists(const std::string& name = kConfigName) const {
     return std::filesystem::exists(path(name));
   }
-
- private:
-  std::string folder_;
 };
 
 }  // namespace arv::test

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "flash/flash_steps.h"
 #include "support/flash_loader_line.h"
+#include "support/scratch_folder.h"
 #include "support/test_files.h"
 
 namespace arv {
@@ -45,21 +45,14 @@ Lines concat(std::initializer_list<Lines> parts) {
 class BankSequences : public ::testing::Test {
  protected:
   BankSequences() {
-    char pattern[] = "/tmp/arv_flash_XXXXXX";
-    folder = ::mkdtemp(pattern);
-    binPath = folder + "/image.bin";
-    readPath = folder + "/read.bin";
     test::writeByteFile(binPath, flashImage());
     line.answer = [this](const Bytes& packet) { return loader(packet); };
     job.bank = 3;
   }
-  ~BankSequences() override {
-    std::remove(binPath.c_str());
-    std::remove(readPath.c_str());
-    ::rmdir(folder.c_str());
-  }
 
-  std::string folder, binPath, readPath;
+  test::ScratchFolder scratch;
+  const std::string binPath = scratch.path("image.bin");
+  const std::string readPath = scratch.path("read.bin");
   test::LoaderLine line;
   test::BankLoader loader;
   test::RecordedMessages messages;
@@ -218,9 +211,9 @@ TEST_F(BankSequences, theRunningSoftwareStepsReportTheirOwnFailures) {
 TEST_F(BankSequences, aMissingOrShortImageIsNotProgrammed) {
   Bytes shortImage = flashImage();
   shortImage.resize(kCalibrationAreaSize - 1);
-  const std::string shortPath = folder + "/short.bin";
+  const std::string shortPath = scratch.path("short.bin");
   test::writeByteFile(shortPath, shortImage);
-  for (const std::string& path : {folder + "/missing.bin", shortPath}) {
+  for (const std::string& path : {scratch.path("missing.bin"), shortPath}) {
     SCOPED_TRACE(path);
     messages.lines.clear();
     EXPECT_EQ(programBank(link, job, path), -1);
@@ -228,11 +221,10 @@ TEST_F(BankSequences, aMissingOrShortImageIsNotProgrammed) {
     EXPECT_EQ(messages.lines[0].colour, "failure");
     EXPECT_TRUE(line.sent.empty());
   }
-  std::remove(shortPath.c_str());
 }
 
 TEST_F(BankSequences, aReadIntoAnUncreatableFileSendsNothing) {
-  EXPECT_EQ(readBank(link, job, folder + "/no/such/folder.bin"), -1);
+  EXPECT_EQ(readBank(link, job, scratch.path("no/such/folder.bin")), -1);
   EXPECT_EQ(messages.texts(), (Lines{"Failed opening BIN File", "", "     -Read Failed-"}));
   EXPECT_TRUE(line.sent.empty());
 }
@@ -270,7 +262,7 @@ TEST_F(BankSequences, anApplyRunClearsTheListAndEndsWithTheElapsedTime) {
   EXPECT_EQ(Lines(texts.end() - 2, texts.end()), (Lines{"", "0.3 Second(s)"}));
 
   messages.lines.clear();
-  EXPECT_EQ(runFlashAction(link, job, FlashAction::Program, folder + "/missing.bin"), -1);
+  EXPECT_EQ(runFlashAction(link, job, FlashAction::Program, scratch.path("missing.bin")), -1);
   EXPECT_EQ(messages.texts().back(), "     -Flashing Failed-");
   EXPECT_EQ(runFlashAction(link, job, FlashAction::None, binPath), -1);
   EXPECT_TRUE(messages.texts().empty());

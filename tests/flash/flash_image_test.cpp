@@ -2,11 +2,13 @@
 #include "flash/flash_image.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -43,29 +45,23 @@ TEST(FlashImageRecognition, onlyArvfAtBytesTwoToFiveIsAccepted) {
 }
 
 TEST(FlashImageRecognition, aFileIsCheckedByItsFirstSixBytes) {
-  char pattern[] = "/tmp/arv_image_XXXXXX";
-  int fd = ::mkstemp(pattern);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  auto write = [&](std::string_view content) {
-    std::FILE* f = std::fopen(pattern, "wb");
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
-  };
+  test::ScratchFolder scratch;
+  const std::string path = scratch.path("image.bin");
+  auto write = [&](std::string_view content) { test::writeTextFile(path, std::string(content)); };
   write(
       "\xff\xff"
       "ARVF");
-  EXPECT_EQ(checkFlashBinFile(pattern), BinCheck::Accepted);
+  EXPECT_EQ(checkFlashBinFile(path), BinCheck::Accepted);
   write(
       "\xff\xff"
       "ARV+rest");
-  EXPECT_EQ(checkFlashBinFile(pattern), BinCheck::NotFlashEdition);
+  EXPECT_EQ(checkFlashBinFile(path), BinCheck::NotFlashEdition);
   write(
       "\xff\xff"
       "ARV");
-  EXPECT_EQ(checkFlashBinFile(pattern), BinCheck::NotFlashEdition);
-  std::remove(pattern);
-  EXPECT_EQ(checkFlashBinFile(pattern), BinCheck::CannotOpen);
+  EXPECT_EQ(checkFlashBinFile(path), BinCheck::NotFlashEdition);
+  std::remove(path.c_str());
+  EXPECT_EQ(checkFlashBinFile(path), BinCheck::CannotOpen);
 }
 
 TEST(FlashImageTrailer, theBlockHasItsFixedLayout) {

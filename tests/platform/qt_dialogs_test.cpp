@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <thread>
+
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -125,13 +127,11 @@ TEST_F(DialogsTest, fileDialogStartsInTheHomeFolderWhenTheStartFolderIsMissing) 
 }
 
 TEST_F(DialogsTest, openDialogReturnsTheChosenFileAndKeepsAnExistingStartFolder) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString log = folder.filePath("trip.dat");
-  {
-    QFile file(log);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
+  const test::ScratchFolder scratch;
+  ASSERT_FALSE(scratch.folder().empty());
+  const std::string folder = scratch.folder().substr(0, scratch.folder().size() - 1);
+  const QString log = QString::fromStdString(scratch.path("trip.dat"));
+  test::writeTextFile(log.toStdString(), "");
   QString directory;
   QFileDialog::FileMode mode = QFileDialog::AnyFile;
   whenShown<QFileDialog>([&](QFileDialog& dialog) {
@@ -140,15 +140,10 @@ TEST_F(DialogsTest, openDialogReturnsTheChosenFileAndKeepsAnExistingStartFolder)
     dialog.selectFile(log);
     QMetaObject::invokeMethod(&dialog, "accept");
   });
-  const auto chosen = dialogs_.openFile({"Select File to Playback",
-                                         {{"DataLogs (*.dat)", "*.dat"}},
-                                         folder.path().toStdString(),
-                                         "",
-                                         true,
-                                         false,
-                                         "dat"});
+  const auto chosen = dialogs_.openFile(
+      {"Select File to Playback", {{"DataLogs (*.dat)", "*.dat"}}, folder, "", true, false, "dat"});
   EXPECT_EQ(chosen, log.toStdString());
-  EXPECT_EQ(directory, QDir(folder.path()).absolutePath());
+  EXPECT_EQ(directory, QDir(QString::fromStdString(folder)).absolutePath());
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
 }
 

@@ -11,6 +11,8 @@
 #include "acquisition/data_frame.h"
 #include "acquisition/ring_buffer.h"
 #include "platform/clock.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace arv::test {
 
@@ -84,25 +86,16 @@ inline std::vector<uint8_t> logBytes(const std::vector<Payload>& frames) {
   return bytes;
 }
 
-// A real log file under the system's temporary folder, removed on destruction.
+// A real log file in a scratch folder of its own, removed with it.
 class LogFile {
  public:
-  explicit LogFile(const std::vector<uint8_t>& bytes) {
-    char name[] = "/tmp/arv_dispatch_XXXXXX";
-    const int fd = mkstemp(name);
-    path_ = name;
-    if (fd >= 0) {
-      std::FILE* f = fdopen(fd, "wb");
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
+  explicit LogFile(const std::vector<uint8_t>& bytes) : path_(scratch_.path("log.dat")) {
+    writeByteFile(path_, bytes);
   }
-  ~LogFile() { std::remove(path_.c_str()); }
-  LogFile(const LogFile&) = delete;
-  LogFile& operator=(const LogFile&) = delete;
   const std::string& path() const { return path_; }
 
  private:
+  ScratchFolder scratch_;
   std::string path_;
 };
 

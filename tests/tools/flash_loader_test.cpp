@@ -3,7 +3,6 @@
 #include "sim/flash_loader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -14,6 +13,8 @@
 #include "flash/loader_messages.h"
 #include "sim/packet_parser.h"
 #include "support/flash_loader_line.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace arv::sim {
 namespace {
@@ -75,31 +76,27 @@ TEST(FlashLoaderBanks, generatedBanksAreFlashImagesThatDifferAndRepeat) {
 }
 
 TEST(FlashLoaderBanks, aBanksFileMustHoldExactlyEightBanks) {
-  char pattern[] = "/tmp/arv_banks_XXXXXX";
-  int fd = ::mkstemp(pattern);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
+  test::ScratchFolder scratch;
+  const std::string path = scratch.path("banks.bin");
   auto write = [&](size_t size) {
     Bytes content(size);
     for (size_t i = 0; i < size; ++i) content[i] = static_cast<uint8_t>(i / 4096 + i);
-    std::FILE* f = std::fopen(pattern, "wb");
-    if (size > 0) std::fwrite(content.data(), 1, size, f);
-    std::fclose(f);
+    test::writeByteFile(path, content);
   };
   std::string error;
   write(32768);
-  auto banks = loadBanks(pattern, error);
+  auto banks = loadBanks(path, error);
   ASSERT_TRUE(banks);
   EXPECT_EQ((*banks)[7][0], 7);
   EXPECT_EQ((*banks)[1][5], 6);
   for (size_t size : {32767u, 32769u, 0u}) {
     write(size);
-    EXPECT_FALSE(loadBanks(pattern, error)) << size;
+    EXPECT_FALSE(loadBanks(path, error)) << size;
     EXPECT_NE(error.find("8 banks of 4096 bytes"), std::string::npos);
   }
-  std::remove(pattern);
-  EXPECT_FALSE(loadBanks(pattern, error));
-  EXPECT_EQ(error, std::string("cannot read ") + pattern);
+  std::remove(path.c_str());
+  EXPECT_FALSE(loadBanks(path, error));
+  EXPECT_EQ(error, "cannot read " + path);
 }
 
 TEST(FlashLoaderAnswers, infoPagesReadAndStopAreAnsweredFromTheBanks) {
@@ -192,32 +189,22 @@ TEST(FlashLoaderAnswers, aProgramAndReadRunAgreesWithTheFlashSequences) {
   FlashJob job;
   job.bank = 4;
 
-  char folder[] = "/tmp/arv_flashrun_XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
-  const std::string image = std::string(folder) + "/image.bin";
-  const std::string read = std::string(folder) + "/read.bin";
+  test::ScratchFolder scratch;
+  const std::string image = scratch.path("image.bin");
+  const std::string read = scratch.path("read.bin");
   Bytes content(kFlashImageSize, 0x77);
   for (size_t i = 0; i < kCalibrationAreaSize; ++i) content[i] = static_cast<uint8_t>(i ^ (i >> 8));
   std::copy(kFlashSignature.begin(), kFlashSignature.end(), content.begin() + 2);
-  std::FILE* f = std::fopen(image.c_str(), "wb");
-  std::fwrite(content.data(), 1, content.size(), f);
-  std::fclose(f);
+  test::writeByteFile(image, content);
 
   ASSERT_EQ(programBank(link, job, image), 0) << messages.texts().back();
   EXPECT_TRUE(std::equal(loader.bank(4).begin(), loader.bank(4).end(), content.begin()));
   EXPECT_EQ(loader.bank(3), generatedBank(3));
   ASSERT_EQ(readBank(link, job, read), 0);
-  Bytes back;
-  f = std::fopen(read.c_str(), "rb");
-  back.resize(kFlashImageSize + 1);
-  back.resize(std::fread(back.data(), 1, back.size(), f));
-  std::fclose(f);
+  const Bytes back = test::readByteFile(read);
   ASSERT_EQ(back.size(), kFlashImageSize);
   EXPECT_TRUE(std::equal(content.begin(), content.begin() + kCalibrationAreaSize, back.begin()));
   EXPECT_EQ(parser.badPackets(), 0);
-  std::remove(image.c_str());
-  std::remove(read.c_str());
-  ::rmdir(folder);
 }
 
 }  // namespace

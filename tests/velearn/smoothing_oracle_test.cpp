@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
 #include "velearn/fitpack/regrid.h"
 #include "velearn/ve_smoothing.h"
 
@@ -100,10 +101,8 @@ bool scipyAvailable() {
 }
 
 std::string runOracle(const std::vector<NamedTable>& tables, int maxFactor) {
-  char name[] = "/tmp/arv_smoothing_oracle_XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) return {};
-  close(fd);
+  const test::ScratchFolder scratch;
+  const std::string name = scratch.path("tables.txt");
   {
     std::ofstream in(name);
     for (const NamedTable& t : tables) {
@@ -123,7 +122,6 @@ std::string runOracle(const std::vector<NamedTable>& tables, int maxFactor) {
     while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
     pclose(pipe);
   }
-  std::filesystem::remove(name);
   return output;
 }
 
