@@ -18,16 +18,10 @@ namespace arv {
 namespace {
 
 using test::ArvtoolProcess;
+using test::linesOf;
 using test::ScratchFolder;
 using Bytes = std::vector<uint8_t>;
 using Lines = std::vector<std::string>;
-
-Lines linesOf(const std::string& text) {
-  Lines out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 int countStarting(const Lines& lines, const std::string& prefix) {
   int n = 0;

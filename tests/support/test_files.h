@@ -1,9 +1,11 @@
-// Whole files read and written for tests, as bytes exactly (no line-end translation).
+// Whole files read and written for tests, as bytes exactly (no line-end translation), and
+// printed texts taken apart into lines.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,14 @@ inline void writeTextFile(const std::string& path, const std::string& content) {
 
 inline void writeByteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   writeTextFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// The lines of TEXT without their '\n' ('\r' stays).
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
 }
 
 }  // namespace arv::test

@@ -1,5 +1,8 @@
-// Runs the built arvtool in a scratch folder of its own and keeps what it printed.
+// Runs the built arvtool in a scratch folder of its own and keeps what it printed; and a fixture
+// for the tests of one arvtool command around one runner.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -25,6 +28,18 @@ class ToolRunner {
  private:
   std::string tool_;
   ScratchFolder scratch_;
+};
+
+class ToolTest : public ::testing::Test {
+ protected:
+  // Runs arvtool with ARGS; returns its exit status, with what it printed in out and err.
+  int run(const std::string& args) { return runner_.run(args); }
+  std::string path(const std::string& name) const { return runner_.path(name); }
+
+  ToolRunner runner_;
+  const std::string& out = runner_.out;
+  const std::string& err = runner_.err;
+  const std::string folder_ = runner_.path("");  // ends with '/'
 };
 
 }  // namespace arv::test

@@ -17,21 +17,8 @@
 namespace arv {
 namespace {
 
-class ConfigCommandTest : public ::testing::Test {
- protected:
-  // Runs arvtool with ARGS; returns its exit status and keeps what it printed.
-  int run(const std::string& args) {
-    const int status = runner_.run(args);
-    out = runner_.out;
-    err = runner_.err;
-    return status;
-  }
-
-  test::ToolRunner runner_;
-  const std::string folder_ = runner_.path("");
-  std::string out;
-  std::string err;
-};
+// Each test with one runner and its folder.
+class ConfigCommandTest : public test::ToolTest {};
 
 TEST_F(ConfigCommandTest, printsExactlyWhatTheProgramWouldSave) {
   const std::string content =

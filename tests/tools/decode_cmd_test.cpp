@@ -11,13 +11,6 @@
 namespace arv {
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 // The value of "key" in one JSON line, as its text.
 std::string field(const std::string& line, const std::string& key) {
   std::smatch m;
@@ -36,7 +29,7 @@ TEST(DecodeCommand, printsEveryGoodFrameOfASynthLogWithItsMarksAndTimes) {
   const std::string bad = counts[2];
 
   ASSERT_EQ(tool.run("decode '" + tool.path("run.dat") + "'"), 0) << tool.err;
-  const std::vector<std::string> all = lines(tool.out);
+  const std::vector<std::string> all = test::linesOf(tool.out);
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all.back(), "{\"frames\": " + good + ", \"checksum_errors\": " + bad + "}");
   ASSERT_EQ(all.size() - 1, std::stoul(good));
@@ -109,14 +102,14 @@ TEST(DecodeCommand, preferredChannelsComeFromTheGivenConfiguration) {
   ASSERT_EQ(
       tool.run("decode '" + tool.path("run.dat") + "' --config '" + tool.path("wb.cfg") + "'"), 0)
       << tool.err;
-  const std::vector<std::string> withWb = lines(tool.out);
+  const std::vector<std::string> withWb = test::linesOf(tool.out);
   ASSERT_GT(withWb.size(), 10u);
   const double wb = std::stod(field(withWb[withWb.size() / 2], "wb"));
   EXPECT_GE(wb, 10.0);
   EXPECT_LE(wb, 20.0);
 
   ASSERT_EQ(tool.run("decode '" + tool.path("run.dat") + "'"), 0);
-  EXPECT_EQ(field(lines(tool.out)[withWb.size() / 2], "wb"), "0");
+  EXPECT_EQ(field(test::linesOf(tool.out)[withWb.size() / 2], "wb"), "0");
 }
 
 TEST(DecodeCommand, badArgumentsAndFilesGiveAOneLineMessage) {
@@ -131,7 +124,7 @@ TEST(DecodeCommand, badArgumentsAndFilesGiveAOneLineMessage) {
       "decode a b"};
   for (const std::string& args : bad) {
     EXPECT_EQ(tool.run(args), 2) << args;
-    EXPECT_EQ(lines(tool.err).size(), 1u) << args << ": " << tool.err;
+    EXPECT_EQ(test::linesOf(tool.err).size(), 1u) << args << ": " << tool.err;
     EXPECT_EQ(tool.err.rfind("arvtool: ", 0), 0u) << tool.err;
   }
   ASSERT_EQ(tool.run("decode '" + tool.path("empty.dat") + "'"), 0);

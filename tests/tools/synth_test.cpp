@@ -1,7 +1,6 @@
 // "arvtool synth": synthetic data logs with the head the recorder writes, records anywhere in the
 // stream and corrupted checksums; the frame reader must find exactly the frames the writer says.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -54,16 +53,8 @@ std::string headFor(const SynthLogOptions& options) {
   return head;
 }
 
-class SynthCommandTest : public ::testing::Test {
+class SynthCommandTest : public test::ToolTest {
  protected:
-  // Runs arvtool with ARGS; returns its exit status and keeps what it printed.
-  int run(const std::string& args) {
-    const int status = runner_.run(args);
-    out = runner_.out;
-    err = runner_.err;
-    return status;
-  }
-
   // The counts of the summary line.
   SynthLogStats summary() {
     static const std::regex line(
@@ -86,11 +77,6 @@ class SynthCommandTest : public ::testing::Test {
     EXPECT_EQ(std::stoi(m[3]), s.checksumErrors());
     return s;
   }
-
-  test::ToolRunner runner_;
-  const std::string folder_ = runner_.path("");
-  std::string out;
-  std::string err;
 };
 
 TEST_F(SynthCommandTest, sameSeedWritesTheSameLogAndAnotherSeedADifferentOne) {
@@ -170,16 +156,9 @@ TEST_F(SynthCommandTest, badArgumentsAreRefusedWithStatusTwo) {
 // frames are the model's own frames, in order, with the time texts of the synthetic clock.
 class SynthLogTest : public ::testing::TestWithParam<Scenario> {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "arv_synthlog_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::string folder_;
+  void SetUp() override { ASSERT_FALSE(folder_.empty()); }
+  test::ScratchFolder scratch_;
+  const std::string& folder_ = scratch_.folder();
 };
 
 TEST_P(SynthLogTest, readerFindsTheModelsFramesExceptTheOnesTheWriterCountsAsLost) {

@@ -23,13 +23,6 @@
 namespace arv::test {
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 constexpr int kSourceVe = 150;
 constexpr double kLeanFactor = 1.08;
 
@@ -71,9 +64,8 @@ std::vector<uint8_t> leanRegionLog(bool wideband) {
   return log;
 }
 
-class VeCommandTest : public ::testing::Test {
+class VeCommandTest : public test::ToolTest {
  protected:
-  std::string path(const std::string& name) const { return runner_.path(name); }
   std::string file(const std::string& name, const std::vector<uint8_t>& bytes) {
     writeByteFile(path(name), bytes);
     return path(name);
@@ -84,12 +76,6 @@ class VeCommandTest : public ::testing::Test {
     change(settings);
     EXPECT_TRUE(SaveConfig(settings, path("test.cfg")).saved());
     return path("test.cfg");
-  }
-  int run(const std::string& args) {
-    const int status = runner_.run(args);
-    out = runner_.out;
-    err = runner_.err;
-    return status;
   }
   std::string learnArgs(const std::string& cfg, const std::string& print = "") {
     return "ve-learn --bin '" + path("src.bin") + "' --log '" + path("run.dat") + "' -o '" +
@@ -109,9 +95,6 @@ class VeCommandTest : public ::testing::Test {
     }
     return {low, high};
   }
-
-  test::ToolRunner runner_;
-  std::string out, err;
 };
 
 TEST_F(VeCommandTest, blockLearnLogCorrectsTheLeanRegion) {
@@ -133,7 +116,7 @@ TEST_F(VeCommandTest, blockLearnLogCorrectsTheLeanRegion) {
   EXPECT_EQ(image[classicVeOffset(14, 3, false)], kSourceVe);   // 1700 RPM, 30 kPa
   EXPECT_EQ(image[classicVeOffset(24, 12, false)], kSourceVe);  // 3400 RPM, 80 kPa
 
-  const std::vector<std::string> table = lines(out);
+  const std::vector<std::string> table = test::linesOf(out);
   ASSERT_EQ(table.size(), 2u + 32u);
   EXPECT_EQ(table[0], "    Corrections in Percent        ");
   EXPECT_EQ(table[1], "RPM/MAP 20  25  30  35  40  45  50  55  60  65  70  80  90 100 ");
@@ -154,7 +137,7 @@ TEST_F(VeCommandTest, widebandLogCorrectsTheWholeLeanError) {
   const auto [low, high] = innerFactors(image);
   EXPECT_GE(low, 1.07);
   EXPECT_LE(high, 1.09);
-  const std::vector<std::string> table = lines(out);
+  const std::vector<std::string> table = test::linesOf(out);
   ASSERT_EQ(table.size(), 34u);
   EXPECT_EQ(table[0], "New Learned BIN Values in Percent ");
   EXPECT_EQ(table[2 + 19].substr(7 + 5 * 4, 4), " 63 ");  // 161 of 256
@@ -195,8 +178,8 @@ TEST_F(VeCommandTest, learnedTableIsSmoothedByTheConfiguredFactor) {
   file("run.dat", leanRegionLog(false));
   ASSERT_EQ(run(learnArgs(config([](Settings& s) { s.smoothFac = 0; }), "original")), 0) << err;
   const std::vector<uint8_t> unsmoothed = readByteFile(path("new.bin"));
-  EXPECT_EQ(lines(out)[0], " Original BIN Values in Percent   ");
-  EXPECT_EQ(lines(out)[2].substr(0, 15), " 400    19  21 ");  // 48 and 53 of 256
+  EXPECT_EQ(test::linesOf(out)[0], " Original BIN Values in Percent   ");
+  EXPECT_EQ(test::linesOf(out)[2].substr(0, 15), " 400    19  21 ");  // 48 and 53 of 256
   std::filesystem::remove(path("new.bin"));
   ASSERT_EQ(run(learnArgs(config([](Settings& s) { s.smoothFac = 12; }))), 0) << err;
   const std::vector<uint8_t> smoothed = readByteFile(path("new.bin"));
