@@ -9,6 +9,7 @@
 #include "displays/diagnostics/diagnostics_display.h"
 #include "displays/diagnostics/thermistor_table.h"
 #include "displays/status_panel/panel_colours.h"
+#include "panel_rig.h"
 #include "support/dispatch_payloads.h"
 #include "support/recording_canvas.h"
 
@@ -26,26 +27,16 @@ constexpr Rgb kInk{20, 20, 20};
 constexpr Rgb kO2{240, 10, 10};
 constexpr Rgb kWb{240, 10, 240};
 
-class DiagnosticsTest : public ::testing::Test {
+class DiagnosticsTest : public ::testing::Test, protected test::PanelRig {
  protected:
-  DiagnosticsTest() { state_.displayMode = DisplayMode::Diagnostics; }
+  DiagnosticsTest() { state.displayMode = DisplayMode::Diagnostics; }
 
-  RecordingCanvas& canvas() { return surface_.canvas(); }
   void paint() {
-    surface_.withCanvas([&](Canvas& c) { display_.paint(c); });
+    surface.withCanvas([&](Canvas& c) { display_.paint(c); });
   }
   void withWideband(double afr) {
-    channels_.preferredWidebandChannel = 2;
-    channels_.preferredWideband = afr;
-  }
-  std::string textAt(int x, int y) {
-    const auto t = canvas().textAt(x, y);
-    return t ? t->text : "<none>";
-  }
-  TextRecord recordAt(int x, int y) {
-    const auto t = canvas().textAt(x, y);
-    EXPECT_TRUE(t.has_value()) << "no text at " << x << ", " << y;
-    return t.value_or(TextRecord{});
+    channels.preferredWidebandChannel = 2;
+    channels.preferredWideband = afr;
   }
   // The display's own value texts (in its value font, right-aligned) of the last drawing.
   std::vector<Point> valuesDrawn() {
@@ -56,13 +47,7 @@ class DiagnosticsTest : public ::testing::Test {
     return at;
   }
 
-  RecordingSurface surface_;
-  Settings settings_;
-  ProgramState state_;
-  ChannelState channels_;
-  PanelLogState log_;
-  StatusPanel panel_{surface_, settings_, state_, log_};
-  DiagnosticsDisplay display_{surface_, settings_, state_, channels_, panel_};
+  DiagnosticsDisplay display_{surface, settings, state, channels, panel};
 };
 
 TEST_F(DiagnosticsTest, labelsInTheValueFontAtTheirPlaces) {
@@ -84,7 +69,7 @@ TEST_F(DiagnosticsTest, labelsInTheValueFontAtTheirPlaces) {
     EXPECT_EQ(t.colour, kInk);
     EXPECT_EQ(t.background, kPanelGrey);
   }
-  settings_.kphOrMph = 1;
+  settings.kphOrMph = 1;
   paint();
   EXPECT_EQ(textAt(540, 60), "KPH:      ");
 }
@@ -164,8 +149,8 @@ TEST_F(DiagnosticsTest, widebandChannelAddsTheAfrScaleBesideTheMillivolts) {
 }
 
 TEST_F(DiagnosticsTest, valuesOfAKnownFrame) {
-  state_.engineSpeed = 2500;
-  settings_.kphOrMph = 1;
+  state.engineSpeed = 2500;
+  settings.kphOrMph = 1;
   const Payload p = Payload()
                         .set(52, 100)   // 160.9 KPH
                         .set(45, 255)   // MAP count
@@ -196,7 +181,7 @@ TEST_F(DiagnosticsTest, mapKpaFollowsTheSensorBars) {
   const Payload p = Payload().set(45, 80);
   for (const auto& [bars, kpa] :
        {std::pair{1, "   39.9"}, std::pair{2, "   69.6"}, std::pair{3, "   99.8"}}) {
-    state_.mapSensorBars = bars;
+    state.mapSensorBars = bars;
     display_.frame(p.data(), true);
     EXPECT_EQ(textAt(410, 142), kpa) << bars << " bar";
   }
@@ -218,7 +203,7 @@ TEST_P(DiagnosticsThermistorTest, coolantAndIntakeShowBothUnitsOfTheTableCode) {
   EXPECT_EQ(kThermistorTable[static_cast<size_t>(row.count)], row.code);
   // Both units show whatever the temperature scale setting says.
   for (int scale : {0, 1}) {
-    settings_.temperScale = scale;
+    settings.temperScale = scale;
     display_.frame(Payload().set(37, row.count).set(51, row.count).data(), true);
     for (int y : {142, 254}) EXPECT_EQ(textAt(670, y), std::string("   ") + row.celsius);
     for (int y : {172, 284}) EXPECT_EQ(textAt(670, y), std::string("   ") + row.fahrenheit);
@@ -235,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(KnownCounts, DiagnosticsThermistorTest,
                                            ThermistorRow{255, 0, "-40.0", "-40.0"}));
 
 TEST_F(DiagnosticsTest, anUnchangedFrameRedrawsOnlyTheGraphAndANewRuntimeOnlyItsPanelValue) {
-  state_.runtime = 100;
+  state.runtime = 100;
   const Payload p = Payload().set(45, 90).set(37, 60).set(62, 100);
   display_.frame(p.data(), true);
   canvas().clearRecords();
@@ -245,7 +230,7 @@ TEST_F(DiagnosticsTest, anUnchangedFrameRedrawsOnlyTheGraphAndANewRuntimeOnlyIts
   EXPECT_EQ(canvas().scrolls().size(), 4u);
   EXPECT_EQ(canvas().lines().size(), 1u);
   canvas().clearRecords();
-  state_.runtime = 101;
+  state.runtime = 101;
   display_.frame(p.data(), true);
   EXPECT_EQ(textAt(140, 10), "  00:01:41");
   EXPECT_EQ(canvas().texts().size(), 1u);
@@ -273,17 +258,17 @@ TEST_F(DiagnosticsTest, onlyTheGroupWhoseValueChangedIsRedrawn) {
     EXPECT_EQ(valuesDrawn(), g.fields) << g.name;
   }
   canvas().clearRecords();
-  state_.engineSpeed = 900;
+  state.engineSpeed = 900;
   display_.frame(p.data(), true);
   EXPECT_EQ(valuesDrawn(), (std::vector<Point>{{370, 60}, {410, 60}}));
 }
 
 TEST_F(DiagnosticsTest, framesWithoutDrawOnlyKeepTheReadings) {
   display_.frame(Payload().set(37, 60).data(), true);
-  const int drawings = surface_.drawings();
+  const int drawings = surface.drawings();
   display_.frame(Payload().set(37, 61).data(), false);
   display_.frame(Payload().set(37, 62).data(), false);
-  EXPECT_EQ(surface_.drawings(), drawings);
+  EXPECT_EQ(surface.drawings(), drawings);
   EXPECT_EQ(display_.values().ctsCount, 62);
   // A repaint shows the kept readings.
   paint();
@@ -353,19 +338,19 @@ TEST_F(DiagnosticsTest, widebandTraceIsHeldBetween10And20Afr) {
   EXPECT_EQ(top.to, (Point{767, 330}));
   EXPECT_EQ(top.pen.colour, kWb);
 
-  channels_.preferredWideband = 0;
+  channels.preferredWideband = 0;
   display_.frame(Payload().data(), true);
   const auto& bottom = canvas().lines().back();
   EXPECT_EQ(bottom.from, (Point{763, 330}));
   EXPECT_EQ(bottom.to, (Point{767, 521}));
 
-  channels_.preferredWideband = 14.7;  // 4.7 * 19.125 = 89.9
+  channels.preferredWideband = 14.7;  // 4.7 * 19.125 = 89.9
   display_.frame(Payload().data(), true);
   EXPECT_EQ(canvas().lines().back().to, (Point{767, 431}));
 }
 
 TEST_F(DiagnosticsTest, noWidebandTraceWithoutAWidebandChannel) {
-  channels_.preferredWideband = 15;  // a value without a preferred channel is not drawn
+  channels.preferredWideband = 15;  // a value without a preferred channel is not drawn
   display_.frame(Payload().data(), true);
   for (const auto& l : canvas().lines()) EXPECT_EQ(l.pen.colour, kO2);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "displays/status_panel/panel_colours.h"
+#include "panel_rig.h"
 #include "support/recording_canvas.h"
 
 namespace arv {
@@ -20,33 +21,14 @@ using test::TextRecord;
 constexpr TextAlign kLeft{HorizontalAlign::Left, VerticalAlign::Top};
 constexpr TextAlign kRight{HorizontalAlign::Right, VerticalAlign::Top};
 
-class StatusPanelTest : public ::testing::Test {
+class StatusPanelTest : public ::testing::Test, protected test::PanelRig {
  protected:
-  RecordingCanvas& canvas() { return surface_.canvas(); }
-
   void paintPanel() {
-    surface_.withCanvas([&](Canvas& c) { panel_.PaintStatusPanel(c); });
+    surface.withCanvas([&](Canvas& c) { panel.PaintStatusPanel(c); });
   }
   void paintValues() {
-    surface_.withCanvas([&](Canvas& c) { panel_.PaintPanelValues(c); });
+    surface.withCanvas([&](Canvas& c) { panel.PaintPanelValues(c); });
   }
-
-  // The text last drawn at (x, y), or "<none>".
-  std::string textAt(int x, int y) {
-    const auto t = canvas().textAt(x, y);
-    return t ? t->text : "<none>";
-  }
-  TextRecord recordAt(int x, int y) {
-    const auto t = canvas().textAt(x, y);
-    EXPECT_TRUE(t.has_value()) << "no text at " << x << ", " << y;
-    return t.value_or(TextRecord{});
-  }
-
-  RecordingSurface surface_;
-  Settings settings_;
-  ProgramState state_;
-  PanelLogState log_;
-  StatusPanel panel_{surface_, settings_, state_, log_};
 };
 
 TEST_F(StatusPanelTest, freshPanelShowsLabelsAndInitialValues) {
@@ -82,13 +64,13 @@ TEST_F(StatusPanelTest, freshPanelShowsLabelsAndInitialValues) {
 }
 
 TEST_F(StatusPanelTest, frameValuesFollowTheDispatchCopies) {
-  state_.runtime = 3600 + 2 * 60 + 3;
-  state_.statusWord16 = 0xABCD;
-  state_.multiPort = true;
-  state_.cylinderCode = 8;
-  state_.mapSensorBars = 3;
-  state_.flashEdition = true;
-  state_.currentBank = 5;
+  state.runtime = 3600 + 2 * 60 + 3;
+  state.statusWord16 = 0xABCD;
+  state.multiPort = true;
+  state.cylinderCode = 8;
+  state.mapSensorBars = 3;
+  state.flashEdition = true;
+  state.currentBank = 5;
   paintValues();
   EXPECT_EQ(textAt(140, 10), "  01:02:03");
   EXPECT_EQ(textAt(140, 48), "     43981");
@@ -98,8 +80,8 @@ TEST_F(StatusPanelTest, frameValuesFollowTheDispatchCopies) {
 }
 
 TEST_F(StatusPanelTest, bankShowsNoneForAClassicEcmWhateverTheBankBits) {
-  state_.flashEdition = false;
-  state_.currentBank = 7;
+  state.flashEdition = false;
+  state.currentBank = 7;
   paintValues();
   EXPECT_EQ(textAt(142, 102), "      none");
 }
@@ -109,7 +91,7 @@ TEST_F(StatusPanelTest, bankShowsNoneForAClassicEcmWhateverTheBankBits) {
 constexpr Rect kPortValues{10 + 5 * 7, 120, 142, 120 + 16};
 
 TEST_F(StatusPanelTest, portLineClearsAfterItsLabelThenNameThenState) {
-  settings_.port = "COM7";
+  settings.port = "COM7";
   paintValues();
   const auto& fills = canvas().fills();
   EXPECT_NE(std::find_if(fills.begin(), fills.end(),
@@ -134,9 +116,9 @@ TEST_F(StatusPanelTest, loggingValueShowsOffPauseInAlertRedAndOn) {
       {true, false, "  ON   ", kTextBlack},
   };
   for (const auto& c : cases) {
-    log_.logging = c.logging;
-    log_.logPaused = c.paused;
-    surface_.withCanvas([&](Canvas& cv) { panel_.PaintLoggingValue(cv); });
+    log.logging = c.logging;
+    log.logPaused = c.paused;
+    surface.withCanvas([&](Canvas& cv) { panel.PaintLoggingValue(cv); });
     const TextRecord t = recordAt(130, 142);
     EXPECT_EQ(t.text, c.text);
     EXPECT_EQ(t.colour, c.colour);
@@ -145,7 +127,7 @@ TEST_F(StatusPanelTest, loggingValueShowsOffPauseInAlertRedAndOn) {
 }
 
 TEST_F(StatusPanelTest, playbackStatesAndTheProgressLabel) {
-  log_.playing = true;
+  log.playing = true;
   paintPanel();
   EXPECT_EQ(textAt(130, 160), "  ON   ");
   const TextRecord progress = recordAt(665, -1);
@@ -153,7 +135,7 @@ TEST_F(StatusPanelTest, playbackStatesAndTheProgressLabel) {
   EXPECT_EQ(progress.font, FontId::SmallFixed);
   EXPECT_TRUE(canvas().lines().empty()) << "no idle spokes while playing back";
 
-  log_.playbackEnded = true;
+  log.playbackEnded = true;
   paintPanel();
   const TextRecord ended = recordAt(130, 160);
   EXPECT_EQ(ended.text, " EOF   ");
@@ -173,25 +155,25 @@ TEST_F(StatusPanelTest, noPlaybackDrawsEveryIdleSpoke) {
 }
 
 TEST_F(StatusPanelTest, fileNameLineShowsTheRecordedOrPlayedLogCutTo20) {
-  log_.logName = "a_long_log_name_25_chars.";
-  log_.playName = "play.dat";
+  log.logName = "a_long_log_name_25_chars.";
+  log.playName = "play.dat";
   paintPanel();
   EXPECT_EQ(textAt(10, 29), std::string(40, ' '));
 
-  log_.logging = true;
+  log.logging = true;
   paintPanel();
   EXPECT_EQ(textAt(10, 29), "a_long_log_name_25_c");
 
-  log_.logging = false;
-  log_.playing = true;
+  log.logging = false;
+  log.playing = true;
   paintPanel();
   EXPECT_EQ(textAt(10, 29), "play.dat            ");
 }
 
 TEST_F(StatusPanelTest, learningShowsItsSource) {
-  log_.veLearning = true;
+  log.veLearning = true;
   for (const auto& [input, source] : {std::pair{0, " BLM   "}, std::pair{1, "  WB   "}}) {
-    settings_.lrnInp = input;
+    settings.lrnInp = input;
     paintPanel();
     EXPECT_EQ(textAt(130, 178), "  ON   ");
     EXPECT_EQ(textAt(10, 196), "LearnFrom: ");
@@ -200,44 +182,44 @@ TEST_F(StatusPanelTest, learningShowsItsSource) {
 }
 
 TEST_F(StatusPanelTest, editionLineOnlyInTheMainDisplayWhileRunning) {
-  state_.displayMode = DisplayMode::Main;
-  state_.engineRunning = true;
-  state_.flashEdition = true;
-  state_.ecmCodeLevel = 5;
+  state.displayMode = DisplayMode::Main;
+  state.engineRunning = true;
+  state.flashEdition = true;
+  state.ecmCodeLevel = 5;
   paintValues();
   const TextRecord flash = recordAt(280, 534);
   EXPECT_EQ(flash.text, " ARV Flash, ECM Firmware Version: 2.5");
   EXPECT_EQ(flash.font, FontId::SmallFixed);
   EXPECT_EQ(flash.align, kLeft);
 
-  state_.flashEdition = false;
+  state.flashEdition = false;
   paintValues();
   EXPECT_EQ(textAt(280, 534), "         ARV Classic " + std::string(20, ' '));
 
-  state_.engineRunning = false;
+  state.engineRunning = false;
   paintValues();
   EXPECT_EQ(textAt(280, 534), std::string(40, ' '));
 
   canvas().clearRecords();
-  state_.engineRunning = true;
-  state_.displayMode = DisplayMode::Diagnostics;
+  state.engineRunning = true;
+  state.displayMode = DisplayMode::Diagnostics;
   paintValues();
   EXPECT_EQ(textAt(280, 534), "<none>");
 }
 
 TEST_F(StatusPanelTest, panelCallsLeaveTheCallersCanvasStateAlone) {
-  log_.veLearning = true;
-  log_.playing = true;
-  surface_.withCanvas([&](Canvas& c) {
+  log.veLearning = true;
+  log.playing = true;
+  surface.withCanvas([&](Canvas& c) {
     c.setFont(FontId::LargeBold);
     c.setTextAlign({HorizontalAlign::Centre, VerticalAlign::Baseline});
     c.setTextColour({1, 2, 3});
     c.setBackgroundColour({4, 5, 6});
     c.setBackgroundMode(BackgroundMode::Transparent);
     c.setPen({{7, 8, 9}, 2, PenStyle::Dotted});
-    state_.displayMode = DisplayMode::Main;
-    panel_.PaintStatusPanel(c);
-    panel_.PaintActivityIdle(c);
+    state.displayMode = DisplayMode::Main;
+    panel.PaintStatusPanel(c);
+    panel.PaintActivityIdle(c);
   });
   const RecordingCanvas& c = canvas();
   EXPECT_EQ(c.font(), FontId::LargeBold);
@@ -249,27 +231,27 @@ TEST_F(StatusPanelTest, panelCallsLeaveTheCallersCanvasStateAlone) {
 }
 
 TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
-  state_.displayMode = DisplayMode::Trip;
-  panel_.ShowPortState(true);
-  EXPECT_TRUE(panel_.portOpen());
-  ASSERT_EQ(surface_.drawings(), 1);
+  state.displayMode = DisplayMode::Trip;
+  panel.ShowPortState(true);
+  EXPECT_TRUE(panel.portOpen());
+  ASSERT_EQ(surface.drawings(), 1);
   EXPECT_EQ(textAt(90, 120), "COM2");
   EXPECT_EQ(textAt(142, 120), "Open");
 
   // The port step: a new port name shows at once as closed.
-  settings_.port = "COM5";
-  panel_.ShowPortState(false);
-  EXPECT_FALSE(panel_.portOpen());
+  settings.port = "COM5";
+  panel.ShowPortState(false);
+  EXPECT_FALSE(panel.portOpen());
   EXPECT_EQ(textAt(90, 120), "COM5");
   EXPECT_EQ(textAt(142, 120), "Closed");
 
   // A device path shows by its last part; one too long for the name's place moves right and
   // keeps a blank after the label, and one longer still ends in an ellipsis before the state.
-  settings_.port = "/dev/serial/by-id/ttyUSB0";
-  panel_.ShowPortState(true);
+  settings.port = "/dev/serial/by-id/ttyUSB0";
+  panel.ShowPortState(true);
   EXPECT_EQ(textAt(kPortValues.left + 7 + 7 * 7, 120), "ttyUSB0");
-  settings_.port = "/dev/vantix-ecm-link";
-  panel_.ShowPortState(true);
+  settings.port = "/dev/vantix-ecm-link";
+  panel.ShowPortState(true);
   // Room: 142 - "Open" - a blank - (the label's end + a blank) = 55 pixels, seven cells.
   EXPECT_EQ(textAt(kPortValues.left + 7 + 7 * 7, 120), "vantix\x85");
   EXPECT_EQ(textAt(142, 120), "Open");
@@ -277,14 +259,14 @@ TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
 
 TEST_F(StatusPanelTest, showPortStateOutsideTheLiveDisplaysOnlyStoresTheFlag) {
   for (DisplayMode mode : {DisplayMode::Analysis, DisplayMode::Flash}) {
-    state_.displayMode = mode;
-    panel_.ShowPortState(true);
-    EXPECT_TRUE(panel_.portOpen());
-    panel_.ShowSpinnerStep(0, 1);
+    state.displayMode = mode;
+    panel.ShowPortState(true);
+    EXPECT_TRUE(panel.portOpen());
+    panel.ShowSpinnerStep(0, 1);
   }
-  EXPECT_EQ(surface_.drawings(), 0);
+  EXPECT_EQ(surface.drawings(), 0);
   // The stored flag shows at the next paint.
-  state_.displayMode = DisplayMode::Main;
+  state.displayMode = DisplayMode::Main;
   paintValues();
   EXPECT_EQ(textAt(142, 120), "Open");
 }
@@ -292,7 +274,7 @@ TEST_F(StatusPanelTest, showPortStateOutsideTheLiveDisplaysOnlyStoresTheFlag) {
 TEST_F(StatusPanelTest, spinnerStepErasesOneSpokeAndDrawsTheNextDark) {
   paintPanel();
   canvas().clearRecords();
-  panel_.ShowSpinnerStep(11, 0);
+  panel.ShowSpinnerStep(11, 0);
   const auto spokes = spinnerSpokes();
   const auto& lines = canvas().lines();
   ASSERT_EQ(lines.size(), 2u);

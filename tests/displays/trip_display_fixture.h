@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "displays/stats_modules.h"
-#include "displays/status_panel/status_panel.h"
 #include "displays/trip/trip_display.h"
 #include "displays/trip/trip_layout.h"
+#include "panel_rig.h"
 #include "support/dispatch_payloads.h"
 #include "support/fake_controls.h"
 #include "support/recording_canvas.h"
@@ -62,7 +62,7 @@ inline std::vector<int> cellsOf(const RecordingCanvas& c, const NumberLayout& la
   return cells;
 }
 
-class TripDisplayTest : public ::testing::Test {
+class TripDisplayTest : public ::testing::Test, protected PanelRig {
  protected:
   TripDisplayTest() {
     settings.frameSkipCount = 0;  // every frame after the warm-up redraws
@@ -70,8 +70,6 @@ class TripDisplayTest : public ::testing::Test {
     state.engineRunning = true;
     module.setLiveRedraw([this] { display.liveRedraw(); });
   }
-
-  RecordingCanvas& canvas() { return surface.canvas(); }
 
   // The shell's paint of the display, on a window already erased to PanelGrey.
   void paint() {
@@ -98,12 +96,6 @@ class TripDisplayTest : public ::testing::Test {
   }
   void feed(const Payload& p) { module.frame(p.data(), true); }
 
-  Settings settings;
-  ProgramState state;
-  ChannelState channels;
-  PanelLogState log;
-  RecordingSurface surface;
-  StatusPanel panel{surface, settings, state, log};
   TripComputer trip{settings};
   TripModule module{trip, state, settings, channels};
   TripDisplay display{surface, trip, settings, state, channels, panel};

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "displays/stats_modules.h"
-#include "displays/status_panel/status_panel.h"
 #include "displays/ve_learn/ve_learn_display.h"
+#include "panel_rig.h"
 #include "support/dispatch_payloads.h"
 #include "support/fake_controls.h"
 #include "support/recording_canvas.h"
@@ -35,15 +35,13 @@ inline std::string rowStart(int rpm) {
   return buffer;
 }
 
-class VeLearnDisplayTest : public ::testing::Test {
+class VeLearnDisplayTest : public ::testing::Test, protected PanelRig {
  protected:
   VeLearnDisplayTest() {
     settings.frameSkipCount = 0;  // every frame redraws
     state.displayMode = DisplayMode::VeLearn;
     module.setLiveRedraw([this] { display.liveRedraw(); });
   }
-
-  RecordingCanvas& canvas() { return surface.canvas(); }
 
   // The shell's paint of the display, on a window already erased to PanelGrey, recording anew.
   void paint() {
@@ -68,12 +66,6 @@ class VeLearnDisplayTest : public ::testing::Test {
     return text ? text->text : std::string("<none>");
   }
 
-  Settings settings;
-  ProgramState state;
-  ChannelState channels;
-  PanelLogState log;
-  RecordingSurface surface;
-  StatusPanel panel{surface, settings, state, log};
   VeLearnState ve{settings};
   VeLearnModule module{ve, state, channels};
   VeLearnDisplay display{surface, ve, settings, state, panel};

@@ -6,30 +6,20 @@
 #include <string>
 #include <thread>
 
+#include "displays/panel_rig.h"
 #include "displays/status_panel/status_panel.h"
 #include "support/recording_canvas.h"
 
 namespace arv {
 namespace {
 
-class StatusPanelThreadsTest : public ::testing::Test {
- protected:
-  std::string textAt(int x, int y) {
-    const auto t = surface_.canvas().textAt(x, y);
-    return t ? t->text : "<none>";
-  }
-
-  test::RecordingSurface surface_;
-  Settings settings_;
-  ProgramState state_;
-  PanelLogState log_;
-  StatusPanel panel_{surface_, settings_, state_, log_};  // built on this, the UI thread
-};
+// The panel is built on this thread, the user-interface thread.
+class StatusPanelThreadsTest : public ::testing::Test, protected test::PanelRig {};
 
 TEST_F(StatusPanelThreadsTest, otherThreadsDrawThePortNameLastSeenOnTheUiThread) {
-  settings_.port = "/dev/ttyUSB0";
-  panel_.ShowPortState(false);  // the port step, on the UI thread
-  std::thread comm([this] { panel_.ShowPortState(true); });
+  settings.port = "/dev/ttyUSB0";
+  panel.ShowPortState(false);  // the port step, on the UI thread
+  std::thread comm([this] { panel.ShowPortState(true); });
   comm.join();
   // A device path shows by its last part; too long for the name's place, it keeps a blank after
   // "Port:" (five cells of the recording font's seven pixels after x 10).
@@ -40,27 +30,27 @@ TEST_F(StatusPanelThreadsTest, otherThreadsDrawThePortNameLastSeenOnTheUiThread)
 TEST_F(StatusPanelThreadsTest, portChangesOnTheUiThreadDoNotRaceTheDrawingThreads) {
   std::atomic<bool> stop{false};
   std::thread comm([&] {
-    for (bool open = false; !stop.load(); open = !open) panel_.ShowPortState(open);
+    for (bool open = false; !stop.load(); open = !open) panel.ShowPortState(open);
   });
   std::thread display([&] {
     for (int step = 0; !stop.load(); step = (step + 1) % kSpinnerSpokes) {
-      surface_.withCanvas([&](Canvas& c) { panel_.PaintPanelValues(c); });
-      panel_.ShowSpinnerStep(step, (step + 1) % kSpinnerSpokes);
+      surface.withCanvas([&](Canvas& c) { panel.PaintPanelValues(c); });
+      panel.ShowSpinnerStep(step, (step + 1) % kSpinnerSpokes);
     }
   });
   for (int n = 1; n <= 300; ++n) {
-    settings_.port = "COM" + std::to_string(n % 40 + 1);
-    panel_.ShowPortState(false);
-    surface_.withCanvas([&](Canvas& c) {
+    settings.port = "COM" + std::to_string(n % 40 + 1);
+    panel.ShowPortState(false);
+    surface.withCanvas([&](Canvas& c) {
       static_cast<test::RecordingCanvas&>(c).clearRecords();  // keeps the records small
-      panel_.PaintStatusPanel(c);
+      panel.PaintStatusPanel(c);
     });
   }
   stop = true;
   comm.join();
   display.join();
-  surface_.withCanvas([&](Canvas& c) { panel_.PaintPanelValues(c); });
-  EXPECT_EQ(textAt(90, 120), settings_.port);
+  surface.withCanvas([&](Canvas& c) { panel.PaintPanelValues(c); });
+  EXPECT_EQ(textAt(90, 120), settings.port);
 }
 
 }  // namespace
