@@ -14,41 +14,32 @@ bool contains(const Rect& r, int x, int y) {
 
 }  // namespace
 
-int RecordingCanvas::advance(FontId font) {
-  switch (font) {
-    case FontId::System:
-      return 7;
-    case FontId::SmallFixed:
-      return 8;
-    case FontId::Fixed:
-      return 10;
-    case FontId::Title:
-      return 11;
-    case FontId::LargeBold:
-      return 15;
-    case FontId::OemFixed:
-      return 8;
+namespace {
+
+// Each font's fixed advance per character and cell height.
+struct FontMetrics {
+  FontId font;
+  int advance;
+  int cellHeight;
+};
+
+constexpr FontMetrics kFontMetrics[] = {
+    {FontId::System, 7, 16}, {FontId::SmallFixed, 8, 14}, {FontId::Fixed, 10, 17},
+    {FontId::Title, 11, 24}, {FontId::LargeBold, 15, 28}, {FontId::OemFixed, 8, 12},
+};
+
+const FontMetrics& metricsOf(FontId font) {
+  for (const FontMetrics& m : kFontMetrics) {
+    if (m.font == font) return m;
   }
-  return 8;
+  return kFontMetrics[0];
 }
 
-int RecordingCanvas::cellHeight(FontId font) {
-  switch (font) {
-    case FontId::System:
-      return 16;
-    case FontId::SmallFixed:
-      return 14;
-    case FontId::Fixed:
-      return 17;
-    case FontId::Title:
-      return 24;
-    case FontId::LargeBold:
-      return 28;
-    case FontId::OemFixed:
-      return 12;
-  }
-  return 16;
-}
+}  // namespace
+
+int RecordingCanvas::advance(FontId font) { return metricsOf(font).advance; }
+
+int RecordingCanvas::cellHeight(FontId font) { return metricsOf(font).cellHeight; }
 
 RecordingCanvas::RecordingCanvas(int width, int height, Rgb background)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width * height), background) {}
