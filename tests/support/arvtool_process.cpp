@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/test_files.h"
+#include "support/wait_until.h"
 
 extern char** environ;
 
@@ -20,13 +21,9 @@ namespace arv::test {
 
 namespace {
 
+// Output files and the child's exit are looked at every 10 ms.
 bool pollFor(const std::function<bool()>& done, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return waitUntil(done, timeoutMs, 10);
 }
 
 }  // namespace

@@ -79,15 +79,6 @@ bool PtyPeer::waitSlaveClosed(int timeoutMs) {
       timeoutMs);
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 void FastClock::sleepMs(int ms) {
   pausedMs_.fetch_add(ms);
   std::this_thread::sleep_for(std::chrono::microseconds(ms * 1000 / scale_));

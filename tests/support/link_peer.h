@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "support/test_files.h"
+#include "support/wait_until.h"
 
 namespace arv::test {
 
@@ -41,9 +42,6 @@ class PtyPeer {
   int master_ = -1;
   std::string slavePath_;
 };
-
-// Polls `condition` every millisecond for up to timeoutMs; true when it became true.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 
 // Pauses take 1/scale of their length; thread-safe. nowMs is real time; localTime is fixed.
 class FastClock : public Clock {
