@@ -42,7 +42,7 @@ Lines concat(std::initializer_list<Lines> parts) {
   return out;
 }
 
-class BankSequences : public ::testing::Test {
+class BankSequences : public ::testing::Test, protected test::LoaderLink {
  protected:
   BankSequences() {
     test::writeByteFile(binPath, flashImage());
@@ -53,11 +53,7 @@ class BankSequences : public ::testing::Test {
   test::ScratchFolder scratch;
   const std::string binPath = scratch.path("image.bin");
   const std::string readPath = scratch.path("read.bin");
-  test::LoaderLine line;
   test::BankLoader loader;
-  test::RecordedMessages messages;
-  CommandSender commands{line, line};
-  FlashLink link{commands, line.ring, line, line, messages};
   FlashJob job;
 };
 

@@ -15,12 +15,8 @@ namespace {
 using test::ackReply;
 using test::Bytes;
 
-class FlashSteps : public ::testing::Test {
+class FlashSteps : public ::testing::Test, protected test::LoaderLink {
  protected:
-  test::LoaderLine line;
-  test::RecordedMessages messages;
-  CommandSender commands{line, line};
-  FlashLink link{commands, line.ring, line, line, messages};
   FlashJob job;
 
   void answerWith(const Bytes& reply) {

@@ -14,13 +14,7 @@ using test::Bytes;
 using test::calReply;
 using test::framedReply;
 
-class ReplyReceiver : public ::testing::Test {
- protected:
-  test::LoaderLine line;
-  test::RecordedMessages messages;
-  CommandSender commands{line, line};
-  FlashLink link{commands, line.ring, line, line, messages};
-};
+class ReplyReceiver : public ::testing::Test, protected test::LoaderLink {};
 
 TEST_F(ReplyReceiver, anAcknowledgeKeepsItsSixFields) {
   Bytes payload{7, 3, 12, 0x44, 1, 0x66, 9, 9, 9, 9, 9, 9};

@@ -16,6 +16,7 @@
 #include "acquisition/data_frame.h"
 #include "acquisition/ring_buffer.h"
 #include "flash/flash_image.h"
+#include "flash/flash_link.h"
 #include "flash/flash_messages.h"
 #include "flash/flash_reply.h"
 #include "flash/tick_source.h"
@@ -207,6 +208,14 @@ struct RecordedMessages : FlashMessages {
     for (const Line& l : lines) out.push_back(l.text);
     return out;
   }
+};
+
+// A flash link over a scripted loader line, with the messages it shows recorded.
+struct LoaderLink {
+  LoaderLine line;
+  RecordedMessages messages;
+  CommandSender commands{line, line};
+  FlashLink link{commands, line.ring, line, line, messages};
 };
 
 }  // namespace arv::test

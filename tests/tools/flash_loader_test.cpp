@@ -171,7 +171,8 @@ TEST(FlashLoaderAnswers, faultOptionsBendEveryAnswer) {
 // The real flash sequences against this loader, with the messages framed and parsed as on the
 // wire.
 TEST(FlashLoaderAnswers, aProgramAndReadRunAgreesWithTheFlashSequences) {
-  test::LoaderLine line;
+  test::LoaderLink wire;
+  test::LoaderLine& line = wire.line;
   FlashLoader loader({}, generated(), nullptr, nullptr);
   PacketParser parser;
   line.answer = [&](const Bytes& packet) {
@@ -183,9 +184,8 @@ TEST(FlashLoaderAnswers, aProgramAndReadRunAgreesWithTheFlashSequences) {
     });
     return replies;
   };
-  test::RecordedMessages messages;
-  CommandSender commands(line, line);
-  FlashLink link(commands, line.ring, line, line, messages);
+  const test::RecordedMessages& messages = wire.messages;
+  FlashLink& link = wire.link;
   FlashJob job;
   job.bank = 4;
 
