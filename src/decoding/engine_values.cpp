@@ -268,9 +268,18 @@ EngineValues decodeEngineValues(const uint8_t* p, const DecodeUnits& units) {
   v.highRpmCount = p[kRpmByteD];
   v.boostCount = p[kBoost];
   v.coolantCode = p[kCoolantTemp];
+  v.intakeAirCode = p[kIntakeAirTemp];
   v.vssCount = p[kVssCount];
   v.fuelCount = p[kFuelCounter];
   v.flowConstant = p[kFlowConstant];
+  v.statusWord16 = payloadWord(p, kStatusWord16);
+  v.flashEdition = (p[kBankInfo] & 0x80) != 0;
+  v.bank = p[kBankInfo] & 0x07;
+  v.mapSensorCount = p[kMap];
+  v.throttleSensorCount = p[kTpsCount];
+  v.coolantSensorCount = p[kCtsCount];
+  v.intakeSensorCount = p[kIatCount];
+  v.o2Count = p[kO2];
   return v;
 }
 

@@ -146,14 +146,24 @@ struct EngineValues {
   const char* gear = "";
   int pulsesPerMile = 0;
   uint32_t statusBits = 0;  // bit n set: kStatusBits[n] is set in the payload
-  // Counts that statistics and learning take as they are.
-  int rpmCount = 0;      // byte 28: RPM / 25, VE learn's fine row
-  int highRpmCount = 0;  // byte 243: RPM / 31.25 above the range of byte 28
-  int boostCount = 0;    // byte 44: not 0 while in boost on a 2- or 3-bar sensor
-  int coolantCode = 0;   // byte 227: CTS before its conversion to a temperature scale
-  int vssCount = 0;      // byte 166: rolling speed-sensor counter
-  int fuelCount = 0;     // byte 241: rolling fuel counter
-  int flowConstant = 0;  // byte 249: fuel-flow constant
+  // Counts that statistics, learning and displays take as they are.
+  int rpmCount = 0;           // byte 28: RPM / 25, VE learn's fine row
+  int highRpmCount = 0;       // byte 243: RPM / 31.25 above the range of byte 28
+  int boostCount = 0;         // byte 44: not 0 while in boost on a 2- or 3-bar sensor
+  int coolantCode = 0;        // byte 227: CTS before its conversion to a temperature scale
+  int intakeAirCode = 0;      // byte 126: IAT likewise
+  int vssCount = 0;           // byte 166: rolling speed-sensor counter
+  int fuelCount = 0;          // byte 241: rolling fuel counter
+  int flowConstant = 0;       // byte 249: fuel-flow constant
+  int statusWord16 = 0;       // bytes 16-17
+  bool flashEdition = false;  // byte 256 bit 7: the ECM runs a flash edition
+  int bank = 0;               // byte 256 bits 0-2: the running bank
+  // Sensor A/D counts, 0..255 for 0..5 V.
+  int mapSensorCount = 0;       // byte 45
+  int throttleSensorCount = 0;  // byte 72
+  int coolantSensorCount = 0;   // byte 37
+  int intakeSensorCount = 0;    // byte 51
+  int o2Count = 0;              // byte 62
 };
 
 // Whether the status bit whose set text is text ("PE", "AE", ...) is set in the frame; false for

@@ -11,6 +11,10 @@ constexpr int kTransmissionStatus = 5;  // bit 5: gear D (clear: OD)
 constexpr int kSparkAdvance = 10;
 constexpr int kGearStatus = 15;  // bit 4: gear P/N
 constexpr int kStatusWord16 = 16;
+// Three sets of malfunction flags, three bytes each with the same layout.
+constexpr int kMalfunctionFlagsA = 18;
+constexpr int kMalfunctionFlagsB = 21;
+constexpr int kMalfunctionFlagsC = 224;
 constexpr int kReferencePeriod = 24;  // 16 bits
 constexpr int kRpmByteA = 27;
 constexpr int kRpmByteB = 28;
@@ -69,7 +73,8 @@ constexpr double kKpaPerCount = 0.3125;            // MAP display scale, VAC, dM
 constexpr double kMapDisplayOffsetKpa = 20;
 constexpr double kVacuumFromKpa = 80;  // VAC = 80 - count * kKpaPerCount
 constexpr double kO2MvPerCount = 4.42;
-constexpr double kMsPerCount = 0.0152587890625;  // 1 / 65.536: pulse widths, enrichments
+constexpr double kVoltsPerCount = 0.0196078431372549;  // 5 / 255: sensor A/D counts
+constexpr double kMsPerCount = 0.0152587890625;        // 1 / 65.536: pulse widths, enrichments
 // MAP by sensor: one bar (also BRO), two bar, three bar.
 constexpr double kOneBarKpaPerCount = 0.369;
 constexpr double kOneBarOffsetKpa = 10.415;

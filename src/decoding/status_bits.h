@@ -46,6 +46,11 @@ inline constexpr StatusBit kStatusBits[] = {
 
 inline constexpr int kStatusBitCount = static_cast<int>(sizeof kStatusBits / sizeof kStatusBits[0]);
 
+// The row of the unshown bit that ends the engine-running latch.
+inline constexpr int kLatchEndStatusBit = kStatusBitCount - 1;
+static_assert(kStatusBits[kLatchEndStatusBit].byte == 0 &&
+              kStatusBits[kLatchEndStatusBit].mask == 0x10);
+
 inline bool statusBitSet(const uint8_t* payload, const StatusBit& bit) {
   return (payload[bit.byte] & bit.mask) != 0;
 }

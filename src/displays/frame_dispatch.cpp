@@ -3,7 +3,7 @@
 
 #include "decoding/ecm_config.h"
 #include "decoding/engine_values.h"
-#include "decoding/payload_fields.h"
+#include "decoding/status_bits.h"
 #include "displays/activity_spinner.h"
 
 namespace arv {
@@ -17,8 +17,8 @@ constexpr std::array<ModuleSlot, 5> kVeOrder = {VeLearn, Main, Trip, Knock, Diag
 constexpr std::array<ModuleSlot, 5> kKnockOrder = {Knock, Main, Trip, VeLearn, Diagnostics};
 constexpr std::array<ModuleSlot, 5> kDiagnosticsOrder = {Diagnostics, Main, Trip, VeLearn, Knock};
 
-bool engineRunningBit(const uint8_t* p) { return (p[1] & 0x80) != 0; }
-bool latchEndBit(const uint8_t* p) { return (p[0] & 0x10) != 0; }
+bool engineRunningBit(const EngineValues& v) { return hasStatusBit(v, "Running"); }
+bool latchEndBit(const EngineValues& v) { return (v.statusBits >> kLatchEndStatusBit & 1u) != 0; }
 
 }  // namespace
 
@@ -62,11 +62,11 @@ FrameStatus FrameDispatch::dispatch() {
   const DecodedFrame frame{p, values};
 
   const int runtime = values.runtime;
-  updateLatch(p, values.runtimeClock, runtime);
+  updateLatch(values);
   storeFrameCopies(frame);
   convertChannels(channels_, p, settings_.userDevices, false);
 
-  if (p[field::kRetard] != 0 && state_.engineRunning.load() && settings_.knockAlert == 1 &&
+  if (values.rt != 0 && state_.engineRunning.load() && settings_.knockAlert == 1 &&
       hooks_.knockAlert) {
     hooks_.knockAlert();
   }
@@ -109,11 +109,11 @@ void FrameDispatch::autoSaveVe() {
   if (hooks_.veAutoSave) hooks_.veAutoSave();
 }
 
-void FrameDispatch::updateLatch(const uint8_t* p, const RunTime& clock, int runtime) {
+void FrameDispatch::updateLatch(const EngineValues& v) {
   if (!state_.engineRunning.load()) {
-    if (engineRunningBit(p)) {
+    if (engineRunningBit(v)) {
       if (!armed_.load()) {
-        if (clock.hours < kLatchArmingHoursLimit) armed_.store(true);
+        if (v.runtimeClock.hours < kLatchArmingHoursLimit) armed_.store(true);
       } else if (runningCount_.fetch_add(1) + 1 >= kLatchFramesToRun) {
         state_.engineRunning.store(true);
       }
@@ -122,7 +122,7 @@ void FrameDispatch::updateLatch(const uint8_t* p, const RunTime& clock, int runt
     }
     return;
   }
-  if (!engineRunningBit(p) || latchEndBit(p) || runtime == 0) {
+  if (!engineRunningBit(v) || latchEndBit(v) || v.runtime == 0) {
     state_.engineRunning.store(false);
     armed_.store(false);
     runningCount_.store(0);
@@ -131,14 +131,13 @@ void FrameDispatch::updateLatch(const uint8_t* p, const RunTime& clock, int runt
 }
 
 void FrameDispatch::storeFrameCopies(const DecodedFrame& frame) {
-  const uint8_t* p = frame.payload;
   const EngineValues& v = frame.values;
   int frames = state_.framesInSecond.load() + 1;
   if (v.runtimeClock.seconds != previousSeconds_) frames = 0;
   previousSeconds_ = v.runtimeClock.seconds;
   state_.framesInSecond.store(frames);
   state_.runtime.store(v.runtime);
-  state_.statusWord16.store(payloadWord(p, field::kStatusWord16));
+  state_.statusWord16.store(v.statusWord16);
 
   const EcmConfig& ecm = v.ecm;
   state_.engineSpeed.store(v.rpm);
@@ -146,8 +145,8 @@ void FrameDispatch::storeFrameCopies(const DecodedFrame& frame) {
   state_.multiPort.store(ecm.multiPort);
   state_.mapSensorBars.store(ecm.mapSensorBars);
   state_.ecmCodeLevel.store(ecm.ecmCodeLevel);
-  state_.flashEdition.store((p[field::kBankInfo] & 0x80) != 0);
-  state_.currentBank.store(p[field::kBankInfo] & 0x07);
+  state_.flashEdition.store(v.flashEdition);
+  state_.currentBank.store(v.bank);
 }
 
 void FrameDispatch::turnSpinner() {

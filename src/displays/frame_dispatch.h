@@ -64,7 +64,7 @@ class FrameDispatch {
 
  private:
   void autoSaveVe();
-  void updateLatch(const uint8_t* p, const RunTime& clock, int runtime);
+  void updateLatch(const EngineValues& values);
   void storeFrameCopies(const DecodedFrame& frame);
   void turnSpinner();
   void noticeSourceChange();

@@ -340,6 +340,14 @@ TEST(EngineValuesRecordTest, decodesAFrameWithItsOwnConfiguration) {
   p[166] = 91;
   p[241] = 250;
   p[249] = 33;
+  p[126] = 90;
+  p[16] = 0x12;
+  p[17] = 0x34;
+  p[256] = 0x85;
+  p[72] = 61;
+  p[37] = 62;
+  p[51] = 63;
+  p[62] = 64;
 
   EngineValues v = decodeEngineValues(p.data(), kFahrenheitKph);
   EXPECT_EQ(v.ecm.cylinderCode, 4);
@@ -373,6 +381,15 @@ TEST(EngineValuesRecordTest, decodesAFrameWithItsOwnConfiguration) {
   EXPECT_EQ(v.vssCount, 91);
   EXPECT_EQ(v.fuelCount, 250);
   EXPECT_EQ(v.flowConstant, 33);
+  EXPECT_EQ(v.intakeAirCode, 90);
+  EXPECT_EQ(v.statusWord16, 0x1234);
+  EXPECT_TRUE(v.flashEdition);
+  EXPECT_EQ(v.bank, 5);
+  EXPECT_EQ(v.mapSensorCount, 100);
+  EXPECT_EQ(v.throttleSensorCount, 61);
+  EXPECT_EQ(v.coolantSensorCount, 62);
+  EXPECT_EQ(v.intakeSensorCount, 63);
+  EXPECT_EQ(v.o2Count, 64);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 namespace arv {
 namespace {
 
-constexpr double kVoltsPerCount = 0.0196078431372549;  // 5 / 255
-
 class ValueWriter {
  public:
   explicit ValueWriter(Canvas& canvas) : canvas_(canvas) {}
@@ -42,27 +40,31 @@ DiagnosticsDisplay::DiagnosticsDisplay(WindowSurface& surface, const Settings& s
                                        StatusPanel& panel)
     : surface_(surface), settings_(settings), state_(state), channels_(channels), panel_(panel) {}
 
-DiagnosticsValues DiagnosticsDisplay::read(const uint8_t* p) const {
+DecodeUnits DiagnosticsDisplay::decodeUnits() const {
+  return {settings_.temperScale, settings_.kphOrMph, settings_.transType};
+}
+
+DiagnosticsValues DiagnosticsDisplay::read(const DecodedFrame& frame) const {
+  const EngineValues& e = frame.values;
   DiagnosticsValues v;
   v.rpm = state_.engineSpeed.load();
-  DecodeUnits units;
-  units.kphOrMph = settings_.kphOrMph;
-  v.speed = static_cast<int>(vehicleSpeed(p, units));
+  v.speed = static_cast<int>(e.vehicleSpeed);
+  // By the sensor of the dispatch's copy, which the status panel shows beside it.
   EcmConfig ecm;
   ecm.mapSensorBars = state_.mapSensorBars.load();
-  v.mapCount = p[field::kMap];
-  v.mapKpa = mapKpa(p, ecm);
-  v.tpsCount = p[field::kTpsCount];
-  v.ctsCount = p[field::kCtsCount];
-  v.iatCount = p[field::kIatCount];
-  v.o2Count = p[field::kO2];
+  v.mapCount = e.mapSensorCount;
+  v.mapKpa = mapKpa(frame.payload, ecm);
+  v.tpsCount = e.throttleSensorCount;
+  v.ctsCount = e.coolantSensorCount;
+  v.iatCount = e.intakeSensorCount;
+  v.o2Count = e.o2Count;
   v.hasWideband = channels_.preferredWidebandChannel >= 0;
   v.wideband = channels_.preferredWideband;
   return v;
 }
 
 void DiagnosticsDisplay::frame(const DecodedFrame& frame, bool draw) {
-  const DiagnosticsValues v = read(frame.payload);
+  const DiagnosticsValues v = read(frame);
   {
     std::lock_guard<std::mutex> lock(valuesMutex_);
     current_ = v;
@@ -101,11 +103,11 @@ void DiagnosticsDisplay::drawValues(Canvas& canvas, const DiagnosticsValues& v, 
   if (all || v.mapKpa != was.mapKpa) {
     out.integer(410, 112, v.mapCount);
     out.decimal(410, 142, v.mapKpa);
-    out.decimal(410, 172, v.mapCount * kVoltsPerCount);
+    out.decimal(410, 172, v.mapCount * scale::kVoltsPerCount);
   }
   if (all || v.tpsCount != was.tpsCount) {
     out.integer(410, 224, v.tpsCount);
-    out.decimal(410, 254, v.tpsCount * kVoltsPerCount);
+    out.decimal(410, 254, v.tpsCount * scale::kVoltsPerCount);
   }
   if (all || v.ctsCount != was.ctsCount) out.temperatures(670, 112, v.ctsCount);
   if (all || v.iatCount != was.iatCount) out.temperatures(670, 224, v.iatCount);

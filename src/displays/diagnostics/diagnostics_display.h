@@ -55,8 +55,11 @@ class DiagnosticsDisplay : public DisplayModule, public DisplayScreen {
   // The readings kept from the last frame.
   DiagnosticsValues values() const;
 
+ protected:
+  DecodeUnits decodeUnits() const override;
+
  private:
-  DiagnosticsValues read(const uint8_t* payload) const;
+  DiagnosticsValues read(const DecodedFrame& frame) const;
   void drawValues(Canvas& canvas, const DiagnosticsValues& v, bool all);
 
   WindowSurface& surface_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "decoding/payload_fields.h"
 #include "displays/program_state.h"
 #include "platform/canvas.h"
 #include "platform/window_surface.h"
@@ -52,7 +53,8 @@ inline constexpr std::array<MalfCode, kMalfCodeCount> kCodes = {{
     {"PROM   51", 235, 4, 2}, {"CALPAK 52", 250, 3, 2}, {"VATs   53", 265, 2, 2},
     {"FP RLY 54", 280, 1, 2}, {"ADU    55", 295, 0, 2},
 }};
-inline constexpr std::array<int, 3> kFlagSets = {18, 21, 224};
+inline constexpr std::array<int, 3> kFlagSets = {
+    field::kMalfunctionFlagsA, field::kMalfunctionFlagsB, field::kMalfunctionFlagsC};
 inline constexpr std::array<int, 3> kLampX = {80, 100, 120};
 
 constexpr std::array<MalfIndicator, kMalfIndicatorCount> buildIndicators() {
