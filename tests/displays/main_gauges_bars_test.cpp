@@ -112,26 +112,27 @@ TEST(MainGaugesBars, valuesAgreeWithTheEngineValueConversions) {
   p.set(62, 100).set(44, 60).knockCounter(12345).sensorBars(2).cylinders(8).rpm(3000);
   const uint8_t* b = p.data();
   const EcmConfig ecm = ecmConfigFrom(b);
-  const BarInputs in{b, ecm, 300};
+  // Decoded in Fahrenheit: each temperature bar still shows its own unit.
+  const EngineValues values = decodeEngineValues(b, {0, 0, 0});
   const DecodeUnits celsius{1, 0, 0}, fahrenheit{0, 0, 0};
 
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[0], in), ignitionVolts(b));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[1], in), pumpVolts(b));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[2], in), coolantTemp(b, celsius));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[3], in), intakeAirTemp(b, celsius));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[4], in), coolantTemp(b, fahrenheit));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[5], in), intakeAirTemp(b, fahrenheit));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[6], in), sparkAdvanceDeg(b));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[7], in), 300);  // KnockTotal, not the counter word
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[8], in), retardDeg(b));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[9], in), tpsPercent(b));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[10], in), mapDisplayKpa(b));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[11], in), iacSteps(b));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[12], in), scheduledPwMs(b));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[13], in), actualPwMs(b));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[14], in), dutyCycle(b, ecm));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[15], in), boostPsi(b, ecm));
-  EXPECT_DOUBLE_EQ(barValue(kBarGauges[16], in), o2Millivolts(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[0], values, 300), ignitionVolts(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[1], values, 300), pumpVolts(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[2], values, 300), coolantTemp(b, celsius));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[3], values, 300), intakeAirTemp(b, celsius));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[4], values, 300), coolantTemp(b, fahrenheit));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[5], values, 300), intakeAirTemp(b, fahrenheit));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[6], values, 300), sparkAdvanceDeg(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[7], values, 300), 300);  // KnockTotal, not the counter word
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[8], values, 300), retardDeg(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[9], values, 300), tpsPercent(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[10], values, 300), mapDisplayKpa(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[11], values, 300), iacSteps(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[12], values, 300), scheduledPwMs(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[13], values, 300), actualPwMs(b));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[14], values, 300), dutyCycle(b, ecm));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[15], values, 300), boostPsi(b, ecm));
+  EXPECT_DOUBLE_EQ(barValue(kBarGauges[16], values, 300), o2Millivolts(b));
   EXPECT_GT(dutyCycle(b, ecm), 0);  // the frame exercises a real duty cycle
 }
 
@@ -162,20 +163,24 @@ TEST(MainGaugesBars, boostBarFollowsTheMapSensorAndAOneBarSensorKeepsTheLastScal
   EXPECT_EQ(state.bars[kBoostBarIndex].value, 0);
 }
 
+bool lampOn(const StatusLamp& lamp, const test::Payload& p) {
+  return lampState(lamp, decodeEngineValues(p.data(), {}));
+}
+
 TEST(MainGaugesLamps, statesFollowTheirBitsAndFuelCutIsOnWhileItsBitIsClear) {
   test::Payload p;
-  EXPECT_FALSE(lampState(lampNamed("PE"), p.data()));
-  EXPECT_TRUE(lampState(lampNamed("FuelCut"), p.data()));
-  EXPECT_FALSE(lampState(kSesLamp, p.data()));
+  EXPECT_FALSE(lampOn(lampNamed("PE"), p));
+  EXPECT_TRUE(lampOn(lampNamed("FuelCut"), p));
+  EXPECT_FALSE(lampOn(kSesLamp, p));
 
   p.set(13, 0x80).set(6, 0x80).set(11, 0x01).set(15, 0x08).set(5, 0x08);
-  EXPECT_TRUE(lampState(lampNamed("PE"), p.data()));
-  EXPECT_FALSE(lampState(lampNamed("AE"), p.data()));  // byte 13 bit 6 stays clear
-  EXPECT_FALSE(lampState(lampNamed("FuelCut"), p.data()));
-  EXPECT_TRUE(lampState(kSesLamp, p.data()));
-  EXPECT_TRUE(lampState(lampNamed("A/C Rq"), p.data()));
-  EXPECT_TRUE(lampState(lampNamed("A/C On"), p.data()));
-  EXPECT_FALSE(lampState(lampNamed("TCC"), p.data()));
+  EXPECT_TRUE(lampOn(lampNamed("PE"), p));
+  EXPECT_FALSE(lampOn(lampNamed("AE"), p));  // byte 13 bit 6 stays clear
+  EXPECT_FALSE(lampOn(lampNamed("FuelCut"), p));
+  EXPECT_TRUE(lampOn(kSesLamp, p));
+  EXPECT_TRUE(lampOn(lampNamed("A/C Rq"), p));
+  EXPECT_TRUE(lampOn(lampNamed("A/C On"), p));
+  EXPECT_FALSE(lampOn(lampNamed("TCC"), p));
 }
 
 TEST(MainGaugesLamps, onColoursByLampAndOffColours) {

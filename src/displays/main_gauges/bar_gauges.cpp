@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "acquisition/data_frame.h"
 #include "decoding/engine_values.h"
-#include "decoding/payload_fields.h"
 
 namespace arv {
 namespace {
@@ -15,43 +13,48 @@ namespace {
 // Rows are rounded by adding a half and truncating; the arguments are never negative.
 int nearestRow(double rows) { return static_cast<int>(std::trunc(rows + 0.5)); }
 
-double converted(BarConversion conversion, int x) {
-  switch (conversion) {
-    case BarConversion::Tenths:
-      return x / 10.0;
-    case BarConversion::CelsiusTemp:
-      return temperatureFromCode(x, DecodeUnits{.temperScale = 1});
-    case BarConversion::FahrenheitTemp:
-      return temperatureFromCode(x, DecodeUnits{.temperScale = 0});
-    case BarConversion::SparkAdvance:
-      return x * scale::kSparkDegPerCount;
-    case BarConversion::Retard:
-      return x * scale::kRetardDegPerCount;
-    case BarConversion::Throttle:
-      return x * scale::kPercentPerCount;
-    case BarConversion::MapDisplay:
-      return x * scale::kKpaPerCount + scale::kMapDisplayOffsetKpa;
-    case BarConversion::PulseWidth:
-      return pulseWidthMs(x);
-    case BarConversion::O2:
-      return x * scale::kO2MvPerCount;
-    case BarConversion::Counts:
-    case BarConversion::KnockTotal:
-    case BarConversion::DutyCycle:
-    case BarConversion::Boost:
-      break;
-  }
-  return x;
+// A temperature code in the unit of the bar's conversion.
+double temperature(BarConversion conversion, int code) {
+  const int temperScale = conversion == BarConversion::FahrenheitTemp ? 0 : 1;
+  return temperatureFromCode(code, DecodeUnits{.temperScale = temperScale});
 }
 
 }  // namespace
 
-double barValue(const BarGauge& bar, const BarInputs& in) {
-  if (bar.source == kBoostSource) return boostPsi(in.payload, in.ecm);
-  if (bar.source == kDutyCycleSource) return dutyCycle(in.payload, in.ecm);
-  if (bar.conversion == BarConversion::KnockTotal) return in.knockTotal;
-  const int x = bar.word ? payloadWord(in.payload, bar.source) : in.payload[bar.source];
-  return converted(bar.conversion, x);
+double barValue(const BarGauge& bar, const EngineValues& v, int knockTotal) {
+  switch (bar.source) {
+    case BarSource::Ignition:
+      return v.ign;
+    case BarSource::Pump:
+      return v.pmp;
+    case BarSource::Coolant:
+      return temperature(bar.conversion, v.coolantCode);
+    case BarSource::IntakeAir:
+      return temperature(bar.conversion, v.intakeAirCode);
+    case BarSource::SparkAdvance:
+      return v.sa;
+    case BarSource::KnockTotal:
+      return knockTotal;
+    case BarSource::Retard:
+      return v.rt;
+    case BarSource::Throttle:
+      return v.tps;
+    case BarSource::Map:
+      return v.mapDisplay;
+    case BarSource::IacSteps:
+      return v.iac;
+    case BarSource::ScheduledPw:
+      return v.sPw;
+    case BarSource::ActualPw:
+      return v.aPw;
+    case BarSource::DutyCycle:
+      return v.dc;
+    case BarSource::Boost:
+      return v.psi;
+    case BarSource::O2:
+      return v.o2;
+  }
+  return 0;
 }
 
 bool barShown(const BarGauge& bar, int temperScale) {

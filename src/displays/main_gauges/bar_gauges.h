@@ -8,14 +8,31 @@
 #include <optional>
 #include <string>
 
-#include "decoding/ecm_config.h"
+#include "decoding/engine_values.h"
 
 namespace arv {
 
 constexpr int kBarHeight = 171;  // the interior holds rows -1..171 below the bar's top
 constexpr int kBarWidth = 11;
-constexpr int kDutyCycleSource = -1;
-constexpr int kBoostSource = -2;
+
+// The engine value a bar shows.
+enum class BarSource {
+  Ignition,
+  Pump,
+  Coolant,
+  IntakeAir,
+  SparkAdvance,
+  KnockTotal,
+  Retard,
+  Throttle,
+  Map,
+  IacSteps,
+  ScheduledPw,
+  ActualPw,
+  DutyCycle,
+  Boost,
+  O2,
+};
 
 // BarGauge::temperatureUnit: shown always, or only for one value of [TEMPERSCALE].
 constexpr int kShownAlways = -1;
@@ -45,8 +62,7 @@ enum class BarFormatKind { Rounded = 0, Real = 1 };
 struct BarGauge {
   const char* label;  // under the bar
   const char* units;  // above the bar
-  int source;         // payload byte, kDutyCycleSource or kBoostSource
-  bool word;          // the source is bytes N and N + 1
+  BarSource source;
   BarConversion conversion;
   const char* format;  // value text, Windows-ANSI (\260, 0xB0, is the degree sign)
   BarFormatKind formatKind;
@@ -64,56 +80,50 @@ struct BarGauge {
 
 constexpr int kBarGaugeCount = 17;
 
-// In drawing order. Label, units, source, 16-bit, conversion, format and its kind, min, max,
+// In drawing order. Label, units, source, conversion, format and its kind, min, max,
 // step, x, y, temperature unit, colour, shares scale, text dx and dy.
 inline constexpr std::array<BarGauge, kBarGaugeCount> kBarGauges = {{
-    {"IGN", "", 69, false, BarConversion::Tenths, " %4.1f V ", BarFormatKind::Real, 0, 20, 5, 40,
-     340, kShownAlways, 4, false, -6, 41},
-    {" PMP", "", 70, false, BarConversion::Tenths, " %4.1f V ", BarFormatKind::Real, 0, 20, 5, 53,
-     340, kShownAlways, 4, true, 0, 25},
-    {"CTS", "", 227, false, BarConversion::CelsiusTemp, " %2d \260C ", BarFormatKind::Rounded, -20,
-     120, 20, 109, 340, kShownInCelsius, 0, false, 4, 41},
-    {"  IAT", "", 126, false, BarConversion::CelsiusTemp, " %2d \260C ", BarFormatKind::Rounded,
-     -20, 120, 20, 122, 340, kShownInCelsius, 0, true, 6, 25},
-    {"CTS", "", 227, false, BarConversion::FahrenheitTemp, " %3d \260F ", BarFormatKind::Rounded,
-     -5, 245, 25, 109, 340, kShownInFahrenheit, 0, false, 4, 41},
-    {"  IAT", "", 126, false, BarConversion::FahrenheitTemp, " %3d \260F ", BarFormatKind::Rounded,
-     -5, 245, 25, 122, 340, kShownInFahrenheit, 0, true, 6, 25},
-    {"  SA", "Deg", 10, false, BarConversion::SparkAdvance, " %2d ", BarFormatKind::Rounded, 0, 60,
-     10, 180, 340, kShownAlways, 2, false, 2, 41},
-    {"KNK  ", "Cnt", 115, true, BarConversion::KnockTotal, "  %4d  ", BarFormatKind::Rounded, 0,
-     1024, 128, 241, 340, kShownAlways, 1, false, 0, 41},
-    {"SaRt ", "Deg", 119, false, BarConversion::Retard, " %3d ", BarFormatKind::Rounded, 0, 20, 5,
-     292, 340, kShownAlways, 1, false, 0, 41},
-    {"TPS", " %", 73, false, BarConversion::Throttle, " %3d ", BarFormatKind::Rounded, 0, 100, 20,
-     348, 340, kShownAlways, 2, false, 0, 41},
-    {"MAP", "KPa", 38, false, BarConversion::MapDisplay, " %3d ", BarFormatKind::Rounded, 20, 100,
-     10, 404, 340, kShownAlways, 2, false, 0, 41},
-    {" IAC", "Stps", 253, false, BarConversion::Counts, " %3d ", BarFormatKind::Rounded, 0, 200, 25,
-     460, 340, kShownAlways, 4, false, 0, 41},
-    {"sPW", "mS", 167, true, BarConversion::PulseWidth, " %4.1f ", BarFormatKind::Real, 0, 15, 5,
-     532, 340, kShownAlways, 5, false, 0, 41},
-    {"aPW", "mS", 138, true, BarConversion::PulseWidth, " %4.1f ", BarFormatKind::Real, 0, 15, 5,
-     588, 340, kShownAlways, 5, false, 0, 41},
-    {" DC", " %", kDutyCycleSource, false, BarConversion::DutyCycle, " %3d ",
-     BarFormatKind::Rounded, 0, 100, 20, 644, 340, kShownAlways, 5, false, 0, 41},
-    {"BST", "PSI", kBoostSource, false, BarConversion::Boost, " %2d ", BarFormatKind::Rounded, 0,
-     15, 5, 700, 340, kShownAlways, 1, false, 0, 41},
-    {" O2", "mV", 62, false, BarConversion::O2, " %4d ", BarFormatKind::Rounded, 0, 1000, 250, 768,
-     340, kShownAlways, 4, false, 0, 41},
+    {"IGN", "", BarSource::Ignition, BarConversion::Tenths, " %4.1f V ", BarFormatKind::Real, 0, 20,
+     5, 40, 340, kShownAlways, 4, false, -6, 41},
+    {" PMP", "", BarSource::Pump, BarConversion::Tenths, " %4.1f V ", BarFormatKind::Real, 0, 20, 5,
+     53, 340, kShownAlways, 4, true, 0, 25},
+    {"CTS", "", BarSource::Coolant, BarConversion::CelsiusTemp, " %2d \260C ",
+     BarFormatKind::Rounded, -20, 120, 20, 109, 340, kShownInCelsius, 0, false, 4, 41},
+    {"  IAT", "", BarSource::IntakeAir, BarConversion::CelsiusTemp, " %2d \260C ",
+     BarFormatKind::Rounded, -20, 120, 20, 122, 340, kShownInCelsius, 0, true, 6, 25},
+    {"CTS", "", BarSource::Coolant, BarConversion::FahrenheitTemp, " %3d \260F ",
+     BarFormatKind::Rounded, -5, 245, 25, 109, 340, kShownInFahrenheit, 0, false, 4, 41},
+    {"  IAT", "", BarSource::IntakeAir, BarConversion::FahrenheitTemp, " %3d \260F ",
+     BarFormatKind::Rounded, -5, 245, 25, 122, 340, kShownInFahrenheit, 0, true, 6, 25},
+    {"  SA", "Deg", BarSource::SparkAdvance, BarConversion::SparkAdvance, " %2d ",
+     BarFormatKind::Rounded, 0, 60, 10, 180, 340, kShownAlways, 2, false, 2, 41},
+    {"KNK  ", "Cnt", BarSource::KnockTotal, BarConversion::KnockTotal, "  %4d  ",
+     BarFormatKind::Rounded, 0, 1024, 128, 241, 340, kShownAlways, 1, false, 0, 41},
+    {"SaRt ", "Deg", BarSource::Retard, BarConversion::Retard, " %3d ", BarFormatKind::Rounded, 0,
+     20, 5, 292, 340, kShownAlways, 1, false, 0, 41},
+    {"TPS", " %", BarSource::Throttle, BarConversion::Throttle, " %3d ", BarFormatKind::Rounded, 0,
+     100, 20, 348, 340, kShownAlways, 2, false, 0, 41},
+    {"MAP", "KPa", BarSource::Map, BarConversion::MapDisplay, " %3d ", BarFormatKind::Rounded, 20,
+     100, 10, 404, 340, kShownAlways, 2, false, 0, 41},
+    {" IAC", "Stps", BarSource::IacSteps, BarConversion::Counts, " %3d ", BarFormatKind::Rounded, 0,
+     200, 25, 460, 340, kShownAlways, 4, false, 0, 41},
+    {"sPW", "mS", BarSource::ScheduledPw, BarConversion::PulseWidth, " %4.1f ", BarFormatKind::Real,
+     0, 15, 5, 532, 340, kShownAlways, 5, false, 0, 41},
+    {"aPW", "mS", BarSource::ActualPw, BarConversion::PulseWidth, " %4.1f ", BarFormatKind::Real, 0,
+     15, 5, 588, 340, kShownAlways, 5, false, 0, 41},
+    {" DC", " %", BarSource::DutyCycle, BarConversion::DutyCycle, " %3d ", BarFormatKind::Rounded,
+     0, 100, 20, 644, 340, kShownAlways, 5, false, 0, 41},
+    {"BST", "PSI", BarSource::Boost, BarConversion::Boost, " %2d ", BarFormatKind::Rounded, 0, 15,
+     5, 700, 340, kShownAlways, 1, false, 0, 41},
+    {" O2", "mV", BarSource::O2, BarConversion::O2, " %4d ", BarFormatKind::Rounded, 0, 1000, 250,
+     768, 340, kShownAlways, 4, false, 0, 41},
 }};
 
 constexpr int kBoostBarIndex = 15;
-static_assert(kBarGauges[kBoostBarIndex].source == kBoostSource);
+static_assert(kBarGauges[kBoostBarIndex].source == BarSource::Boost);
 
-// What a bar's value is computed from besides its payload bytes.
-struct BarInputs {
-  const uint8_t* payload = nullptr;
-  EcmConfig ecm;       // the frame's own configuration
-  int knockTotal = 0;  // KnockTotal
-};
-
-double barValue(const BarGauge& bar, const BarInputs& in);
+// The bar's value in a frame; knockTotal is KnockTotal, which the KNK bar shows.
+double barValue(const BarGauge& bar, const EngineValues& values, int knockTotal);
 
 // Whether the bar is drawn with the temperature unit [TEMPERSCALE].
 bool barShown(const BarGauge& bar, int temperScale);

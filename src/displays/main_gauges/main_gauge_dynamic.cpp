@@ -91,7 +91,7 @@ void drawValueTexts(Canvas& c, MainGaugeState& s, const ChannelState& channels) 
   };
   value(kIntegratorTextSlot, kValueRight, 145, formatted("  %3d", s.integrator));
   value(kBlockLearnTextSlot, kValueRight, 175, formatted("  %3d", s.blockLearn));
-  value(kAfrTextSlot, kValueRight, 205, formatted("  %4.1f", s.afrRaw / 10.0));
+  value(kAfrTextSlot, kValueRight, 205, formatted("  %4.1f", s.afr));
   if (channels.preferredWidebandChannel >= 0) {
     value(kWidebandTextSlot, kValueRight, 235, formatted("  %3.1f", s.wideband));
   }

@@ -3,20 +3,17 @@
 
 #include <cstdio>
 
-#include "decoding/payload_fields.h"
-
 namespace arv {
 
 bool updateGaugeValues(MainGaugeState& s, const DecodedFrame& frame, const GaugeFrameInputs& in) {
-  const uint8_t* payload = frame.payload;
   const EngineValues& v = frame.values;
   const EcmConfig& ecm = v.ecm;
   s.speed = static_cast<int>(v.vehicleSpeed);
   s.rpm = v.rpm;
   s.integrator = v.integrator;
   s.blockLearn = v.blm;
-  s.afrRaw = payload[field::kCommandedAfr];
-  s.gear = gearDisplayText(payload, in.units.transType);
+  s.afr = v.afr;
+  s.gear = gearDisplayText(frame.payload, in.units.transType);
   s.wideband = in.wideband;
   s.fuelPressure = in.fuelPressure;
 
@@ -25,12 +22,10 @@ bool updateGaugeValues(MainGaugeState& s, const DecodedFrame& frame, const Gauge
     boost.max = scale->max;
     boost.step = scale->step;
   }
-  const BarInputs bar{payload, ecm, in.knockTotal};
-  for (BarGauge& b : s.bars) b.value = barValue(b, bar);
+  for (BarGauge& b : s.bars) b.value = barValue(b, v, in.knockTotal);
 
-  for (size_t n = 0; n < kStatusLamps.size(); ++n)
-    s.lampOn[n] = lampState(kStatusLamps[n], payload);
-  s.sesOn = lampState(kSesLamp, payload);
+  for (size_t n = 0; n < kStatusLamps.size(); ++n) s.lampOn[n] = lampState(kStatusLamps[n], v);
+  s.sesOn = lampState(kSesLamp, v);
   s.haveFrame = true;
 
   if (boost.max == s.lastBoostMax) return false;

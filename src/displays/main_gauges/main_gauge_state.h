@@ -38,7 +38,7 @@ struct MainGaugeState {
   int rpm = 0;
   int integrator = 128;
   int blockLearn = 128;
-  int afrRaw = 147;  // tenths
+  double afr = 14.7;  // commanded
   std::string gear;
   double wideband = 0;  // PreferredWideband
   double fuelPressure = 0;

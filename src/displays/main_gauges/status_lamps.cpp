@@ -1,28 +1,17 @@
-// Checks that the lamps read the same bits that the status-bit table names.
+// Checks that every lamp names a bit of the status-bit table.
 #include "displays/main_gauges/status_lamps.h"
-
-#include "decoding/status_bits.h"
 
 namespace arv {
 namespace {
 
-// An inverted lamp is named by its bit's clear text, the others by the set text.
-constexpr bool lampMatchesStatusBit(const StatusLamp& lamp) {
-  for (const StatusBit& bit : kStatusBits) {
-    const std::string_view text = lamp.invert ? bit.clearText : bit.setText;
-    if (text == lamp.label) return bit.byte == lamp.byte && bit.mask == lamp.mask;
-  }
-  return false;
-}
-
-constexpr bool allLampsMatch() {
+constexpr bool allLampsNameABit() {
   for (const StatusLamp& lamp : kStatusLamps) {
-    if (!lampMatchesStatusBit(lamp)) return false;
+    if (lampStatusBit(lamp) < 0) return false;
   }
-  return lampMatchesStatusBit(kSesLamp);
+  return lampStatusBit(kSesLamp) >= 0;
 }
 
-static_assert(allLampsMatch(), "a status lamp reads another bit than the status-bit table");
+static_assert(allLampsNameABit(), "a status lamp names no bit of the status-bit table");
 
 }  // namespace
 }  // namespace arv

@@ -4,16 +4,19 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
+#include "decoding/engine_values.h"
+#include "decoding/status_bits.h"
 #include "displays/main_gauges/gauge_palette.h"
 #include "platform/canvas.h"
 
 namespace arv {
 
+// A lamp shows the status bit its label names: the bit's set text, or for an inverted lamp its
+// clear text.
 struct StatusLamp {
   const char* label;
-  int byte;  // payload byte
-  uint8_t mask;
   bool invert;  // on while the bit is clear
   int x, y;     // top-left of the lamp
   int colour;   // index into kLampColours, used while on
@@ -25,24 +28,30 @@ struct StatusLamp {
 constexpr int kStatusLampCount = 23;
 
 inline constexpr std::array<StatusLamp, kStatusLampCount> kStatusLamps = {{
-    {"Running", 1, 0x80, false, 220, 40, 0}, {"ClsdThrt", 3, 0x08, false, 220, 58, 0},
-    {"Idle", 2, 0x80, false, 220, 76, 0},    {"Valet", 252, 0x80, false, 220, 94, 0},
-    {"ClsdLp", 14, 0x80, false, 296, 40, 0}, {"BLM Ln", 14, 0x02, false, 296, 58, 0},
-    {"LeanCr", 3, 0x04, false, 296, 76, 0},  {"CCP", 6, 0x01, false, 296, 94, 0},
-    {"AE", 13, 0x40, false, 372, 40, 0},     {"DE", 13, 0x10, false, 372, 58, 0},
-    {"DFCO", 8, 0x08, false, 372, 76, 0},    {"EGR", 180, 0x80, false, 372, 94, 0},
-    {"PE", 13, 0x80, false, 448, 40, 3},     {"Async", 14, 0x10, false, 448, 58, 0},
-    {"Launch", 6, 0x04, false, 448, 76, 0},  {"S/F", 54, 0x80, false, 448, 94, 0},
-    {"TCC", 5, 0x80, false, 524, 40, 0},     {"Shift", 5, 0x10, false, 524, 58, 0},
-    {"N2O", 6, 0x08, false, 524, 76, 0},     {"Fan", 5, 0x01, false, 524, 94, 0},
-    {"FuelCut", 6, 0x80, true, 600, 40, 0},  {"A/C Rq", 15, 0x08, false, 600, 58, 4},
-    {"A/C On", 5, 0x08, false, 600, 76, 2},
+    {"Running", false, 220, 40, 0}, {"ClsdThrt", false, 220, 58, 0}, {"Idle", false, 220, 76, 0},
+    {"Valet", false, 220, 94, 0},   {"ClsdLp", false, 296, 40, 0},   {"BLM Ln", false, 296, 58, 0},
+    {"LeanCr", false, 296, 76, 0},  {"CCP", false, 296, 94, 0},      {"AE", false, 372, 40, 0},
+    {"DE", false, 372, 58, 0},      {"DFCO", false, 372, 76, 0},     {"EGR", false, 372, 94, 0},
+    {"PE", false, 448, 40, 3},      {"Async", false, 448, 58, 0},    {"Launch", false, 448, 76, 0},
+    {"S/F", false, 448, 94, 0},     {"TCC", false, 524, 40, 0},      {"Shift", false, 524, 58, 0},
+    {"N2O", false, 524, 76, 0},     {"Fan", false, 524, 94, 0},      {"FuelCut", true, 600, 40, 0},
+    {"A/C Rq", false, 600, 58, 4},  {"A/C On", false, 600, 76, 2},
 }};
 
-inline constexpr StatusLamp kSesLamp{"SES", 11, 0x01, false, 394, 266, 1, 25, 17, kSesOff};
+inline constexpr StatusLamp kSesLamp{"SES", false, 394, 266, 1, 25, 17, kSesOff};
 
-inline bool lampState(const StatusLamp& lamp, const uint8_t* payload) {
-  return ((payload[lamp.byte] & lamp.mask) != 0) != lamp.invert;
+// The row of kStatusBits that the lamp shows; -1 when its label names none.
+constexpr int lampStatusBit(const StatusLamp& lamp) {
+  for (int n = 0; n < kStatusBitCount; ++n) {
+    const std::string_view text = lamp.invert ? kStatusBits[n].clearText : kStatusBits[n].setText;
+    if (text == lamp.label) return n;
+  }
+  return -1;
+}
+
+inline bool lampState(const StatusLamp& lamp, const EngineValues& values) {
+  const bool set = (values.statusBits >> lampStatusBit(lamp) & 1u) != 0;
+  return set != lamp.invert;
 }
 
 inline Rgb lampFillColour(const StatusLamp& lamp, bool on) {
