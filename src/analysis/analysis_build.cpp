@@ -1,20 +1,13 @@
 // The pass over a log that writes the analysis file.
 #include "analysis/analysis_build.h"
 
-#include <sys/stat.h>
-
 #include "acquisition/log_frames.h"
 #include "analysis/analysis_line_format.h"
+#include "analysis/log_progress.h"
 
 namespace arv {
 
 namespace {
-
-long fileSize(std::FILE* file) {
-  struct stat st {};
-  if (::fstat(::fileno(file), &st) != 0) return 0;
-  return static_cast<long>(st.st_size);
-}
 
 // One line per good frame; false when a write failed.
 bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, long& lines,
@@ -47,8 +40,7 @@ AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out
     result.status = BuildStatus::LogUnreadable;
     return result;
   }
-  if (context.progress != nullptr)
-    context.progress->begin(fileSize(log) / kLogBytesPerProgressStep);
+  beginLogProgress(context.progress, log);
 
   long lines = 0;
   bool writeFailed = false;

@@ -6,16 +6,11 @@
 #include "acquisition/log_frames.h"
 #include "analysis/analysis_build.h"
 #include "analysis/analysis_line.h"
+#include "analysis/log_progress.h"
 
 namespace arv {
 
 namespace {
-
-long fileSize(std::FILE* file) {
-  struct stat st {};
-  if (::fstat(::fileno(file), &st) != 0) return 0;
-  return static_cast<long>(st.st_size);
-}
 
 bool writeText(std::FILE* out, const std::string& text) {
   const std::string stored = toCrLf(text);
@@ -28,7 +23,7 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context, LogDum
   const DumpUnits units = dumpUnitsOf(settings);
   const bool singleHeader = settings.anaSHeader == 1;
   ProgressSink* progress = context.progress;
-  if (progress != nullptr) progress->begin(fileSize(log) / kLogBytesPerProgressStep);
+  beginLogProgress(progress, log);
 
   LogFrames frames(context.source, log);
 
