@@ -12,15 +12,23 @@ PathParts splitPath(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+std::optional<std::string> chooseDataLog(Dialogs& dialogs, const char* title,
+                                         const std::string& folder, const std::string& name) {
+  FileDialogRequest request;
+  request.title = title;
+  request.filters = {{"DataLogs (*.dat)", "*.dat"}};
+  request.startFolder = folder;
+  request.proposedName = name;
+  std::optional<std::string> chosen = dialogs.openFile(request);
+  if (chosen && chosen->empty()) chosen.reset();
+  return chosen;
+}
+
 LogResult LogRecorder::openWithDialog(Dialogs& dialogs, Settings& settings) {
   if (logging()) return kLogCancelled;
-  FileDialogRequest request;
-  request.title = kLogDialogTitle;
-  request.filters = {{"DataLogs (*.dat)", "*.dat"}};
-  request.startFolder = settings.dlogPath;
-  request.proposedName = settings.dlogName;
-  std::optional<std::string> chosen = dialogs.openFile(request);
-  if (!chosen || chosen->empty()) return kLogCancelled;
+  std::optional<std::string> chosen =
+      chooseDataLog(dialogs, kLogDialogTitle, settings.dlogPath, settings.dlogName);
+  if (!chosen) return kLogCancelled;
   std::string path = *chosen;
   // The dialog's default extension: a name typed without one gets ".dat".
   if (splitPath(path).name.find('.') == std::string::npos) path += ".dat";
@@ -84,19 +92,15 @@ bool LogRecorder::closeRecording(unsigned generation) {
   return false;
 }
 
-bool LogRecorder::requestTimeRecord() {
-  if (!logging()) return false;
-  bool wasPaused = paused_.exchange(false);
-  comm_.setLogPaused(false);
-  comm_.requestTimeRecord();
-  return wasPaused;
-}
+bool LogRecorder::requestTimeRecord() { return requestRecord(&CommThread::requestTimeRecord); }
 
-bool LogRecorder::requestMark() {
+bool LogRecorder::requestMark() { return requestRecord(&CommThread::requestMarkRecord); }
+
+bool LogRecorder::requestRecord(void (CommThread::*request)()) {
   if (!logging()) return false;
   bool wasPaused = paused_.exchange(false);
   comm_.setLogPaused(false);
-  comm_.requestMarkRecord();
+  (comm_.*request)();
   return wasPaused;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct PathParts {
   std::string name;
 };
 PathParts splitPath(const std::string& path);
+
+// The data log picked in an open-file dialog of *.dat files that starts in folder with name
+// proposed; nothing when the dialog is cancelled or left empty.
+std::optional<std::string> chooseDataLog(Dialogs& dialogs, const char* title,
+                                         const std::string& folder, const std::string& name);
 
 constexpr LogResult kLogWriteFailed{LogStatus::WriteFailed, kLogWriteErrorText,
                                     kFileWriteErrorCaption};
@@ -78,6 +84,9 @@ class LogRecorder {
   bool paused() const { return paused_.load(); }
 
  private:
+  // Un-pauses a running log and asks the communication thread for the record; true when it had
+  // been paused.
+  bool requestRecord(void (CommThread::*request)());
   // Closes the recording opened as `generation`, unless it was closed or replaced meanwhile;
   // false when the close could not write what was buffered.
   bool closeRecording(unsigned generation);

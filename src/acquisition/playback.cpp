@@ -7,13 +7,9 @@ namespace arv {
 
 LogResult Playback::startWithDialog(Dialogs& dialogs, Settings& settings) {
   if (playing()) return kLogCancelled;
-  FileDialogRequest request;
-  request.title = kPlaybackDialogTitle;
-  request.filters = {{"DataLogs (*.dat)", "*.dat"}};
-  request.startFolder = settings.playPath;
-  request.proposedName = settings.playName;
-  std::optional<std::string> chosen = dialogs.openFile(request);
-  if (!chosen || chosen->empty()) return kLogCancelled;
+  const std::optional<std::string> chosen =
+      chooseDataLog(dialogs, kPlaybackDialogTitle, settings.playPath, settings.playName);
+  if (!chosen) return kLogCancelled;
   return start(*chosen, settings);
 }
 
