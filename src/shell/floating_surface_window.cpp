@@ -87,12 +87,7 @@ void FloatingSurfaceWindow::destroy() {
   detach();  // no other thread draws on it any more
   spec_.x = frame_->x();
   spec_.y = frame_->y();
-  QWidget* frame = frame_.data();
-  frame_.clear();
-  surface_.clear();
-  frame->hide();
-  // It may be in one of its own events now (the close box, a key).
-  frame->deleteLater();
+  takeDownLater(frame_, surface_);
 }
 
 void FloatingSurfaceWindow::closeByUser() {

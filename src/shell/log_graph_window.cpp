@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "shell/app_icon.h"
 #include "shell/user_close_frame.h"
 
 namespace arv {
@@ -51,14 +50,8 @@ void LogGraphWindow::place(QWidget& frame) {
 
 void LogGraphWindow::open() {
   if (exists()) return;
-  auto* frame = new UserCloseFrame(owner_,
-                                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
-                                   [this] { close(); });
-  frame->setObjectName("LOGGRAPH");
-  frame->setWindowTitle(kLogGraphTitle);
-  frame->setWindowIcon(appIcon());
-  frame->setFixedSize(kLogGraphWidth, kLogGraphHeight);
+  UserCloseFrame* frame = newPopupFrame(owner_, "LOGGRAPH", kLogGraphTitle, kLogGraphWidth,
+                                        kLogGraphHeight, [this] { close(); });
   place(*frame);
   auto* surface = new SurfaceWidget(kLogGraphHeight, kGraphWindowGrey, frame);
   surface->move(0, 0);
@@ -92,12 +85,7 @@ void LogGraphWindow::close() {
   saveState();
   display_.destroyControls();
   factory_.reset();
-  QWidget* frame = frame_.data();
-  frame_.clear();
-  surface_.clear();
-  frame->hide();
-  // It may be in one of its own events now (the close box, a key).
-  frame->deleteLater();
+  takeDownLater(frame_, surface_);
 }
 
 void LogGraphWindow::saveState() {

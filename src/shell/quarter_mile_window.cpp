@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include "displays/status_panel/panel_colours.h"
-#include "shell/app_icon.h"
 #include "shell/user_close_frame.h"
 
 namespace arv {
@@ -48,14 +47,9 @@ QuarterMileWindow::~QuarterMileWindow() {
 
 void QuarterMileWindow::open() {
   if (exists()) return;
-  auto* frame = new UserCloseFrame(owner_,
-                                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
-                                   [this] { analysis_.graphClosedByUser(); });
-  frame->setObjectName("QTRGRAPH");
-  frame->setWindowTitle(kGraphWindowTitle);
-  frame->setWindowIcon(appIcon());
-  frame->setFixedSize(kGraphWindowWidth, kGraphClientHeight);
+  UserCloseFrame* frame =
+      newPopupFrame(owner_, "QTRGRAPH", kGraphWindowTitle, kGraphWindowWidth, kGraphClientHeight,
+                    [this] { analysis_.graphClosedByUser(); });
   if (!place_) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
@@ -84,12 +78,7 @@ void QuarterMileWindow::close() {
   place_ = frame_->pos();
   bar_.reset();
   factory_.reset();
-  QWidget* frame = frame_.data();
-  frame_.clear();
-  surface_.clear();
-  frame->hide();
-  // It may be in one of its own events now (the close box, a key).
-  frame->deleteLater();
+  takeDownLater(frame_, surface_);
 }
 
 void QuarterMileWindow::refresh() {
