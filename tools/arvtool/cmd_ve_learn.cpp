@@ -1,9 +1,7 @@
 // arvtool ve-learn: learns VE corrections from a data log played through the frame dispatch at
 // full speed, starting from a Classic image, and writes the learned table into a new image as
 // stopping the learning does; --print shows one of the display's tables.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +9,7 @@
 #include "command.h"
 #include "displays/log_playthrough.h"
 #include "platform/clock.h"
+#include "tool_classic_bin.h"
 #include "tool_dialogs.h"
 #include "tool_files.h"
 #include "tool_settings.h"
@@ -100,14 +99,10 @@ int runVeLearn(const Args& args) {
   VeLearnShell shell{settings, dialogs, systemClock(), modalOpen, secondTicks, {}, {}, {}};
   auto ve = std::make_unique<VeLearnState>(settings);
 
-  const ClassicBinCheck check = CheckClassicBin(parsed->bin);
-  if (check.revision == -1)
-    return fail("cannot read " + parsed->bin + ": " + std::strerror(check.error));
-  if (!check.ok()) {
-    printMessage(check.caption, check.text);
-    return 1;
-  }
-  if (BeginVeLearnRun(*ve, shell, parsed->bin, parsed->out, check.revision) != 0) return 1;
+  int status = 0;
+  const std::optional<int> revision = classicBinRevision(parsed->bin, status);
+  if (!revision) return status;
+  if (BeginVeLearnRun(*ve, shell, parsed->bin, parsed->out, *revision) != 0) return 1;
   if (playLog(parsed->log, *ve, settings) < 0) return fail("cannot open " + parsed->log);
 
   // As the display would show the table at the end of the log (it rebuilds before drawing).

@@ -1,14 +1,13 @@
 // arvtool ve-smooth: smooths the VE table of a Classic image as writing a learned table does and
 // writes it into another image with the next revision number and a correct checksum.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "command.h"
+#include "tool_classic_bin.h"
 #include "tool_dialogs.h"
 #include "tool_files.h"
 #include "tool_settings.h"
@@ -80,20 +79,16 @@ int runVeSmooth(const Args& args) {
 
   if (!checkInputFile(parsed->in) || !checkOutputFile(parsed->out)) return 2;
 
-  const ClassicBinCheck check = CheckClassicBin(parsed->in);
-  if (check.revision == -1)
-    return fail("cannot read " + parsed->in + ": " + std::strerror(check.error));
-  if (!check.ok()) {
-    printMessage(check.caption, check.text);
-    return 1;
-  }
+  int status = 0;
+  const std::optional<int> revision = classicBinRevision(parsed->in, status);
+  if (!revision) return status;
   auto ve = std::make_unique<VeLearnState>(settings);
   if (ReadBinVe(*ve, parsed->in) != 0) {
     printMessage(kVeReadErrorCaption, kVeReadErrorText);
     return 1;
   }
   ClearVeLearn(*ve);  // the learned table is the image's own
-  const BinVeWrite written = WriteBinVe(*ve, parsed->in, parsed->out, check.revision);
+  const BinVeWrite written = WriteBinVe(*ve, parsed->in, parsed->out, *revision);
   if (!written.text.empty()) printMessage(written.caption, written.text);
   if (written.status != 0) {
     printMessage(kVeWriteErrorCaption, kVeWriteErrorText);
