@@ -16,9 +16,9 @@ namespace {
 using analysis_test::AnalysisRig;
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
-using analysis_test::ScratchFolder;
 using analysis_test::setWord;
 using test::readTextFile;
+using test::ScratchFolder;
 
 constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
 
@@ -55,9 +55,9 @@ struct Built {
 };
 
 Built build(AnalysisRig& rig, const LogBytes& log, ScratchFolder& folder) {
-  const std::string logPath = folder.file("run.dat");
+  const std::string logPath = folder.path("run.dat");
   EXPECT_TRUE(log.writeTo(logPath));
-  const std::string outPath = folder.file("lines.bin");
+  const std::string outPath = folder.path("lines.bin");
   std::FILE* out = std::fopen(outPath.c_str(), "wb");
   Built b{};
   const AnalysisBuildResult result = buildAnalysisFile(logPath, out, rig.context);
@@ -219,8 +219,8 @@ TEST(AnalysisBuild, theReaderIsDetachedAndItsModeRestoredAfterwards) {
 TEST(AnalysisBuild, aMissingLogFailsWithoutAMessage) {
   AnalysisRig rig;
   ScratchFolder folder;
-  std::FILE* out = std::fopen(folder.file("out").c_str(), "wb");
-  const AnalysisBuildResult result = buildAnalysisFile(folder.file("absent.dat"), out, rig.context);
+  std::FILE* out = std::fopen(folder.path("out").c_str(), "wb");
+  const AnalysisBuildResult result = buildAnalysisFile(folder.path("absent.dat"), out, rig.context);
   std::fclose(out);
   EXPECT_EQ(result.status, BuildStatus::LogUnreadable);
   EXPECT_FALSE(result.message);
@@ -231,10 +231,10 @@ TEST(AnalysisBuild, aFullDiskReportsTheWriteErrorOnce) {
   ScratchFolder folder;
   LogBytes log;
   for (int n = 0; n < 60; ++n) log.frame(idlePayload(n));  // more than one stream buffer
-  ASSERT_TRUE(log.writeTo(folder.file("run.dat")));
+  ASSERT_TRUE(log.writeTo(folder.path("run.dat")));
   std::FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
-  const AnalysisBuildResult result = buildAnalysisFile(folder.file("run.dat"), full, rig.context);
+  const AnalysisBuildResult result = buildAnalysisFile(folder.path("run.dat"), full, rig.context);
   std::fclose(full);
   EXPECT_EQ(result.status, BuildStatus::WriteFailed);
   EXPECT_EQ(result.message, (UserMessage{"Error Writing to File\nDisk Full?", "File Write Error"}));

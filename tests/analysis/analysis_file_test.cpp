@@ -13,8 +13,8 @@
 namespace arv {
 namespace {
 
-using analysis_test::ScratchFolder;
 using test::readTextFile;
+using test::ScratchFolder;
 
 bool folderIsEmpty(const std::string& path) {
   return std::filesystem::directory_iterator(path) == std::filesystem::directory_iterator();
@@ -28,45 +28,45 @@ TEST(AnalysisFile, nameCarriesTheLow16BitsOfTheTime) {
 
 TEST(AnalysisFile, isOwnerOnlyAndLeavesNoNameBehind) {
   ScratchFolder folder;
-  auto file = AnalysisFile::create(folder.path(), 1234);
+  auto file = AnalysisFile::create(folder.folder(), 1234);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->createdPath(), folder.file("$$_arv$$_01234.tmp"));
+  EXPECT_EQ(file->createdPath(), folder.path("$$_arv$$_01234.tmp"));
   // Unlinked at once: nothing to find while it is open, nothing to clean up if the program dies.
-  EXPECT_TRUE(folderIsEmpty(folder.path()));
+  EXPECT_TRUE(folderIsEmpty(folder.folder()));
   struct stat st {};
   ASSERT_EQ(::fstat(::fileno(file->restart()), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_nlink, 0u);
   file.reset();
-  EXPECT_TRUE(folderIsEmpty(folder.path()));
+  EXPECT_TRUE(folderIsEmpty(folder.folder()));
 }
 
 TEST(AnalysisFile, refusesAnExistingNameAndNeverFollowsALink) {
   ScratchFolder folder;
-  const std::string name = folder.file(analysisTempFileName(42));
-  const std::string target = folder.file("victim");
+  const std::string name = folder.path(analysisTempFileName(42));
+  const std::string target = folder.path("victim");
   {
     std::FILE* f = std::fopen(target.c_str(), "wb");
     std::fputs("keep", f);
     std::fclose(f);
   }
   ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
-  EXPECT_EQ(AnalysisFile::create(folder.path(), 42), nullptr);
+  EXPECT_EQ(AnalysisFile::create(folder.folder(), 42), nullptr);
   EXPECT_EQ(readTextFile(target), "keep");
   std::filesystem::remove(name);
   std::filesystem::copy_file(target, name);
-  EXPECT_EQ(AnalysisFile::create(folder.path(), 42), nullptr);
+  EXPECT_EQ(AnalysisFile::create(folder.folder(), 42), nullptr);
   EXPECT_EQ(readTextFile(name), "keep");
 }
 
 TEST(AnalysisFile, aFolderThatDoesNotExistGivesNoFile) {
   ScratchFolder folder;
-  EXPECT_EQ(AnalysisFile::create(folder.file("missing/"), 1), nullptr);
+  EXPECT_EQ(AnalysisFile::create(folder.path("missing/"), 1), nullptr);
 }
 
 TEST(AnalysisFile, restartEmptiesItAndBytesCanBeReadAndOverwritten) {
   ScratchFolder folder;
-  auto file = AnalysisFile::create(folder.path(), 5);
+  auto file = AnalysisFile::create(folder.folder(), 5);
   ASSERT_NE(file, nullptr);
   std::fputs("0123456789", file->restart());
   EXPECT_EQ(file->size(), 10);

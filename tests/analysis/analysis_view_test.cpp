@@ -16,7 +16,7 @@ namespace {
 using analysis_test::AnalysisRig;
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
-using analysis_test::ScratchFolder;
+using test::ScratchFolder;
 
 constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
 
@@ -40,10 +40,10 @@ int rowY(int i) { return kAnalysisRowsTop + kAnalysisRowHeight * i + 8; }
 class AnalysisViewTest : public ::testing::Test {
  protected:
   AnalysisViewTest()
-      : view(rig.context, rig.dialogs, folder.path(), [] { return std::time_t{4242}; }) {}
+      : view(rig.context, rig.dialogs, folder.folder(), [] { return std::time_t{4242}; }) {}
 
   std::string writeLog(const LogBytes& log, const std::string& name = "run.dat") {
-    std::string path = folder.file(name);
+    std::string path = folder.path(name);
     EXPECT_TRUE(log.writeTo(path));
     return path;
   }
@@ -100,14 +100,14 @@ TEST_F(AnalysisViewTest, viewingALogBuildsItsLinesAndResetsTheView) {
   EXPECT_EQ(view.topLine(), 0);
   EXPECT_EQ(view.selection(), -1);
   EXPECT_EQ(view.focus(), AnalysisFocus::ScrollBar);
-  EXPECT_EQ(rig.settings.analysis, folder.file("run.dat"));
+  EXPECT_EQ(rig.settings.analysis, folder.path("run.dat"));
   EXPECT_EQ(rig.settings.analysisName, "run.dat");
-  EXPECT_EQ(rig.settings.analysisPath, folder.path());
+  EXPECT_EQ(rig.settings.analysisPath, folder.folder());
   EXPECT_EQ(view.titleName(), "run.dat");
-  EXPECT_EQ(view.file()->createdPath(), folder.file("$$_arv$$_04242.tmp"));
+  EXPECT_EQ(view.file()->createdPath(), folder.path("$$_arv$$_04242.tmp"));
   // Only the log is left in the folder: the temporary file has no name.
   int entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(folder.path())) entries += e.exists();
+  for (auto& e : std::filesystem::directory_iterator(folder.folder())) entries += e.exists();
   EXPECT_EQ(entries, 1);
   EXPECT_EQ(rig.source.mode(), SourceMode::Analysis);
 }
@@ -117,16 +117,16 @@ TEST_F(AnalysisViewTest, aCancelledOrUnreadableChoiceKeepsThePreviousFile) {
   EXPECT_FALSE(view.hasFile());
   EXPECT_TRUE(rig.dialogs.messages.empty());
   viewLog(logOf(30));
-  rig.dialogs.fileAnswers.push_back(folder.file("absent.dat"));
+  rig.dialogs.fileAnswers.push_back(folder.path("absent.dat"));
   view.viewLog();
   EXPECT_EQ(messages(), std::vector<std::string>{"File Open Error: Can not open Data Log File"});
   EXPECT_TRUE(view.hasFile());
   EXPECT_EQ(view.lineCount(), 30);
-  EXPECT_EQ(rig.settings.analysis, folder.file("run.dat"));
+  EXPECT_EQ(rig.settings.analysis, folder.path("run.dat"));
 }
 
 TEST_F(AnalysisViewTest, aTemporaryFileThatCannotBeCreatedLeavesNoFile) {
-  AnalysisView nowhere(rig.context, rig.dialogs, folder.file("missing/"));
+  AnalysisView nowhere(rig.context, rig.dialogs, folder.path("missing/"));
   rig.dialogs.fileAnswers.push_back(writeLog(logOf(5)));
   nowhere.viewLog();
   EXPECT_FALSE(nowhere.hasFile());
@@ -417,13 +417,13 @@ TEST_F(AnalysisViewTest, closingDeletesTheFileAndGivesTheReaderBack) {
 TEST_F(AnalysisViewTest, dumpButtonWritesBesideTheChosenLogInTheChosenForm) {
   const std::string log = writeLog(logOf(20), "trip.dat");
   rig.settings.analysis = "/kept/analysis.dat";
-  rig.dialogs.fileAnswers = {log, log, folder.file("absent.dat")};
+  rig.dialogs.fileAnswers = {log, log, folder.path("absent.dat")};
   view.dumpLog();
   rig.settings.anaCsv = 1;
   view.setCreateCsv(true);
   view.dumpLog();
-  EXPECT_TRUE(std::filesystem::exists(folder.file("trip.ARV")));
-  EXPECT_TRUE(std::filesystem::exists(folder.file("trip.csv")));
+  EXPECT_TRUE(std::filesystem::exists(folder.path("trip.ARV")));
+  EXPECT_TRUE(std::filesystem::exists(folder.path("trip.csv")));
   EXPECT_EQ(rig.dialogs.fileRequests[0].title, "Select Data Log File to Create Dump From");
   EXPECT_EQ(view.dumpLogPath(), log);
   EXPECT_EQ(rig.settings.analysis, "/kept/analysis.dat");

@@ -17,9 +17,9 @@ namespace {
 using analysis_test::AnalysisRig;
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
-using analysis_test::ScratchFolder;
 using analysis_test::setWord;
 using test::readTextFile;
+using test::ScratchFolder;
 
 constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
 
@@ -66,11 +66,11 @@ LogBytes tinyLog() {
 }
 
 std::string dumpOf(AnalysisRig& rig, const LogBytes& log, ScratchFolder& folder) {
-  EXPECT_TRUE(log.writeTo(folder.file("run.dat")));
+  EXPECT_TRUE(log.writeTo(folder.path("run.dat")));
   const LogDumpResult result =
-      writeLogDump(folder.file("run.dat"), folder.file("run.ARV"), rig.context);
+      writeLogDump(folder.path("run.dat"), folder.path("run.ARV"), rig.context);
   EXPECT_TRUE(result.ok());
-  return readTextFile(folder.file("run.ARV"));
+  return readTextFile(folder.path("run.ARV"));
 }
 
 TEST(LogDump, repeatedHeaderTextFormMatchesTheGoldenText) {
@@ -187,18 +187,18 @@ TEST(LogDump, aMissingLogFailsSilently) {
   AnalysisRig rig;
   ScratchFolder folder;
   const LogDumpResult result =
-      writeLogDump(folder.file("absent.dat"), folder.file("out.ARV"), rig.context);
+      writeLogDump(folder.path("absent.dat"), folder.path("out.ARV"), rig.context);
   EXPECT_EQ(result.status, DumpStatus::LogUnreadable);
   EXPECT_TRUE(result.messages.empty());
-  EXPECT_FALSE(std::ifstream(folder.file("out.ARV")).good());
+  EXPECT_FALSE(std::ifstream(folder.path("out.ARV")).good());
 }
 
 TEST(LogDump, anOutputThatCannotBeCreatedIsReported) {
   AnalysisRig rig;
   ScratchFolder folder;
-  ASSERT_TRUE(tinyLog().writeTo(folder.file("run.dat")));
+  ASSERT_TRUE(tinyLog().writeTo(folder.path("run.dat")));
   const LogDumpResult result =
-      writeLogDump(folder.file("run.dat"), folder.file("no/such/out.ARV"), rig.context);
+      writeLogDump(folder.path("run.dat"), folder.path("no/such/out.ARV"), rig.context);
   EXPECT_EQ(result.status, DumpStatus::OutputUnopenable);
   EXPECT_EQ(result.messages,
             (std::vector<UserMessage>{
@@ -207,23 +207,23 @@ TEST(LogDump, anOutputThatCannotBeCreatedIsReported) {
 
 TEST(LogDump, anOutputThatIsTheLogItselfIsRefusedAndTheLogKept) {
   ScratchFolder folder;
-  ASSERT_TRUE(tinyLog().writeTo(folder.file("run.csv")));
-  const std::string original = readTextFile(folder.file("run.csv"));
-  ASSERT_EQ(::symlink(folder.file("run.csv").c_str(), folder.file("soft.ARV").c_str()), 0);
-  ASSERT_EQ(::link(folder.file("run.csv").c_str(), folder.file("hard.ARV").c_str()), 0);
+  ASSERT_TRUE(tinyLog().writeTo(folder.path("run.csv")));
+  const std::string original = readTextFile(folder.path("run.csv"));
+  ASSERT_EQ(::symlink(folder.path("run.csv").c_str(), folder.path("soft.ARV").c_str()), 0);
+  ASSERT_EQ(::link(folder.path("run.csv").c_str(), folder.path("hard.ARV").c_str()), 0);
   // The same name, a symbolic link and a hard link to it are all the log itself.
   for (const char* output : {"run.csv", "soft.ARV", "hard.ARV"}) {
     AnalysisRig rig;
     const LogDumpResult result =
-        writeLogDump(folder.file("run.csv"), folder.file(output), rig.context);
+        writeLogDump(folder.path("run.csv"), folder.path(output), rig.context);
     EXPECT_EQ(result.status, DumpStatus::OutputIsInput) << output;
     ASSERT_EQ(result.messages.size(), 1u) << output;
     EXPECT_EQ(result.messages[0].caption, "File Open Error");
-    EXPECT_EQ(readTextFile(folder.file("run.csv")), original) << output;
+    EXPECT_EQ(readTextFile(folder.path("run.csv")), original) << output;
   }
   // Another file is written as usual.
   AnalysisRig rig;
-  EXPECT_TRUE(writeLogDump(folder.file("run.csv"), folder.file("other.ARV"), rig.context).ok());
+  EXPECT_TRUE(writeLogDump(folder.path("run.csv"), folder.path("other.ARV"), rig.context).ok());
 }
 
 TEST(LogDump, aFullDiskStopsTheRowsOrFailsTheClose) {
@@ -231,12 +231,12 @@ TEST(LogDump, aFullDiskStopsTheRowsOrFailsTheClose) {
   LogBytes longLog, shortLog;
   for (int n = 0; n < 80; ++n) longLog.frame(dumpPayload(n));
   shortLog.frame(dumpPayload(1));
-  ASSERT_TRUE(longLog.writeTo(folder.file("long.dat")));
-  ASSERT_TRUE(shortLog.writeTo(folder.file("short.dat")));
+  ASSERT_TRUE(longLog.writeTo(folder.path("long.dat")));
+  ASSERT_TRUE(shortLog.writeTo(folder.path("short.dat")));
 
   // More rows than a stream buffer holds: a row write fails and the dump stops there.
   AnalysisRig rig;
-  const LogDumpResult rows = writeLogDump(folder.file("long.dat"), "/dev/full", rig.context);
+  const LogDumpResult rows = writeLogDump(folder.path("long.dat"), "/dev/full", rig.context);
   EXPECT_EQ(rows.status, DumpStatus::Written);
   EXPECT_EQ(
       rows.messages,
@@ -245,7 +245,7 @@ TEST(LogDump, aFullDiskStopsTheRowsOrFailsTheClose) {
 
   // A few rows stay buffered until the close, which then fails.
   AnalysisRig small;
-  const LogDumpResult close = writeLogDump(folder.file("short.dat"), "/dev/full", small.context);
+  const LogDumpResult close = writeLogDump(folder.path("short.dat"), "/dev/full", small.context);
   EXPECT_EQ(close.rows, 1);
   EXPECT_EQ(close.messages,
             (std::vector<UserMessage>{{"Error Writing to File\nDisk Full?", "File Write Error"}}));

@@ -151,8 +151,8 @@ TEST(LogGraphPainter, marksSitAtTheirLinesColumnsAndKnockDotsOnTheRpmCurve) {
 }
 
 TEST(LogGraphStateFile, roundTripsAndFallsBackLineByLine) {
-  analysis_test::ScratchFolder folder;
-  const std::string path = folder.file(kGraphStateFileName);
+  test::ScratchFolder folder;
+  const std::string path = folder.path(kGraphStateFileName);
   EXPECT_EQ(loadGraphState(path), GraphState{});  // no file yet
 
   GraphState state;
@@ -175,7 +175,7 @@ TEST(LogGraphStateFile, roundTripsAndFallsBackLineByLine) {
   test::writeTextFile(path, "[FIRST] 5\r\n" + std::string(10000, ' '));
   EXPECT_EQ(loadGraphState(path), GraphState{});
   // A folder that cannot take the temporary file fails and leaves nothing behind.
-  EXPECT_FALSE(saveGraphState(folder.file("missing/") + kGraphStateFileName, state));
+  EXPECT_FALSE(saveGraphState(folder.path("missing/") + kGraphStateFileName, state));
 }
 
 }  // namespace

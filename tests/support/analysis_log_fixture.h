@@ -44,13 +44,6 @@ class LogBytes {
   std::string bytes_;
 };
 
-// The shared scratch folder under the names the analysis tests use.
-class ScratchFolder : public test::ScratchFolder {
- public:
-  const std::string& path() const { return folder(); }  // ends with '/'
-  std::string file(const std::string& name) const { return test::ScratchFolder::path(name); }
-};
-
 // A clock that never sleeps, for frame sources in tests.
 class NoSleepClock : public Clock {
  public:

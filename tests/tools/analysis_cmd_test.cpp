@@ -1,7 +1,6 @@
 // "arvtool analyze", "dump" and "quarter" run as programs: their outputs, the default dump name,
 // the settings of --config, the results of a constructed run and the failures they report.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,38 +11,25 @@
 #include <string>
 
 #include "analysis/analysis_line.h"
-#include "platform/paths.h"
 #include "support/analysis_log_fixture.h"
+#include "support/tool_runner.h"
 
 namespace arv {
 namespace {
 
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
-using analysis_test::ScratchFolder;
 using test::readTextFile;
 
 constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
 
-class AnalysisCommandTest : public ::testing::Test {
+class AnalysisCommandTest : public test::ToolTest {
  protected:
-  void SetUp() override {
-    const char* tool = std::getenv("ARVTOOL");
-    tool_ = tool != nullptr ? tool : programFolder() + "../../tools/arvtool/arvtool";
-    ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
-  }
+  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(runner_.tool())) << runner_.tool(); }
 
-  int run(const std::string& args) {
-    const std::string command =
-        "'" + tool_ + "' " + args + " >'" + folder.file("out") + "' 2>'" + folder.file("err") + "'";
-    const int status = std::system(command.c_str());
-    out = readTextFile(folder.file("out"));
-    err = readTextFile(folder.file("err"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string quoted(const std::string& name) { return "'" + folder.file(name) + "'"; }
+  std::string quoted(const std::string& name) { return "'" + path(name) + "'"; }
   std::string writeLog(const LogBytes& log, const std::string& name = "run.dat") {
-    EXPECT_TRUE(log.writeTo(folder.file(name)));
+    EXPECT_TRUE(log.writeTo(path(name)));
     return quoted(name);
   }
   std::string synthLog(int seconds, const std::string& name = "synth.dat") {
@@ -52,11 +38,6 @@ class AnalysisCommandTest : public ::testing::Test {
         << err;
     return quoted(name);
   }
-
-  ScratchFolder folder;
-  std::string tool_;
-  std::string out;
-  std::string err;
 };
 
 // Frames whose speed-sensor count climbs 5 pulses a frame (wrapping after 254) at 2002 pulses per
@@ -98,7 +79,7 @@ TEST_F(AnalysisCommandTest, analyzeWritesOneLinePerGoodFrame) {
   const std::string stdoutBytes = out;
   ASSERT_EQ(run("analyze " + log + " -o " + quoted("lines.bin")), 0) << err;
   EXPECT_EQ(out, "");
-  EXPECT_EQ(readTextFile(folder.file("lines.bin")), stdoutBytes);
+  EXPECT_EQ(readTextFile(path("lines.bin")), stdoutBytes);
 }
 
 TEST_F(AnalysisCommandTest, analyzeOfASynthesizedLogKeepsEveryLineAligned) {
@@ -117,10 +98,10 @@ TEST_F(AnalysisCommandTest, configSettingsChangeTheUnits) {
   p[52] = 100;
   p[227] = 100;  // 35 deg C, 95 deg F
   const std::string log = writeLog(LogBytes().frame(p));
-  std::ofstream(folder.file("empty.cfg")).close();
+  std::ofstream(path("empty.cfg")).close();
   ASSERT_EQ(run("analyze " + log + " --config " + quoted("empty.cfg")), 0) << err;
   EXPECT_EQ(out.substr(25, 16), "100  10   0  35 ");
-  std::ofstream(folder.file("units.cfg")) << "[KPHORMPH] 1\r\n[TEMPERSCALE] 0\r\n";
+  std::ofstream(path("units.cfg")) << "[KPHORMPH] 1\r\n[TEMPERSCALE] 0\r\n";
   ASSERT_EQ(run("analyze " + log + " --config " + quoted("units.cfg")), 0) << err;
   EXPECT_EQ(out.substr(25, 16), "161  10   0  95 ");
 }
@@ -128,23 +109,23 @@ TEST_F(AnalysisCommandTest, configSettingsChangeTheUnits) {
 TEST_F(AnalysisCommandTest, dumpIsWrittenBesideTheLogInTheChosenForm) {
   const std::string log = synthLog(5, "drive.dat");
   ASSERT_EQ(run("dump " + log), 0) << err;
-  const std::string text = readTextFile(folder.file("drive.ARV"));
+  const std::string text = readTextFile(path("drive.ARV"));
   ASSERT_FALSE(text.empty());
   EXPECT_NE(text.find("RUNTIME   RPM MPH"), std::string::npos);
   EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 
   ASSERT_EQ(run("dump " + log + " --csv --single-header"), 0) << err;
-  const std::string csv = readTextFile(folder.file("drive.csv"));
+  const std::string csv = readTextFile(path("drive.csv"));
   EXPECT_EQ(csv.rfind("RUNTIME,RPM,MPH,", 0), 0u);
   EXPECT_EQ(csv.find("RUNTIME", 1), std::string::npos);
   EXPECT_EQ(csv.find("Marker:"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(folder.file("drive.ARV")));  // both stay
+  EXPECT_TRUE(std::filesystem::exists(path("drive.ARV")));  // both stay
 
   ASSERT_EQ(run("dump " + log + " --csv --single-header -o -"), 0) << err;
   EXPECT_EQ(out, csv);
   ASSERT_EQ(run("dump " + log + " -o " + quoted("named.txt")), 0) << err;
-  EXPECT_EQ(readTextFile(folder.file("named.txt")), text);
+  EXPECT_EQ(readTextFile(path("named.txt")), text);
 }
 
 TEST_F(AnalysisCommandTest, quarterTimesAConstructedRun) {
@@ -193,8 +174,8 @@ TEST_F(AnalysisCommandTest, badArgumentsAndMissingFilesExitWithStatus2) {
 TEST_F(AnalysisCommandTest, aDumpThatWouldOverwriteItsOwnLogIsRefused) {
   // A log already named like its dump: the derived name, an explicit -o and a link to it.
   const std::string log = synthLog(3, "run.csv");
-  const std::string before = readTextFile(folder.file("run.csv"));
-  ASSERT_EQ(::symlink(folder.file("run.csv").c_str(), folder.file("run.ARV").c_str()), 0);
+  const std::string before = readTextFile(path("run.csv"));
+  ASSERT_EQ(::symlink(path("run.csv").c_str(), path("run.ARV").c_str()), 0);
   for (const std::string& args :
        {"dump " + log + " --csv", "dump " + log + " -o " + log, "dump " + log}) {
     EXPECT_EQ(run(args), 1) << args;
@@ -202,7 +183,7 @@ TEST_F(AnalysisCommandTest, aDumpThatWouldOverwriteItsOwnLogIsRefused) {
               "File Open Error: The dump would be written over its own log\n\nRename the log or "
               "choose the other form.\n")
         << args;
-    EXPECT_EQ(readTextFile(folder.file("run.csv")), before) << args;
+    EXPECT_EQ(readTextFile(path("run.csv")), before) << args;
   }
 }
 
@@ -212,8 +193,8 @@ TEST_F(AnalysisCommandTest, writeFailuresArePrintedAndFailTheRun) {
   EXPECT_EQ(err, "File Write Error: Error Writing to File\nDisk Full?\n");
   // An output that cannot be created is refused before the work with the system's reason.
   EXPECT_EQ(run("dump " + log + " -o " + quoted("no/such/out.ARV")), 2);
-  EXPECT_EQ(err, "arvtool: cannot create " + folder.file("no/such/out.ARV") +
-                     ": No such file or directory\n");
+  EXPECT_EQ(err,
+            "arvtool: cannot create " + path("no/such/out.ARV") + ": No such file or directory\n");
   EXPECT_EQ(run("dump " + log + " -o /dev/full"), 1);
   EXPECT_EQ(err, "File Write Error: Error Writing to File\n\nDisk Full?\n");
 }
