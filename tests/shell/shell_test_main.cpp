@@ -1,15 +1,4 @@
-// The entry of the shell's test program: every test runs inside one QApplication on the offscreen
-// platform, with numbers formatted as the program formats them.
-#include <gtest/gtest.h>
+// The entry of the shell's test program.
+#include "support/qt_test_entry.h"
 
-#include <QApplication>
-#include <clocale>
-#include <cstdlib>
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return arv::test::runTestsInQtApplication(argc, argv); }

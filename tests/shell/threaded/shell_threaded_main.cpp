@@ -1,10 +1,5 @@
-// The entry of the threaded shell tests: one QApplication on the offscreen platform for all, with
-// numbers formatted as the program formats them.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <clocale>
-#include <cstdlib>
+// The entry of the threaded shell tests.
+#include "support/qt_test_entry.h"
 
 #if defined(__SANITIZE_THREAD__)
 // Qt is not built with ThreadSanitizer. Its raster engine and image code hand work to Qt's own
@@ -19,10 +14,4 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 #endif
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return arv::test::runTestsInQtApplication(argc, argv); }
