@@ -259,6 +259,7 @@ EngineValues decodeEngineValues(const uint8_t* p, const DecodeUnits& units) {
   v.runtime = runtimeSeconds(p);
   v.runtimeClock = splitRuntime(v.runtime);
   v.gearNumber = gearNumber(p);
+  v.shownGear = gearShown(p, units.transType);
   v.gear = gearText(p, units);
   v.pulsesPerMile = pulsesPerMile(p, v.ecm);
   for (int n = 0; n < kStatusBitCount; ++n) {

@@ -143,6 +143,7 @@ struct EngineValues {
   int runtime = 0;
   RunTime runtimeClock;
   int gearNumber = 0;
+  GearShown shownGear;  // by [TRANSTYPE], for displays that spell it their own way
   const char* gear = "";
   int pulsesPerMile = 0;
   uint32_t statusBits = 0;  // bit n set: kStatusBits[n] is set in the payload

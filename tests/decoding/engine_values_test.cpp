@@ -361,6 +361,8 @@ TEST(EngineValuesRecordTest, decodesAFrameWithItsOwnConfiguration) {
   EXPECT_EQ(v.runtime, 3725);
   EXPECT_EQ(v.runtimeClock.minutes, 2);
   EXPECT_STREQ(v.gear, "4");
+  EXPECT_EQ(v.shownGear.kind, GearShown::Kind::Number);
+  EXPECT_EQ(v.shownGear.number, 4);
 
   uint32_t expectedBits = 0;
   for (int n = 0; n < kStatusBitCount; ++n) {

@@ -141,7 +141,7 @@ TEST(MainGaugesBars, boostBarFollowsTheMapSensorAndAOneBarSensorKeepsTheLastScal
   const GaugeFrameInputs in;
   test::Payload p;
   const auto update = [&] {
-    const EngineValues values = decodeEngineValues(p.data(), in.units);
+    const EngineValues values = decodeEngineValues(p.data(), {});
     return updateGaugeValues(state, DecodedFrame{p.data(), values}, in);
   };
   p.boostByte(100).sensorBars(2);
@@ -220,7 +220,8 @@ TEST(MainGaugesState, gearTextByTransmissionType) {
   for (const Case& c : cases) {
     test::Payload p;
     p.set(15, c.byte15).set(5, c.byte5).set(187, c.byte187);
-    EXPECT_EQ(gearDisplayText(p.data(), c.transType), c.text);
+    const EngineValues values = decodeEngineValues(p.data(), {1, 0, c.transType});
+    EXPECT_EQ(gearDisplayText(values.shownGear), c.text);
   }
 }
 

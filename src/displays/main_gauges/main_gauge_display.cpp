@@ -16,7 +16,6 @@ DecodeUnits MainGaugeDisplay::decodeUnits() const {
 
 void MainGaugeDisplay::frame(const DecodedFrame& frame, bool draw) {
   GaugeFrameInputs in;
-  in.units = decodeUnits();
   in.knockTotal = program_.knockTotal.load();
   in.wideband = channels_.preferredWideband;
   in.fuelPressure = channels_.preferredFuelPressure;

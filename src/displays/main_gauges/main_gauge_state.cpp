@@ -13,7 +13,7 @@ bool updateGaugeValues(MainGaugeState& s, const DecodedFrame& frame, const Gauge
   s.integrator = v.integrator;
   s.blockLearn = v.blm;
   s.afr = v.afr;
-  s.gear = gearDisplayText(frame.payload, in.units.transType);
+  s.gear = gearDisplayText(v.shownGear);
   s.wideband = in.wideband;
   s.fuelPressure = in.fuelPressure;
 
@@ -40,8 +40,7 @@ bool gaugeUpdateDue(MainGaugeState& state, bool draw, int frameSkipCount) {
   return true;
 }
 
-std::string gearDisplayText(const uint8_t* payload, int transType) {
-  const GearShown gear = gearShown(payload, transType);
+std::string gearDisplayText(const GearShown& gear) {
   if (const char* letters = gearLettersOf(gear, {" P/N ", "   D   ", " OD "})) return letters;
   char text[16];
   std::snprintf(text, sizeof text, "  %1d  ", gear.number);

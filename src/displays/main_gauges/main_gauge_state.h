@@ -65,9 +65,8 @@ struct MainGaugeState {
   bool haveFrame = false;
 };
 
-// What a frame's values depend on besides the payload.
+// What a frame's values depend on besides the decoded frame.
 struct GaugeFrameInputs {
-  DecodeUnits units;
   int knockTotal = 0;
   double wideband = 0;
   double fuelPressure = 0;
@@ -83,6 +82,6 @@ bool updateGaugeValues(MainGaugeState& state, const DecodedFrame& frame,
 bool gaugeUpdateDue(MainGaugeState& state, bool draw, int frameSkipCount);
 
 // The gear as the display shows it, by [TRANSTYPE].
-std::string gearDisplayText(const uint8_t* payload, int transType);
+std::string gearDisplayText(const GearShown& gear);
 
 }  // namespace arv
