@@ -192,7 +192,10 @@ TEST_F(RecordSimulate, twentyUnplugsInOneRecordingLoseNoByteThatWasReceived) {
   const std::string out = rec->out();
   EXPECT_GE(countOf(out, "link: read failed"), kCuts) << out;
   std::string why;
-  EXPECT_TRUE(reopenedWithinTheSchedule(out, why)) << why << "\n" << out;
+  // The simulator goes on cutting the line while the recorder stops: a cut after "stopping"
+  // is not reopened, nor should it be.
+  EXPECT_TRUE(reopenedWithinTheSchedule(out.substr(0, out.find("stopping")), why)) << why << "\n"
+                                                                                   << out;
 
   // The log is the sent stream cut at each hang-up: of each part only the bytes still in the
   // line when it went may be missing, and nothing that was received is.
