@@ -1,12 +1,16 @@
 // The column layout of an analysis line.
 #include "analysis/analysis_line_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "analysis/field_format.h"
 #include "decoding/payload_fields.h"
+#include "decoding/status_bits.h"
 
 namespace arv {
 
@@ -25,9 +29,19 @@ double fit(double v, double lowest, double highest) {
 
 int fit(int v, int lowest, int highest) { return v < lowest ? lowest : v > highest ? highest : v; }
 
-char yesNo(const uint8_t* payload, int byte, uint8_t mask) {
-  return (payload[byte] & mask) != 0 ? 'Y' : 'N';
+// The row of kStatusBits whose set text is TEXT; -1 when none.
+constexpr int statusBitRow(std::string_view text) {
+  for (int n = 0; n < kStatusBitCount; ++n) {
+    if (text == kStatusBits[n].setText) return n;
+  }
+  return -1;
 }
+
+// The Y/N columns, in their order: AE, DE, PE, DFCO, closed loop, BLM learn.
+constexpr int kYesNoColumns[] = {statusBitRow("AE"),     statusBitRow("DE"),
+                                 statusBitRow("PE"),     statusBitRow("DFCO"),
+                                 statusBitRow("ClsdLp"), statusBitRow("BLM Ln")};
+static_assert(*std::min_element(std::begin(kYesNoColumns), std::end(kYesNoColumns)) >= 0);
 
 }  // namespace
 
@@ -53,10 +67,7 @@ AnalysisLine formatAnalysisLine(const uint8_t* p, const EngineValues& v, LineFla
   w.fixed(fit(v.sPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');
   w.fixed(fit(v.aPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');
   w.integer(fit(static_cast<int>(v.dc), -99, 999), 3).text("  ");
-  for (char yes : {yesNo(p, 13, 0x40), yesNo(p, 13, 0x10), yesNo(p, 13, 0x80), yesNo(p, 8, 0x08),
-                   yesNo(p, 14, 0x80), yesNo(p, 14, 0x02)}) {
-    w.ch(yes).ch(' ');
-  }
+  for (const int row : kYesNoColumns) w.ch((v.statusBits >> row & 1u) != 0 ? 'Y' : 'N').ch(' ');
   w.integer(v.integrator, 3).ch(' ').integer(v.blm, 3).ch(' ').integer(v.iac, 3).ch(' ');
   w.fixed(fit(preferredWideband, -9.9, 99.9), 4, 1).ch(' ');
   w.fixed(fit(v.aePw, 0.0, kPulseWidthCap), 5, 2).ch(' ');
