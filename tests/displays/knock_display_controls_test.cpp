@@ -64,12 +64,7 @@ TEST_F(KnockDisplayControls, eightControlsStandWhereTheyBelongWithTheirKinds) {
     const Expected& e = expected[i];
     const test::ButtonFactory::Made& c = factory.made[i];
     SCOPED_TRACE(e.text);
-    EXPECT_EQ(c.text, e.text);
-    EXPECT_EQ(c.rect.x, e.rect.x);
-    EXPECT_EQ(c.rect.y, e.rect.y);
-    EXPECT_EQ(c.rect.width, e.rect.width);
-    EXPECT_EQ(c.rect.height, e.rect.height);
-    EXPECT_EQ(c.groupBox, e.box);
+    test::expectMadeAs(c, e.text, e.rect, e.box);
     if (e.box) continue;
     EXPECT_EQ(c.style.kind, e.kind);
     EXPECT_EQ(c.style.textLeft, e.textLeft);

@@ -12,20 +12,19 @@
 #include "displays/knock/knock_drawing.h"
 #include "displays/stats_modules.h"
 #include "displays/status_panel/panel_colours.h"
+#include "panel_rig.h"
 #include "support/dispatch_payloads.h"
 #include "support/recording_canvas.h"
 
 namespace arv::test {
 
-class KnockDisplayFixture : public ::testing::Test {
+class KnockDisplayFixture : public ::testing::Test, protected PanelRig {
  protected:
   KnockDisplayFixture() {
     settings.frameSkipCount = 0;
     state.engineRunning.store(true);
     module.setLiveRedraw([this] { display.redrawLive(); });
   }
-
-  RecordingCanvas& canvas() { return surface.canvas(); }
 
   // The shell's repaint of the display: the window erased, then the display's paint.
   void repaint() {
@@ -59,16 +58,7 @@ class KnockDisplayFixture : public ::testing::Test {
     }
     return line.substr(0, line.find_last_not_of(' ') + 1);
   }
-  std::string textAt(int x, int y) {
-    const auto t = canvas().textAt(x, y);
-    return t ? t->text : "<none>";
-  }
 
-  Settings settings;
-  ProgramState state;
-  PanelLogState log;
-  RecordingSurface surface;
-  StatusPanel panel{surface, settings, state, log};
   KnockMap map{state.knockTotal};
   KnockModule module{map, state, settings};
   KnockDisplay display{surface, map, state, panel};

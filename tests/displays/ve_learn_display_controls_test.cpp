@@ -29,12 +29,7 @@ TEST_F(VeLearnDisplayTest, controlsAreMadeAtTheirPlacesWithTheirStyles) {
     const Expected& e = expected[i];
     const ButtonFactory::Made& m = factory.made[i];
     SCOPED_TRACE(e.text);
-    EXPECT_EQ(m.text, e.text);
-    EXPECT_EQ(m.rect.x, e.rect.x);
-    EXPECT_EQ(m.rect.y, e.rect.y);
-    EXPECT_EQ(m.rect.width, e.rect.width);
-    EXPECT_EQ(m.rect.height, e.rect.height);
-    EXPECT_EQ(m.groupBox, e.groupBox);
+    test::expectMadeAs(m, e.text, e.rect, e.groupBox);
     if (e.groupBox) continue;
     EXPECT_EQ(m.style.kind, e.kind);
     EXPECT_EQ(m.style.startsGroup, e.startsGroup);

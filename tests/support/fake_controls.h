@@ -111,4 +111,16 @@ class ButtonFactory : public ControlFactory {
   }
 };
 
+// A made control's text, place and group-box flag against what a layout table expects, each
+// field checked on its own so that a failure names it.
+inline void expectMadeAs(const ButtonFactory::Made& made, const std::string& text,
+                         const ControlRect& rect, bool groupBox) {
+  EXPECT_EQ(made.text, text);
+  EXPECT_EQ(made.rect.x, rect.x);
+  EXPECT_EQ(made.rect.y, rect.y);
+  EXPECT_EQ(made.rect.width, rect.width);
+  EXPECT_EQ(made.rect.height, rect.height);
+  EXPECT_EQ(made.groupBox, groupBox);
+}
+
 }  // namespace arv::test

@@ -165,6 +165,16 @@ class RecordingSurface : public WindowSurface {
   void takeFocus() override { ++focusRequests_; }
   int surfaceHeight() const override { return canvas_.height(); }
 
+  // A drawing on the canvas with its earlier records dropped first: a threaded run paints
+  // thousands of times, and the records would pile up.
+  template <typename Paint>
+  void paintAfresh(Paint&& paint) {
+    withCanvas([&](Canvas& c) {
+      canvas_.clearRecords();
+      paint(c);
+    });
+  }
+
   // Read these only while no other thread draws.
   RecordingCanvas& canvas() { return canvas_; }
   int drawings() const { return drawings_; }

@@ -35,10 +35,7 @@ TEST(DiagnosticsThreads, framesAndRepaintsShareTheReadingsWithoutRaces) {
     done = true;
   });
   while (!done.load()) {
-    surface.withCanvas([&](Canvas& c) {
-      static_cast<test::RecordingCanvas&>(c).clearRecords();  // keeps the records small
-      display.paint(c);
-    });
+    surface.paintAfresh([&](Canvas& c) { display.paint(c); });
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   frames.join();

@@ -47,10 +47,7 @@ TEST(KnockDisplayThreads, liveRedrawsPaintsViewChangesAndClearsDoNotRace) {
   });
   int n = 0;
   while (!done.load()) {
-    surface.withCanvas([&](Canvas& c) {
-      static_cast<test::RecordingCanvas&>(c).clearRecords();  // keeps the records small
-      display.paint(c);
-    });
+    surface.paintAfresh([&](Canvas& c) { display.paint(c); });
     display.onNotification({controlId(KnockControlRole::View, n % 4), Notification::Clicked});
     display.onNotification({controlId(KnockControlRole::Set, n % 2), Notification::Clicked});
     if (n % 5 == 4) display.onNotification({controlId(KnockControlRole::Clear, 0)});

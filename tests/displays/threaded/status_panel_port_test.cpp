@@ -41,10 +41,7 @@ TEST_F(StatusPanelThreadsTest, portChangesOnTheUiThreadDoNotRaceTheDrawingThread
   for (int n = 1; n <= 300; ++n) {
     settings.port = "COM" + std::to_string(n % 40 + 1);
     panel.ShowPortState(false);
-    surface.withCanvas([&](Canvas& c) {
-      static_cast<test::RecordingCanvas&>(c).clearRecords();  // keeps the records small
-      panel.PaintStatusPanel(c);
-    });
+    surface.paintAfresh([&](Canvas& c) { panel.PaintStatusPanel(c); });
   }
   stop = true;
   comm.join();

@@ -44,10 +44,7 @@ TEST(TripDisplayThreads, redrawsRepaintsAndClearsShareTheTripWithoutRaces) {
   });
   int clicks = 0;
   while (!done.load()) {
-    surface.withCanvas([&](Canvas& c) {
-      static_cast<test::RecordingCanvas&>(c).clearRecords();  // keeps the records small
-      display.paint(c);
-    });
+    surface.paintAfresh([&](Canvas& c) { display.paint(c); });
     if (++clicks % 5 == 0) display.onNotification({kClearDataButtonId, Notification::Clicked});
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
