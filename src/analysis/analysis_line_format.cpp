@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <string_view>
 
 #include "analysis/field_format.h"
 #include "decoding/payload_fields.h"
@@ -28,14 +27,6 @@ double fit(double v, double lowest, double highest) {
 }
 
 int fit(int v, int lowest, int highest) { return v < lowest ? lowest : v > highest ? highest : v; }
-
-// The row of kStatusBits whose set text is TEXT; -1 when none.
-constexpr int statusBitRow(std::string_view text) {
-  for (int n = 0; n < kStatusBitCount; ++n) {
-    if (text == kStatusBits[n].setText) return n;
-  }
-  return -1;
-}
 
 // The Y/N columns, in their order: AE, DE, PE, DFCO, closed loop, BLM learn.
 constexpr int kYesNoColumns[] = {statusBitRow("AE"),     statusBitRow("DE"),

@@ -213,10 +213,8 @@ int pulsesPerMile(const uint8_t* payload, const EcmConfig& ecm) {
 }
 
 bool hasStatusBit(const EngineValues& values, std::string_view text) {
-  for (int n = 0; n < kStatusBitCount; ++n) {
-    if (text == kStatusBits[n].setText) return (values.statusBits & (uint32_t{1} << n)) != 0;
-  }
-  return false;
+  const int n = statusBitRow(text);
+  return n >= 0 && (values.statusBits & (uint32_t{1} << n)) != 0;
 }
 
 EngineValues decodeEngineValues(const uint8_t* p, const DecodeUnits& units) {

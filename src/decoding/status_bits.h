@@ -63,6 +63,14 @@ constexpr const StatusBit* findStatusBit(std::string_view text) {
   return nullptr;
 }
 
+// The index in kStatusBits of the row whose set text is text; -1 when there is none.
+constexpr int statusBitRow(std::string_view text) {
+  for (int n = 0; n < kStatusBitCount; ++n) {
+    if (text == kStatusBits[n].setText) return n;
+  }
+  return -1;
+}
+
 // The row with the given dump column head; nullptr when there is none.
 constexpr const StatusBit* findStatusBitByDumpCode(std::string_view code) {
   for (const StatusBit& bit : kStatusBits) {
