@@ -29,16 +29,17 @@ std::string loadAndWrite(std::string_view text) {
   return out;
 }
 
-void checkSavedLines(const std::string& text) {
+void checkSavedLines(std::string_view text) {
   size_t at = 0;
   for (const arv::ConfigRow& row : arv::ConfigTable) {
     const size_t end = text.find("\r\n", at);
     check(end != std::string::npos, "fewer than 259 lines");
-    const std::string line = text.substr(at, end - at);
+    const std::string_view line = text.substr(at, end - at);
     check(line.find('\n') == std::string::npos, "line feed inside a line");
-    const std::string prefix = std::string(row.key()) + " ";
-    check(line.compare(0, prefix.size(), prefix) == 0, "line does not start with its key");
-    const std::string value = line.substr(prefix.size());
+    check(line.substr(0, row.key().size()) == row.key() && line.size() > row.key().size() &&
+              line[row.key().size()] == ' ',
+          "line does not start with its key");
+    const std::string_view value = line.substr(row.key().size() + 1);
     if (row.kind == arv::ConfigKind::Integer || row.kind == arv::ConfigKind::Short) {
       const int32_t v = arv::readDecimalInteger(value);
       check(v >= row.lower && v <= row.upper, "saved integer outside its limits");

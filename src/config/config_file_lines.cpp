@@ -115,17 +115,33 @@ void appendRow(Settings& settings, const ConfigRow& row, std::string& out) {
 
 // Bytes are first read as a text-mode stream would give them (a CR right before an LF is
 // dropped), then cut at an LF or at the piece limit; a CR left before the LF of a piece is the
-// CR CR LF line end.
+// CR CR LF line end. Runs between line-end bytes are copied whole: the loader meets megabytes.
 void ConfigPieceReader::feed(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (pendingCr_) {
-      pendingCr_ = false;
-      if (c != '\n') take('\r');
-    }
-    if (c == '\r') {
+  size_t at = 0;
+  if (pendingCr_ && !bytes.empty()) {
+    pendingCr_ = false;
+    if (bytes[0] != '\n') take('\r');
+  }
+  size_t nextCr = bytes.find('\r');
+  size_t nextLf = bytes.find('\n');
+  while (at < bytes.size()) {
+    if (nextCr < at) nextCr = bytes.find('\r', at);
+    if (nextLf < at) nextLf = bytes.find('\n', at);
+    const size_t stop = std::min({nextCr, nextLf, bytes.size()});
+    takeRun(bytes.substr(at, stop - at));
+    if (stop == bytes.size()) break;
+    if (bytes[stop] == '\n') {
+      take('\n');
+      at = stop + 1;
+    } else if (stop + 1 == bytes.size()) {
       pendingCr_ = true;
+      at = stop + 1;
+    } else if (bytes[stop + 1] == '\n') {
+      take('\n');
+      at = stop + 2;
     } else {
-      take(c);
+      take('\r');
+      at = stop + 1;
     }
   }
 }
@@ -144,8 +160,17 @@ void ConfigPieceReader::take(char c) {
     endPiece(true);
     return;
   }
-  piece_ += c;
-  if (piece_.size() == kConfigPieceLimit) endPiece(false);
+  takeRun(std::string_view(&c, 1));
+}
+
+// RUN holds no LF: it only fills pieces, each ending when it reaches the limit.
+void ConfigPieceReader::takeRun(std::string_view run) {
+  while (!run.empty()) {
+    const size_t n = std::min(run.size(), kConfigPieceLimit - piece_.size());
+    piece_.append(run.data(), n);
+    run.remove_prefix(n);
+    if (piece_.size() == kConfigPieceLimit) endPiece(false);
+  }
 }
 
 void ConfigPieceReader::endPiece(bool lineEnd) {

@@ -27,6 +27,7 @@ class ConfigPieceReader {
 
  private:
   void take(char c);
+  void takeRun(std::string_view run);
   void endPiece(bool lineEnd);
 
   Settings& settings_;

@@ -1,37 +1,54 @@
 // Resolving a configuration row to the setting it fills, and finding a row by its key.
 #include "config/config_table.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 namespace arv {
 
 namespace {
 
-// Row numbers in key order, so that a key is found by binary search.
-constexpr std::array<uint16_t, kConfigRowCount> makeKeyOrder() {
-  std::array<uint16_t, kConfigRowCount> order{};
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint16_t>(i);
-  std::sort(order.begin(), order.end(),
-            [](uint16_t a, uint16_t b) { return ConfigTable[a].key() < ConfigTable[b].key(); });
-  return order;
-}
+// Rows by a hash of their key, open addressing: a lookup runs for every line read, and costs one
+// hash and, for a real key, usually one comparison.
+constexpr size_t kKeySlotCount = 512;  // a power of two, about twice the rows
+constexpr uint16_t kNoRow = 0xFFFF;
 
-constexpr std::array<uint16_t, kConfigRowCount> kKeyOrder = makeKeyOrder();
-
-// The keys themselves in that order, measured once: a lookup runs for every line read.
-struct KeyedRow {
+struct KeySlot {
   std::string_view key;
-  uint16_t row;
+  uint16_t row = kNoRow;
 };
 
-constexpr std::array<KeyedRow, kConfigRowCount> makeKeyIndex() {
-  std::array<KeyedRow, kConfigRowCount> index{};
-  for (size_t i = 0; i < index.size(); ++i)
-    index[i] = {ConfigTable[kKeyOrder[i]].key(), kKeyOrder[i]};
-  return index;
+constexpr size_t keySlot(std::string_view key) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const char c : key) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h & (kKeySlotCount - 1);
 }
 
-constexpr std::array<KeyedRow, kConfigRowCount> kKeyIndex = makeKeyIndex();
+constexpr std::array<KeySlot, kKeySlotCount> makeKeySlots() {
+  std::array<KeySlot, kKeySlotCount> slots{};
+  for (size_t i = 0; i < kConfigRowCount; ++i) {
+    const std::string_view key = ConfigTable[i].key();
+    size_t s = keySlot(key);
+    while (slots[s].row != kNoRow) {
+      // Not a constant expression: two rows with one key stop the build.
+      if (slots[s].key == key) throw "duplicate configuration key";
+      s = (s + 1) & (kKeySlotCount - 1);
+    }
+    slots[s] = {key, static_cast<uint16_t>(i)};
+  }
+  return slots;
+}
+
+constexpr std::array<KeySlot, kKeySlotCount> kKeySlots = makeKeySlots();
+
+constexpr size_t longestKey() {
+  size_t n = 0;
+  for (const ConfigRow& row : ConfigTable) n = row.key().size() > n ? row.key().size() : n;
+  return n;
+}
+
+constexpr size_t kLongestKey = longestKey();
 
 }  // namespace
 
@@ -64,10 +81,11 @@ ConfigField fieldOf(Settings& settings, const ConfigRow& row) {
 }
 
 const ConfigRow* findConfigRow(std::string_view key) {
-  auto at = std::lower_bound(kKeyIndex.begin(), kKeyIndex.end(), key,
-                             [](const KeyedRow& r, std::string_view k) { return r.key < k; });
-  if (at == kKeyIndex.end() || at->key != key) return nullptr;
-  return &ConfigTable[at->row];
+  if (key.size() > kLongestKey) return nullptr;
+  for (size_t s = keySlot(key); kKeySlots[s].row != kNoRow; s = (s + 1) & (kKeySlotCount - 1)) {
+    if (kKeySlots[s].key == key) return &ConfigTable[kKeySlots[s].row];
+  }
+  return nullptr;
 }
 
 }  // namespace arv

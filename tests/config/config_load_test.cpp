@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "config/config_file.h"
+#include "config/config_file_lines.h"
 #include "config/settings.h"
 #include "config_test_files.h"
 
@@ -190,6 +193,29 @@ TEST_F(ConfigLoadTest, longLineIsReadInPiecesOf1047Characters) {
   EXPECT_EQ(settings.dlog, "C:\\");
   EXPECT_EQ(settings.rdln, 1234);
   EXPECT_EQ(settings.port, "COM4");
+}
+
+TEST(ConfigPieceReaderTest, aTextFedInTwoPartsAtAnyByteLoadsAsWhole) {
+  // A CR LF pair, a CR CR LF end and the piece limit each fall on the cut somewhere.
+  const std::string text = "[RDLN] 1\r\r\n[PORT] A\rB\r\n[DLOG] " + std::string(1040, 'd') +
+                           "\r\n[MPHRANGE] 7\r\n[UD3NAME] x\r\r[LRNUPR] 9\r";
+  auto load = [](std::string_view first, std::string_view second) {
+    Settings settings;
+    ConfigPieceReader reader(settings);
+    reader.feed(first);
+    reader.feed(second);
+    reader.finish();
+    std::string lines;
+    WriteConfigLines(settings, lines);
+    return std::make_pair(reader.linesApplied(), lines);
+  };
+  const auto whole = load(text, "");
+  EXPECT_EQ(whole.first, 5u);
+  for (size_t cut = 1; cut < text.size(); ++cut) {
+    ASSERT_EQ(load(std::string_view(text).substr(0, cut), std::string_view(text).substr(cut)),
+              whole)
+        << "cut at " << cut;
+  }
 }
 
 TEST_F(ConfigLoadTest, lineEndsOfEveryKindSeparateLines) {

@@ -72,8 +72,16 @@ TEST(ConfigTableTest, defaultTextsPassTheirOwnLimits) {
   }
 }
 
+TEST(ConfigTableTest, everyKeyFindsItsOwnRow) {
+  for (const ConfigRow& row : ConfigTable) EXPECT_EQ(findConfigRow(row.key()), &row) << row.key();
+}
+
 TEST(ConfigTableTest, findNeedsTheExactKey) {
   EXPECT_NE(findConfigRow("[ANA.CSV]"), nullptr);
+  EXPECT_EQ(findConfigRow(""), nullptr);
+  EXPECT_EQ(findConfigRow("[PORT] "), nullptr);
+  EXPECT_EQ(findConfigRow(" [PORT]"), nullptr);
+  EXPECT_EQ(findConfigRow("[" + std::string(1045, 'A') + "]"), nullptr);
   EXPECT_EQ(findConfigRow("[ana.csv]"), nullptr);
   EXPECT_EQ(findConfigRow("[PORT"), nullptr);
   EXPECT_EQ(findConfigRow("[UD16NAME]"), nullptr);
