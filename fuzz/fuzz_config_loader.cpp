@@ -36,8 +36,7 @@ void checkSavedLines(std::string_view text) {
     check(end != std::string::npos, "fewer than 259 lines");
     const std::string_view line = text.substr(at, end - at);
     check(line.find('\n') == std::string::npos, "line feed inside a line");
-    check(line.substr(0, row.key().size()) == row.key() && line.size() > row.key().size() &&
-              line[row.key().size()] == ' ',
+    check(line.starts_with(row.key()) && line.substr(row.key().size()).starts_with(' '),
           "line does not start with its key");
     const std::string_view value = line.substr(row.key().size() + 1);
     if (row.kind == arv::ConfigKind::Integer || row.kind == arv::ConfigKind::Short) {

@@ -115,7 +115,7 @@ void appendRow(Settings& settings, const ConfigRow& row, std::string& out) {
 
 // Bytes are first read as a text-mode stream would give them (a CR right before an LF is
 // dropped), then cut at an LF or at the piece limit; a CR left before the LF of a piece is the
-// CR CR LF line end. Runs between line-end bytes are copied whole: the loader meets megabytes.
+// CR CR LF line end. The runs between line-end bytes are copied whole, not a byte at a time.
 void ConfigPieceReader::feed(std::string_view bytes) {
   size_t at = 0;
   if (pendingCr_ && !bytes.empty()) {

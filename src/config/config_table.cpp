@@ -1,6 +1,7 @@
 // Resolving a configuration row to the setting it fills, and finding a row by its key.
 #include "config/config_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -44,7 +45,7 @@ constexpr std::array<KeySlot, kKeySlotCount> kKeySlots = makeKeySlots();
 
 constexpr size_t longestKey() {
   size_t n = 0;
-  for (const ConfigRow& row : ConfigTable) n = row.key().size() > n ? row.key().size() : n;
+  for (const ConfigRow& row : ConfigTable) n = std::max(n, row.key().size());
   return n;
 }
 
