@@ -4,17 +4,31 @@ CMAKE   ?= cmake
 GEN     := -G Ninja
 RUN_DIR := build/run
 
-.PHONY: all deps build run measure test test-asan test-tsan test-release werror-config bench fuzz lint install package clean
+.PHONY: all deps run-deps build run measure test test-asan test-tsan test-release test-package werror-config bench fuzz lint install package clean
 
 all: build
 
+# The packages for building and running the program, and those for the tests, benchmarks,
+# fuzzers, lint and the package checks on top.
+run-deps:
+	@sh scripts/install-deps run
+
 deps:
-	@sh scripts/install-deps
+	@sh scripts/install-deps test
+
+# Debian's hardening flags (fortify, stack protector, relro, bindnow) for every optimised build,
+# so the tested build is the one the package ships.
+HARDEN_ENV := DEB_BUILD_MAINT_OPTIONS=hardening=+all
+HARDEN_CXXFLAGS = $(shell $(HARDEN_ENV) dpkg-buildflags --get CPPFLAGS) \
+  $(filter-out -g -O2,$(shell $(HARDEN_ENV) dpkg-buildflags --get CXXFLAGS))
+HARDEN_LDFLAGS = $(shell $(HARDEN_ENV) dpkg-buildflags --get LDFLAGS)
+HARDEN := -DCMAKE_CXX_FLAGS="$(HARDEN_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(HARDEN_LDFLAGS)"
 
 build/release/build.ninja:
-	$(CMAKE) $(GEN) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARV_BUILD_TESTS=OFF
+	$(CMAKE) $(GEN) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARV_BUILD_TESTS=OFF \
+	  -DARV_BUILD_BENCH=OFF
 
-build: deps build/release/build.ninja
+build: run-deps build/release/build.ninja
 	$(CMAKE) --build build/release -j $(JOBS)
 
 # Starts the ECM simulator and the desktop program connected to it (under Xvfb with a screenshot
@@ -28,8 +42,9 @@ measure: build
 
 # The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded tests
 # under ThreadSanitizer, then the -O2 build with warnings as errors (benchmarks and fuzz replays
-# included, so they cannot rot) and the format and lint checks.
-test: deps test-asan test-tsan test-release lint
+# included, so they cannot rot), the Debian package of that build through lintian, and the format
+# and lint checks.
+test: deps test-asan test-tsan test-release test-package lint
 
 test-asan:
 	$(CMAKE) $(GEN) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DARV_WERROR=ON \
@@ -68,10 +83,20 @@ fuzz: deps
 WERROR_DIR := build/werror
 werror-config:
 	$(CMAKE) $(GEN) -S . -B $(WERROR_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARV_WERROR=ON > /dev/null
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(HARDEN) -DARV_WERROR=ON > /dev/null
 
 test-release: werror-config
 	$(CMAKE) --build $(WERROR_DIR) -j $(JOBS)
+
+# The package of the -O2 build, which `make package` builds the same way, must pass lintian with
+# no error or warning (skipped where lintian is not installed).
+test-package: test-release
+	@if ! command -v lintian > /dev/null; then \
+	  echo "test-package: lintian not installed, the package is not checked"; exit 0; fi; \
+	cd $(WERROR_DIR) && rm -rf package && \
+	{ cpack -G DEB -B package > package.log 2>&1 || { cat package.log; exit 1; }; } && \
+	if lintian --fail-on error,warning package/vantix_*.deb > lintian.log 2>&1; then \
+	  echo "test-package: lintian clean"; else grep -v 'root privileges' lintian.log; exit 1; fi
 
 # clang-format over the tree, clang-tidy over src/ and tools/ with the release build's compile
 # commands (configured only: the sources need nothing generated).
@@ -83,19 +108,18 @@ lint: werror-config
 	  { grep -E -A3 '(warning|error):' $(WERROR_DIR)/lint.log; exit 1; }
 	@echo "lint: clang-format and clang-tidy clean"
 
-# Installs the programs, desktop entry, icons, manual pages and completion under PREFIX (inside
-# DESTDIR when given, as packagers stage a tree).
+# Installs what `make` built (programs, desktop entry, icons, manual pages, completion, licence)
+# under PREFIX, inside DESTDIR when given, as packagers stage a tree. It never configures or
+# builds: run as root, that would leave root-owned files in build/.
 PREFIX ?= /usr/local
-install: deps
-	$(CMAKE) $(GEN) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARV_BUILD_TESTS=OFF \
-	  -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
-	$(CMAKE) --build build/release -j $(JOBS)
-	DESTDIR="$(DESTDIR)" $(CMAKE) --install build/release
+install:
+	@test -x build/release/tools/arvtool/arvtool || { echo "make install: nothing built yet; run make first" >&2; exit 1; }
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install build/release --prefix "$(PREFIX)"
 
 # The Debian package build/package/vantix_VERSION_ARCH.deb (install it with apt install ./FILE).
 package: deps
 	$(CMAKE) $(GEN) -S . -B build/package -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(HARDEN) -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF \
 	  -DCMAKE_INSTALL_PREFIX=/usr
 	$(CMAKE) --build build/package -j $(JOBS)
 	cd build/package && cpack -G DEB

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -122,7 +123,8 @@ void BM_CommThreadRecordingStream(benchmark::State& state) {
     state.counters["pct_of_core"] = cpu / wall * 100.0;
     state.counters["bytes_per_s"] = static_cast<double>(bytes) / wall;
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 BENCHMARK(BM_CommThreadRecordingStream)

@@ -1,19 +1,27 @@
 # What `make install` and the Debian package put on the machine: the two programs, the desktop
-# entry with the program's icon in the hicolor theme, arvtool's manual page and bash completion.
+# entry with the program's icon in the hicolor theme, arvtool's manual page and bash completion,
+# and the licence and changelog under share/doc/vantix.
 
 # Debian's manual pages are compressed, without a time stamp so that rebuilds are identical.
-function(arv_install_manual source)
+function(arv_install_gzipped source folder destination)
   get_filename_component(_name ${source} NAME)
-  set(_gz ${CMAKE_CURRENT_BINARY_DIR}/man/${_name}.gz)
+  set(_gz ${CMAKE_CURRENT_BINARY_DIR}/${folder}/${_name}.gz)
   add_custom_command(
     OUTPUT ${_gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${folder}
     COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${_gz}
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
     VERBATIM)
-  add_custom_target(manual_${_name} ALL DEPENDS ${_gz})
-  install(FILES ${_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  add_custom_target(${folder}_${_name} ALL DEPENDS ${_gz})
+  install(FILES ${_gz} DESTINATION ${destination})
 endfunction()
+
+function(arv_install_manual source)
+  arv_install_gzipped(${source} man ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+arv_install_gzipped(packaging/changelog doc ${CMAKE_INSTALL_DOCDIR})
 
 install(TARGETS arvtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 arv_install_manual(tools/arvtool/arvtool.1)
