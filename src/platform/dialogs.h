@@ -23,6 +23,13 @@ struct FileDialogRequest {
   std::string defaultExtension;  // added to a typed name without one, e.g. "dat"
 };
 
+// A one-line text the user types, such as a port path.
+struct TextRequest {
+  std::string title;
+  std::string label;
+  std::string proposedText;
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -32,6 +39,8 @@ class Dialogs {
   // Returns the chosen path, or nothing when the user cancelled.
   virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
+  // Returns the text typed, or nothing when the user cancelled.
+  virtual std::optional<std::string> askText(const TextRequest& request) = 0;
 };
 
 // Records every message box and answers from a script; used by tests and the command-line tool.
@@ -48,20 +57,24 @@ class RecordingDialogs : public Dialogs {
                            MessageButtons buttons, MessageIcon icon) override;
   std::optional<std::string> openFile(const FileDialogRequest& request) override;
   std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> askText(const TextRequest& request) override;
 
   // Answers are taken in order; when they run out, a message box answers Ok (or Yes) and a
-  // file dialog is cancelled.
+  // file or text dialog is cancelled.
   std::vector<MessageResult> messageAnswers;
   std::vector<std::optional<std::string>> fileAnswers;
+  std::vector<std::optional<std::string>> textAnswers;
 
   std::vector<Message> messages;
   std::vector<FileDialogRequest> fileRequests;
+  std::vector<TextRequest> textRequests;
   // When set, each message is also printed to stderr as "CAPTION: TEXT".
   bool echoToStderr = false;
 
  private:
   size_t nextMessageAnswer_ = 0;
   size_t nextFileAnswer_ = 0;
+  size_t nextTextAnswer_ = 0;
   std::optional<std::string> nextFile(const FileDialogRequest& request);
 };
 

@@ -35,4 +35,10 @@ std::optional<std::string> RecordingDialogs::saveFile(const FileDialogRequest& r
   return nextFile(request);
 }
 
+std::optional<std::string> RecordingDialogs::askText(const TextRequest& request) {
+  textRequests.push_back(request);
+  if (nextTextAnswer_ < textAnswers.size()) return textAnswers[nextTextAnswer_++];
+  return std::nullopt;
+}
+
 }  // namespace arv

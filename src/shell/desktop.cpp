@@ -44,6 +44,7 @@ Desktop::Desktop(const DesktopOptions& options)
   const std::string configPath = options.configPath.empty() ? configFilePath() : options.configPath;
   Clock& clock = options.clock != nullptr ? *options.clock : systemClock();
   program_ = std::make_unique<Program>(ProgramEnvironment{clock, dialogs_, *sound, configPath});
+  if (!options.port.empty()) program_->settings.port = options.port;
   window_ = std::make_unique<MainWindow>(*program_, menuPorts(options.sysClassTty));
   window_->shell().setFlashTools(options.flashTools);
   if (!scripted_) {

@@ -27,6 +27,7 @@ struct DesktopOptions {
   AlertSound* sound = nullptr;                 // nullptr: the desktop's bell
   std::string sysClassTty = "/sys/class/tty";  // where serial ports are looked for
   bool flashTools = false;                     // the --flash-tools launch option
+  std::string port;                            // --port: replaces [PORT] when not empty
 };
 
 class Desktop {

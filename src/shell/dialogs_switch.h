@@ -22,6 +22,9 @@ class DialogsSwitch : public Dialogs {
   std::optional<std::string> saveFile(const FileDialogRequest& request) override {
     return target_->saveFile(request);
   }
+  std::optional<std::string> askText(const TextRequest& request) override {
+    return target_->askText(request);
+  }
 
  private:
   Dialogs* target_;

@@ -1,10 +1,15 @@
 // The desktop program's entry point: the application object, number formats that do not follow
 // the user's locale, the start-up, and the message loop.
 #include <QApplication>
+#include <QBuffer>
 #include <QPixmap>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +40,28 @@ void scheduleUnattended(const arv::LaunchOptions& options, arv::MainWindow& wind
   }
 }
 
+// The icon as a PNG file; 0, or 1 after a line with the system's reason.
+int writeIcon(int size, const std::string& path) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  arv::appIconImage(size).save(&buffer, "PNG");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  const bool written =
+      f != nullptr && std::fwrite(png.constData(), 1, static_cast<size_t>(png.size()), f) ==
+                          static_cast<size_t>(png.size());
+  const int error = errno;
+  if (f != nullptr && std::fclose(f) != 0 && written) {
+    std::fprintf(stderr, "vantix: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (!written) {
+    std::fprintf(stderr, "vantix: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+    return 1;
+  }
+  return 0;
+}
+
 // --version and --write-icon need no window; -1 for the options that start the program.
 int runStandalone(const std::optional<arv::LaunchOptions>& options) {
   if (!options) return -1;
@@ -42,14 +69,36 @@ int runStandalone(const std::optional<arv::LaunchOptions>& options) {
     std::printf("vantix %s\n", ARV_VERSION);
     return 0;
   }
-  if (options->iconSize) {
-    if (arv::appIconImage(*options->iconSize).save(arv::pathToQString(options->iconPath), "PNG")) {
-      return 0;
-    }
-    std::fprintf(stderr, "vantix: cannot write %s\n", options->iconPath.c_str());
-    return 1;
-  }
+  if (options->iconSize) return writeIcon(*options->iconSize, options->iconPath);
   return -1;
+}
+
+// Qt ends a program it cannot give a display with a long text about reinstalling and an abort;
+// until the application object stands, its last complaint is said in one line and the program
+// ends with status 1 instead.
+QString firstQtWarning;
+bool startingUp = true;
+
+void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (!startingUp) {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    return;
+  }
+  if (type != QtFatalMsg) {
+    // The first complaint is the cause ("could not connect to display"); later ones follow it.
+    if (firstQtWarning.isEmpty()) firstQtWarning = text;
+    return;
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::fputs(
+        "vantix: no display: DISPLAY is not set (start it on a desktop, or under xvfb-run)\n",
+        stderr);
+  } else {
+    std::fprintf(stderr, "vantix: cannot open the display %s (%s)\n", display,
+                 qPrintable(firstQtWarning.isEmpty() ? text.section('\n', 0, 0) : firstQtWarning));
+  }
+  std::_Exit(1);
 }
 
 }  // namespace
@@ -61,9 +110,19 @@ int main(int argc, char** argv) {
     std::fputs(arv::kLaunchHelp, stdout);
     return 0;
   }
-  // --version and --write-icon work without a display too (packaging writes the icon files so).
-  if (const int status = runStandalone(arv::parseLaunchOptions(raw)); status >= 0) return status;
+  // --version and --write-icon work without a display too (packaging writes the icon files so),
+  // and a mistake is told at once unless Qt may still take some of the arguments.
+  std::string problem;
+  const std::optional<arv::LaunchOptions> early = arv::parseLaunchOptions(raw, &problem);
+  if (!early && std::none_of(raw.begin(), raw.end(), arv::isQtOption)) {
+    std::fprintf(stderr, "vantix: %s\n%s\n", problem.c_str(), arv::kLaunchUsage);
+    return 2;
+  }
+  if (const int status = runStandalone(early); status >= 0) return status;
+  const QtMessageHandler qtMessages = qInstallMessageHandler(startUpMessages);
   QApplication app(argc, argv);
+  startingUp = false;
+  qInstallMessageHandler(qtMessages);
   // Configuration files and logs hold numbers with a decimal point wherever they are written.
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("vantix");
@@ -72,15 +131,16 @@ int main(int argc, char** argv) {
   const QStringList qtArgs = QApplication::arguments();
   std::vector<std::string> args;
   for (qsizetype i = 1; i < qtArgs.size(); ++i) args.push_back(qtArgs[i].toStdString());
-  const std::optional<arv::LaunchOptions> options = arv::parseLaunchOptions(args);
+  const std::optional<arv::LaunchOptions> options = arv::parseLaunchOptions(args, &problem);
   if (!options) {
-    std::fprintf(stderr, "%s\n", arv::kLaunchUsage);
+    std::fprintf(stderr, "vantix: %s\n%s\n", problem.c_str(), arv::kLaunchUsage);
     return 2;
   }
   if (const int status = runStandalone(options); status >= 0) return status;
 
   arv::DesktopOptions desktopOptions;
   desktopOptions.flashTools = options->flashTools;
+  desktopOptions.port = options->port;
   arv::Desktop desktop{desktopOptions};
   if (desktop.start() != 0) return 0;
   scheduleUnattended(*options, desktop.window());

@@ -20,6 +20,8 @@ constexpr std::array kMainMenu = {
     popup("&File"),
     popup("&CommPort"),
     MenuEntry{CommPorts, 0, "", false, false},
+    kSeparator,
+    item(id::kOtherPort, "&Other Port..."),
     kEnd,
     kSeparator,
     item(id::kDataLog, "&DataLog..."),

@@ -33,7 +33,8 @@ constexpr int kFlash = 32821;
 constexpr int kDiagnostic = 32824;
 constexpr int kQuickDiag = 32825;
 constexpr int kUserDevices = 32826;
-constexpr int kGraph = 32900;  // the log graph beside the analysis display
+constexpr int kGraph = 32900;      // the log graph beside the analysis display
+constexpr int kOtherPort = 32950;  // a port typed by its path, at the end of the CommPort menu
 constexpr int kAbout = 104;
 constexpr int kExit = 105;
 // Ports found on the machine follow the fixed items, numbered from here.

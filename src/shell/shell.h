@@ -112,6 +112,8 @@ class Shell {
   // none was playing.
   bool endPlayingLog();
   bool selectPort(int id);
+  // The port typed in the Other Port dialog, trimmed; nothing when cancelled or not a port.
+  std::optional<std::string> askPortPath();
   void switchLive(DisplayMode target);
   void switchToFlash();
   void destroyFloatingWindows();

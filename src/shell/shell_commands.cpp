@@ -1,5 +1,6 @@
 // The menu's command table, and the data-log and playback commands with their menu states.
 #include <atomic>
+#include <string>
 
 #include "shell/modal_scope.h"
 #include "shell/shell.h"
@@ -8,6 +9,14 @@ namespace arv {
 namespace {
 
 namespace id = menu_id;
+
+// Whether a typed port is one of the menu's COM1 to COM40.
+bool isComPortName(const std::string& port) {
+  for (int n = 1; n <= kCommPortCount; ++n) {
+    if (port == "COM" + std::to_string(n)) return true;
+  }
+  return false;
+}
 
 bool isAnalysisOrFlash(DisplayMode mode) {
   return mode == DisplayMode::Analysis || mode == DisplayMode::Flash;
@@ -89,7 +98,11 @@ bool Shell::DispatchMenuCommand(int commandId) {
 
 bool Shell::selectPort(int commandId) {
   std::string port;
-  if (std::optional<int> number = commPortNumber(commandId)) {
+  if (commandId == id::kOtherPort) {
+    std::optional<std::string> typed = askPortPath();
+    if (!typed) return true;
+    port = *typed;
+  } else if (std::optional<int> number = commPortNumber(commandId)) {
     port = "COM" + std::to_string(*number);
   } else {
     const int index = commandId - id::kFirstDetectedPort;
@@ -99,6 +112,25 @@ bool Shell::selectPort(int commandId) {
   program_.settings.port = port;
   ReopenPort();
   return true;
+}
+
+std::optional<std::string> Shell::askPortPath() {
+  ModalScope modal(program_.state.modalOpen);
+  std::optional<std::string> typed = program_.dialogs.askText(
+      {"Other Port",
+       "Port (a device path such as /dev/ttyUSB0, or COM1 to COM40):", program_.settings.port});
+  if (!typed) return std::nullopt;
+  const size_t first = typed->find_first_not_of(" \t");
+  const size_t last = typed->find_last_not_of(" \t");
+  std::string port = first == std::string::npos ? "" : typed->substr(first, last - first + 1);
+  if (port.starts_with('/') || isComPortName(port)) return port;
+  if (!port.empty()) {
+    program_.dialogs.messageBox("\"" + port +
+                                    "\" is not a port: give a device path such as "
+                                    "/dev/ttyUSB0, or COM1 to COM40.",
+                                "Other Port", MessageButtons::Ok, MessageIcon::Warning);
+  }
+  return std::nullopt;
 }
 
 bool Shell::isMenuCommand(int commandId) const {

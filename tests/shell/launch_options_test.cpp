@@ -51,27 +51,47 @@ TEST(LaunchOptions, versionAndIconFileStandAlone) {
   EXPECT_FALSE(icon->version);
 }
 
-TEST(LaunchOptions, anythingElseIsRefused) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--screenshot-after", "5"},
-      {"--screenshot-after", "x", "f.png"},
-      {"--screenshot-after", "-1", "f"},
-      {"--screenshot-after", "5", ""},
-      {"--quit-after"},
-      {"--quit-after", "soon"},
-      {"--config", "ARV_Vantix.cfg"},
-      {"--flash-tools=1"},
-      {"extra"},
-      {"--version", "--quit-after", "1"},
-      {"--write-icon", "48"},
-      {"--write-icon", "8", "f.png"},
-      {"--write-icon", "4096", "f.png"},
-      {"--write-icon", "48px", "f.png"},
-      {"--write-icon", "48", ""},
-      {"--quit-after", "1", "--write-icon", "48", "f.png"},
-      {"--quit-after", "1", "--write-icon"},
+// Anything else is refused, and the reason names the option or argument at fault.
+TEST(LaunchOptions, anythingElseIsRefusedWithItsReason) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+      {{"--screenshot-after", "5"}, "option '--screenshot-after' needs SECONDS and a FILE"},
+      {{"--screenshot-after", "x", "f.png"}, "'x' is not a number of seconds"},
+      {{"--screenshot-after", "-1", "f"}, "'-1' is not a number of seconds"},
+      {{"--screenshot-after", "5", ""}, "needs SECONDS and a FILE"},
+      {{"--quit-after"}, "option '--quit-after' needs SECONDS"},
+      {{"--quit-after", "soon"}, "'soon' is not a number of seconds"},
+      {{"--config", "ARV_Vantix.cfg"}, "unknown option '--config'"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--flash-tools=1"}, "unknown option '--flash-tools=1'"},
+      {{"extra"}, "unexpected argument 'extra'"},
+      {{"--port"}, "option '--port' needs a PATH"},
+      {{"--port", ""}, "option '--port' needs a PATH"},
+      {{"--version", "--quit-after", "1"}, "option '--version' stands alone"},
+      {{"--write-icon", "48"}, "option '--write-icon' stands alone, with SIZE and FILE"},
+      {{"--write-icon", "8", "f.png"}, "icon size '8' is not a number of pixels from 16 to 1024"},
+      {{"--write-icon", "4096", "f.png"}, "icon size '4096'"},
+      {{"--write-icon", "48px", "f.png"}, "icon size '48px'"},
+      {{"--write-icon", "48", ""}, "option '--write-icon' needs a FILE"},
+      {{"--quit-after", "1", "--write-icon", "48", "f.png"}, "option '--write-icon' stands alone"},
+      {{"--quit-after", "1", "--write-icon"}, "option '--write-icon' stands alone"},
   };
-  for (const auto& args : bad) EXPECT_FALSE(parseLaunchOptions(args).has_value()) << args[0];
+  for (const auto& [args, reason] : bad) {
+    std::string problem;
+    EXPECT_FALSE(parseLaunchOptions(args, &problem).has_value()) << args[0];
+    EXPECT_NE(problem.find(reason), std::string::npos) << args[0] << ": " << problem;
+  }
+}
+
+TEST(LaunchOptions, aPortPathIsTakenAsItStands) {
+  std::string problem = "old";
+  const auto options = parseLaunchOptions(
+      {"--port", "/dev/serial/by-id/usb-FTDI-if00-port0", "--flash-tools"}, &problem);
+  ASSERT_TRUE(options.has_value());
+  EXPECT_EQ(options->port, "/dev/serial/by-id/usb-FTDI-if00-port0");
+  EXPECT_TRUE(options->flashTools);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(parseLaunchOptions({})->port, "");
+  EXPECT_NE(std::string(kLaunchHelp).find("  --port PATH"), std::string::npos);
 }
 
 }  // namespace

@@ -76,10 +76,12 @@ TEST(MainMenu, pullDownsItemsAndSeparatorsStandInOrder) {
   QMenu* ports = subMenu(file->actions(), "&CommPort");
   ASSERT_NE(ports, nullptr);
   const std::vector<std::string> portTexts = texts(ports->actions());
-  ASSERT_EQ(portTexts.size(), 40u);  // no ports on this machine in the test
+  ASSERT_EQ(portTexts.size(), 42u);  // no ports on this machine in the test
   EXPECT_EQ(portTexts[0], "COM&1");
   EXPECT_EQ(portTexts[9], "COM1&0");
   EXPECT_EQ(portTexts[39], "COM40");
+  EXPECT_EQ(portTexts[40], "-");
+  EXPECT_EQ(portTexts[41], "&Other Port...");
 }
 
 TEST(MainMenu, theQuickDisplayLabelCannotBeChosen) {
@@ -159,14 +161,47 @@ TEST(SerialPortList, detectedPortsFollowCom40AndSelectTheirPath) {
   QMenu* file = subMenu(rig.window().menuBar()->actions(), "&File");
   QMenu* ports = subMenu(file->actions(), "&CommPort");
   const std::vector<std::string> portTexts = texts(ports->actions());
-  ASSERT_EQ(portTexts.size(), 42u);
+  ASSERT_EQ(portTexts.size(), 44u);
   EXPECT_EQ(portTexts[40], "/dev/ttyUSB0");
   EXPECT_EQ(portTexts[41], "/dev/ttyACM0");
+  EXPECT_EQ(portTexts[43], "&Other Port...");
   rig.shell().SwitchDisplay(id::kVantix);
   rig.window().menu().action(id::kFirstDetectedPort + 1)->trigger();
   EXPECT_EQ(rig.program().settings.port, "/dev/ttyACM0");
   EXPECT_EQ(rig.program().comm.portPath(), "/dev/ttyACM0");
   EXPECT_NE(rig.configText().find("[PORT] /dev/ttyACM0\r\n"), std::string::npos);
+}
+
+// Any path can be typed as the port; it is kept as the menu's ports are. What is neither a path
+// nor COM1 to COM40 is refused with a message and changes nothing, as does a cancel.
+TEST(SerialPortList, otherPortTakesATypedPathOrComName) {
+  DesktopRig rig;
+  rig.shell().SwitchDisplay(id::kVantix);
+  const std::string before = rig.program().settings.port;
+  rig.dialogs.textAnswers = {
+      std::nullopt, std::string("ttyUSB0"), std::string("COM41"),
+      std::string("  /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 "),
+      std::string("COM7")};
+  QAction* other = rig.window().menu().action(id::kOtherPort);
+  ASSERT_NE(other, nullptr);
+  other->trigger();  // cancelled
+  EXPECT_EQ(rig.program().settings.port, before);
+  EXPECT_TRUE(rig.dialogs.messages.empty());
+  ASSERT_EQ(rig.dialogs.textRequests.size(), 1u);
+  EXPECT_EQ(rig.dialogs.textRequests[0].proposedText, before);
+  for (int refused = 0; refused < 2; ++refused) other->trigger();
+  EXPECT_EQ(rig.program().settings.port, before);
+  ASSERT_EQ(rig.dialogs.messages.size(), 2u);
+  EXPECT_NE(rig.dialogs.messages[0].text.find("\"ttyUSB0\" is not a port"), std::string::npos);
+  EXPECT_NE(rig.dialogs.messages[1].text.find("\"COM41\""), std::string::npos);
+
+  other->trigger();
+  const std::string byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  EXPECT_EQ(rig.program().settings.port, byId);
+  EXPECT_EQ(rig.program().comm.portPath(), byId);
+  other->trigger();
+  EXPECT_EQ(rig.program().settings.port, "COM7");
+  EXPECT_NE(rig.configText().find("[PORT] COM7\r\n"), std::string::npos);
 }
 
 }  // namespace

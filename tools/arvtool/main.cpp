@@ -36,7 +36,7 @@ bool parseNonNegative(const std::string& text, double& out) {
 }
 
 static void printUsage(std::FILE* out) {
-  std::fprintf(out, "usage: arvtool COMMAND [ARGS]\n\ncommands:\n");
+  std::fprintf(out, "usage: arvtool COMMAND [ARGS]\n       arvtool --version\n\ncommands:\n");
   for (const Command& c : commands()) {
     std::fprintf(out, "  %-10s %s\n  %-10s   %s\n", c.name, c.usage, "", c.summary);
   }
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
   if (name == "--help" || name == "-h" || name == "help") {
     printUsage(stdout);
     return 0;
+  }
+  if (name == "--version" && argc == 2) {
+    std::printf("arvtool %s\n", ARV_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : 2;
   }
   for (const Command& c : commands()) {
     if (name == c.name) {

@@ -47,4 +47,6 @@ std::optional<std::string> ToolDialogs::openFile(const FileDialogRequest&) { ret
 
 std::optional<std::string> ToolDialogs::saveFile(const FileDialogRequest&) { return std::nullopt; }
 
+std::optional<std::string> ToolDialogs::askText(const TextRequest&) { return std::nullopt; }
+
 }  // namespace arv::tool

@@ -1,5 +1,6 @@
 // The dialogs of a command-line run: every message box becomes one line on stderr (its caption
-// and text, line breaks folded), answered as the default button; file dialogs are cancelled.
+// and text, line breaks folded), answered as the default button; file and text dialogs are
+// cancelled.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ class ToolDialogs : public Dialogs {
                            MessageButtons buttons, MessageIcon icon) override;
   std::optional<std::string> openFile(const FileDialogRequest& request) override;
   std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> askText(const TextRequest& request) override;
 
   int shown() const { return shown_; }
 

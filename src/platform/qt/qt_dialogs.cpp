@@ -1,9 +1,11 @@
-// QMessageBox and QFileDialog behind the Dialogs interface.
+// QMessageBox, QFileDialog and QInputDialog behind the Dialogs interface.
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
 
@@ -133,6 +135,17 @@ std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& request)
 
 std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request) {
   return onGuiThread([&] { return runFileDialog(owner_.data(), request, true); });
+}
+
+std::optional<std::string> QtDialogs::askText(const TextRequest& request) {
+  return onGuiThread([&]() -> std::optional<std::string> {
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner_.data(), ansiToQString(request.title),
+                                               ansiToQString(request.label), QLineEdit::Normal,
+                                               pathToQString(request.proposedText), &ok);
+    if (!ok) return std::nullopt;
+    return qStringToPath(text);
+  });
 }
 
 }  // namespace arv

@@ -19,6 +19,7 @@ class QtDialogs : public Dialogs {
   // file, as it does on Windows. Paths are returned as file-system bytes.
   std::optional<std::string> openFile(const FileDialogRequest& request) override;
   std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> askText(const TextRequest& request) override;
 
  private:
   QPointer<QWidget> owner_;
