@@ -1,0 +1,116 @@
+// arvtool find LOG EXPR: the stretches of LOG's analysis lines where the condition EXPR holds,
+// each with its lines, run times, length and the largest value of every field EXPR names.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis_line.h"
+#include "analysis/log_find/find_scan.h"
+#include "analysis/quarter_mile.h"
+#include "analysis_tool.h"
+#include "tool_files.h"
+
+namespace arv::tool {
+
+namespace {
+
+constexpr const char* kUsage = "LOG EXPR [--config CFG] [--csv]";
+
+struct FindArgs {
+  AnalysisToolArgs tool;
+  std::string condition;
+};
+
+std::optional<FindArgs> parseFindArgs(const Args& args) {
+  FindArgs out;
+  std::vector<std::string> positional;
+  const std::string usageText = std::string("; usage: ") + kUsage;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--config" && i + 1 < args.size()) {
+      out.tool.config = args[++i];
+    } else if (a == "--csv") {
+      out.tool.csv = true;
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      fail("unknown or incomplete option '" + a + "'" + usageText);
+      return std::nullopt;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2) {
+    fail((positional.size() < 2 ? "a log and a condition are needed" : "more than one condition") +
+         usageText);
+    return std::nullopt;
+  }
+  out.tool.log = positional[0];
+  out.condition = positional[1];
+  if (!checkInputFile(out.tool.log)) return std::nullopt;
+  return out;
+}
+
+std::string runTimeOf(const std::string& lines, long line) {
+  return lines.substr(static_cast<size_t>(line * kAnalysisLineSize + 12), 7);
+}
+
+void printStretches(const std::vector<FindStretch>& stretches, const FindCondition& condition,
+                    const std::string& lines, bool csv) {
+  const char* sep = csv ? "," : "  ";
+  if (csv) {
+    std::printf("first,last,start,end,seconds");
+  } else {
+    std::printf("%8s%s%8s%s%7s%s%7s%s%8s", "first", sep, "last", sep, "start", sep, "end", sep,
+                "seconds");
+  }
+  for (FindField f : condition.namedFields()) {
+    const std::string name = "max " + std::string(findFieldName(f));
+    std::printf(csv ? ",%s" : "  %10s", csv ? std::string(findFieldName(f)).c_str() : name.c_str());
+  }
+  std::printf("\n");
+  for (const FindStretch& s : stretches) {
+    const double seconds = static_cast<double>(s.lines()) / kFramesPerSecond;
+    const std::string start = runTimeOf(lines, s.first);
+    const std::string end = runTimeOf(lines, s.last);
+    if (csv) {
+      std::printf("%ld,%ld,%s,%s,%.2f", s.first, s.last, start.c_str(), end.c_str(), seconds);
+    } else {
+      std::printf("%8ld%s%8ld%s%7s%s%7s%s%8.2f", s.first, sep, s.last, sep, start.c_str(), sep,
+                  end.c_str(), sep, seconds);
+    }
+    for (double m : s.maxima) std::printf(csv ? ",%g" : "  %10g", m);
+    std::printf("\n");
+  }
+  if (!csv) {
+    std::printf("%zu stretch%s, %ld line%s\n", stretches.size(), stretches.size() == 1 ? "" : "es",
+                matchingLineCount(stretches), matchingLineCount(stretches) == 1 ? "" : "s");
+  }
+}
+
+int runFind(const Args& args) {
+  const std::optional<FindArgs> parsed = parseFindArgs(args);
+  if (!parsed) return 2;
+  const std::optional<Settings> settings = loadAnalysisToolSettings(parsed->tool);
+  if (!settings) return 2;
+  FindError error;
+  const std::optional<FindCondition> condition =
+      FindCondition::parse(parsed->condition, settings->kphOrMph == 1, &error);
+  if (!condition) return fail("condition: " + error.message());
+
+  AnalysisToolSession session(*settings);
+  std::optional<AnalysisToolLines> lines = session.buildLines(parsed->tool.log);
+  if (!lines) return 2;
+  MemoryLineStore store(std::move(lines->text));
+  const std::vector<FindStretch> stretches = findStretches(*condition, store, lines->knockCounts);
+  printStretches(stretches, *condition, store.bytes(), parsed->tool.csv);
+  if (std::fflush(stdout) != 0) return 2;
+  return stretches.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+ARV_COMMAND("find", kUsage,
+            "print the stretches of LOG's lines where the condition EXPR holds (status 1: none)",
+            runFind);
+
+}  // namespace arv::tool
