@@ -47,6 +47,7 @@ AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out
   {
     LogFrames frames(context.source, log);
     writeFailed = !writeLines(frames, out, context, lines, result.knockCounts);
+    result.checksumErrors = frames.checksumErrors();
     // Buffered lines that never reach the disk count as a failed write too.
     if (!writeFailed && std::fflush(out) != 0) writeFailed = true;
   }

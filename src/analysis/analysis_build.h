@@ -23,6 +23,7 @@ enum class BuildStatus {
 struct AnalysisBuildResult {
   BuildStatus status = BuildStatus::Built;
   long lines = 0;                      // lines written
+  long checksumErrors = 0;             // frames skipped for a bad checksum
   std::optional<UserMessage> message;  // what the caller shows, when there is something
   // The ECM's knock counter of each line's frame, which the lines do not print: the log graph
   // draws its knock events from it without reading the log again.

@@ -92,7 +92,8 @@ std::optional<AnalysisToolLines> AnalysisToolSession::buildLines(const std::stri
   if (memory == nullptr) return std::nullopt;
   AnalysisBuildResult built = buildAnalysisFile(log, memory, context_);
   std::fclose(memory);
-  AnalysisToolLines lines{std::string(data, size), std::move(built.knockCounts)};
+  AnalysisToolLines lines{std::string(data, size), std::move(built.knockCounts),
+                          built.checksumErrors};
   std::free(data);
   report(built.message);
   if (!built.ok()) return std::nullopt;

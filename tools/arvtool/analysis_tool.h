@@ -47,6 +47,7 @@ std::optional<Settings> loadAnalysisToolSettings(const AnalysisToolArgs& args);
 struct AnalysisToolLines {
   std::string text;
   std::vector<uint16_t> knockCounts;
+  long checksumErrors = 0;  // frames skipped for a bad checksum
 };
 
 // Settings, channels and frame source for one command run, and the printing of the messages the

@@ -121,6 +121,11 @@ double runSeconds(const char* text) {
 
 }  // namespace
 
+bool knockCounterRose(uint16_t before, uint16_t after) {
+  const auto rise = static_cast<uint16_t>(after - before);
+  return rise != 0 && rise < 0x8000;
+}
+
 std::optional<FindField> findFieldNamed(std::string_view name) {
   for (const FindFieldSpec& spec : kFindFields) {
     if (sameName(spec.name, name)) return spec.field;

@@ -67,4 +67,8 @@ bool isNumericField(FindField field);
 // kphLines); 1 or 0 for the others.
 double findFieldValue(FindField field, const FindLine& line, bool kphLines);
 
+// A rise of the ECM's 16-bit knock counter from one frame to the next; a fall of any size, or a
+// jump of more than half the range, is a restart of the count rather than knock.
+bool knockCounterRose(uint16_t before, uint16_t after);
+
 }  // namespace arv

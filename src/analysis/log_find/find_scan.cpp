@@ -2,7 +2,6 @@
 #include "analysis/log_find/find_scan.h"
 
 #include <algorithm>
-#include <array>
 
 #include "analysis/analysis_line.h"
 
@@ -65,10 +64,7 @@ std::vector<FindStretch> findStretches(const FindCondition& condition, LineStore
       const auto at = static_cast<size_t>(index);
       if (at < knockCounts.size()) {
         line.knockCount = knockCounts[at];
-        // The counter is 16 bits and wraps; a rise of more than half its range is a restart.
-        const uint16_t rise =
-            at == 0 ? 0 : static_cast<uint16_t>(knockCounts[at] - knockCounts[at - 1]);
-        line.knockRose = rise != 0 && rise < 0x8000;
+        line.knockRose = at > 0 && knockCounterRose(knockCounts[at - 1], knockCounts[at]);
       }
       scan.line(line);
     }

@@ -1,0 +1,287 @@
+// arvtool summary LOG...: one row per log (length, frames, checksum errors, marks, highest engine
+// speed, pressure and road speed, the wideband's range at full throttle, knock events and the
+// best quarter-mile run), the logs read on worker threads, each once, printed in the order given.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/log_summary/log_summary.h"
+#include "analysis_tool.h"
+#include "tool_files.h"
+#include "tool_settings.h"
+
+namespace arv::tool {
+
+namespace {
+
+constexpr const char* kUsage = "LOG... [--config CFG] [--csv|--json] [-j N]";
+// Fewer logs than this finish before progress would tell anything.
+constexpr size_t kProgressFromLogs = 5;
+
+enum class Form { Text, Csv, Json };
+
+struct SummaryArgs {
+  std::vector<std::string> logs;
+  std::optional<std::string> config;
+  Form form = Form::Text;
+  unsigned workers = 0;  // 0: one per core
+};
+
+struct SummaryRow {
+  LogSummary summary;
+  std::optional<std::string> problem;  // why the log could not be read
+};
+
+std::optional<SummaryArgs> parseSummaryArgs(const Args& args) {
+  SummaryArgs out;
+  const std::string usageText = std::string("; usage: ") + kUsage;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    double workers = 0;
+    if (a == "--config" && hasValue) {
+      out.config = args[++i];
+    } else if (a == "--csv" || a == "--json") {
+      const Form form = a == "--csv" ? Form::Csv : Form::Json;
+      if (out.form != Form::Text && out.form != form) {
+        fail("--csv and --json exclude each other" + usageText);
+        return std::nullopt;
+      }
+      out.form = form;
+    } else if (a == "-j" && hasValue) {
+      if (!parseNonNegative(args[++i], workers) || workers < 1 || workers > 1024 ||
+          workers != static_cast<unsigned>(workers)) {
+        fail("-j needs a number of worker threads from 1 to 1024" + usageText);
+        return std::nullopt;
+      }
+      out.workers = static_cast<unsigned>(workers);
+    } else if (a.size() > 1 && a[0] == '-') {
+      fail("unknown or incomplete option '" + a + "'" + usageText);
+      return std::nullopt;
+    } else {
+      out.logs.push_back(a);
+    }
+  }
+  if (out.logs.empty()) {
+    fail("no log given" + usageText);
+    return std::nullopt;
+  }
+  return out;
+}
+
+SummaryRow summarize(const std::string& log, AnalysisToolSession& session) {
+  SummaryRow row;
+  row.problem = inputFileProblem(log);
+  if (row.problem) return row;
+  std::optional<AnalysisToolLines> lines = session.buildLines(log);
+  if (!lines) {
+    row.problem = "cannot read " + log;
+    return row;
+  }
+  row.summary = summarizeLines(lines->text, lines->knockCounts, lines->checksumErrors,
+                               session.settings().kphOrMph == 1);
+  return row;
+}
+
+// "summary: K/N logs" as logs finish: rewritten in place on a terminal, else a line per tenth.
+class Progress {
+ public:
+  explicit Progress(size_t total)
+      : total_(total),
+        shown_(total >= kProgressFromLogs),
+        terminal_(::isatty(STDERR_FILENO) == 1) {}
+  void done() {
+    if (!shown_) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++done_;
+    const size_t tenth = std::max<size_t>(1, total_ / 10);
+    if (terminal_) {
+      std::fprintf(stderr, "\rsummary: %zu/%zu logs%s", done_, total_, done_ == total_ ? "\n" : "");
+    } else if (done_ % tenth == 0 || done_ == total_) {
+      std::fprintf(stderr, "summary: %zu/%zu logs\n", done_, total_);
+    }
+  }
+
+ private:
+  size_t total_;
+  bool shown_;
+  bool terminal_;
+  std::mutex mutex_;
+  size_t done_ = 0;
+};
+
+// Each worker takes the next log not yet taken, with settings, channels and a frame source of its
+// own; the rows land in their log's place.
+std::vector<SummaryRow> summarizeAll(const std::vector<std::string>& logs, const Settings& settings,
+                                     unsigned workers) {
+  std::vector<SummaryRow> rows(logs.size());
+  std::atomic<size_t> next{0};
+  Progress progress(logs.size());
+  auto work = [&] {
+    AnalysisToolSession session(settings);
+    for (size_t i = next++; i < logs.size(); i = next++) {
+      rows[i] = summarize(logs[i], session);
+      progress.done();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  return rows;
+}
+
+std::string optionalNumber(const std::optional<double>& v, const char* format, const char* none) {
+  if (!v) return none;
+  char text[32];
+  std::snprintf(text, sizeof text, format, *v);
+  return text;
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string csvText(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+void printText(const std::vector<std::string>& logs, const std::vector<SummaryRow>& rows,
+               const char* speedName) {
+  int width = 4;
+  for (const std::string& log : logs) width = std::max(width, static_cast<int>(log.size()));
+  std::printf("%-*s %8s %7s %5s %5s %5s %4s %4s %6s %6s %5s %6s %5s %7s\n", width, "file",
+              "seconds", "frames", "bad", "marks", "RPM", "MAP", speedName, "WB lo", "WB hi",
+              "knock", "ET", "trap", "start");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SummaryRow& row = rows[i];
+    if (row.problem) {
+      std::printf("%-*s %s\n", width, logs[i].c_str(), row.problem->c_str());
+      continue;
+    }
+    const LogSummary& s = row.summary;
+    std::printf("%-*s %8.1f %7ld %5ld %5ld %5.0f %4.0f %4.0f %6s %6s %5ld", width, logs[i].c_str(),
+                s.seconds, s.frames, s.checksumErrors, s.marks, s.maxRpm, s.maxMap, s.maxSpeed,
+                optionalNumber(s.minFullThrottleWideband, "%.1f", "-").c_str(),
+                optionalNumber(s.maxFullThrottleWideband, "%.1f", "-").c_str(), s.knockEvents);
+    if (s.bestRun) {
+      std::printf(" %6.2f %5.1f %7ld\n", s.bestRun->quarterMile, s.bestRun->quarterMileSpeed,
+                  s.bestRun->start);
+    } else {
+      std::printf(" %6s\n", "none");
+    }
+  }
+}
+
+void printCsv(const std::vector<std::string>& logs, const std::vector<SummaryRow>& rows,
+              const char* speedName) {
+  std::printf(
+      "file,seconds,frames,checksum_errors,marks,max_rpm,max_map,max_%s,wb_min_full_"
+      "throttle,wb_max_full_throttle,knock_events,quarter_mile,trap_speed,run_start,"
+      "problem\n",
+      speedName);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SummaryRow& row = rows[i];
+    std::printf("%s,", csvText(logs[i]).c_str());
+    if (row.problem) {
+      std::printf(",,,,,,,,,,,,,%s\n", csvText(*row.problem).c_str());
+      continue;
+    }
+    const LogSummary& s = row.summary;
+    std::printf("%.2f,%ld,%ld,%ld,%.0f,%.0f,%.0f,%s,%s,%ld,", s.seconds, s.frames, s.checksumErrors,
+                s.marks, s.maxRpm, s.maxMap, s.maxSpeed,
+                optionalNumber(s.minFullThrottleWideband, "%.1f", "").c_str(),
+                optionalNumber(s.maxFullThrottleWideband, "%.1f", "").c_str(), s.knockEvents);
+    if (s.bestRun) {
+      std::printf("%.6f,%.6f,%ld,\n", s.bestRun->quarterMile, s.bestRun->quarterMileSpeed,
+                  s.bestRun->start);
+    } else {
+      std::printf(",,,\n");
+    }
+  }
+}
+
+void printJson(const std::vector<std::string>& logs, const std::vector<SummaryRow>& rows,
+               const char* speedName) {
+  std::printf("[\n");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SummaryRow& row = rows[i];
+    std::printf("  {\"file\": %s", jsonString(logs[i]).c_str());
+    if (row.problem) {
+      std::printf(", \"problem\": %s}", jsonString(*row.problem).c_str());
+    } else {
+      const LogSummary& s = row.summary;
+      std::printf(
+          ", \"seconds\": %.2f, \"frames\": %ld, \"checksumErrors\": %ld, \"marks\": %ld, "
+          "\"maxRpm\": %.0f, \"maxMap\": %.0f, \"max%s\": %.0f, "
+          "\"wbMinFullThrottle\": %s, \"wbMaxFullThrottle\": %s, \"knockEvents\": %ld, "
+          "\"bestRun\": ",
+          s.seconds, s.frames, s.checksumErrors, s.marks, s.maxRpm, s.maxMap, speedName, s.maxSpeed,
+          optionalNumber(s.minFullThrottleWideband, "%.1f", "null").c_str(),
+          optionalNumber(s.maxFullThrottleWideband, "%.1f", "null").c_str(), s.knockEvents);
+      if (s.bestRun) {
+        std::printf("{\"quarterMile\": %.6f, \"trapSpeed\": %.6f, \"start\": %ld}}",
+                    s.bestRun->quarterMile, s.bestRun->quarterMileSpeed, s.bestRun->start);
+      } else {
+        std::printf("null}");
+      }
+    }
+    std::printf("%s\n", i + 1 < rows.size() ? "," : "");
+  }
+  std::printf("]\n");
+}
+
+int runSummary(const Args& args) {
+  const std::optional<SummaryArgs> parsed = parseSummaryArgs(args);
+  if (!parsed) return 2;
+  const std::optional<Settings> settings = loadToolSettings(parsed->config);
+  if (!settings) return 2;
+  unsigned workers = parsed->workers;
+  if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+  workers = std::min(workers, static_cast<unsigned>(parsed->logs.size()));
+
+  const std::vector<SummaryRow> rows = summarizeAll(parsed->logs, *settings, workers);
+  const bool kph = settings->kphOrMph == 1;
+  if (parsed->form == Form::Csv) {
+    printCsv(parsed->logs, rows, kph ? "kph" : "mph");
+  } else if (parsed->form == Form::Json) {
+    printJson(parsed->logs, rows, kph ? "Kph" : "Mph");
+  } else {
+    printText(parsed->logs, rows, kph ? "KPH" : "MPH");
+  }
+  if (std::fflush(stdout) != 0) return 2;
+  for (const SummaryRow& row : rows) {
+    if (row.problem) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ARV_COMMAND("summary", kUsage,
+            "one row per log: length, frames, marks, maxima, full-throttle wideband, knock and the "
+            "best quarter mile (status 1 when a log could not be read)",
+            runSummary);
+
+}  // namespace arv::tool
