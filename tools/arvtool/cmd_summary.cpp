@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/analysis_build.h"
 #include "analysis/log_summary/log_summary.h"
 #include "analysis_tool.h"
 #include "tool_files.h"
@@ -75,16 +76,49 @@ std::optional<SummaryArgs> parseSummaryArgs(const Args& args) {
   return out;
 }
 
-SummaryRow summarize(const std::string& log, AnalysisToolSession& session) {
+// The lines of one log after another, written into the same memory: a fresh buffer per log would
+// map and unmap a megabyte for each, and the workers would queue on the kernel's lock for that.
+class LineBuffer {
+ public:
+  LineBuffer() {
+    cookie_io_functions_t io{};
+    io.write = [](void* self, const char* data, size_t n) -> ssize_t {
+      static_cast<LineBuffer*>(self)->text_.append(data, n);
+      return static_cast<ssize_t>(n);
+    };
+    file_ = ::fopencookie(this, "w", io);
+  }
+  ~LineBuffer() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  // Empty, ready for the next log; nothing when the stream could not be made.
+  std::FILE* restart() {
+    text_.clear();
+    return file_;
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::FILE* file_ = nullptr;
+};
+
+SummaryRow summarize(const std::string& log, AnalysisToolSession& session, LineBuffer& buffer) {
   SummaryRow row;
   row.problem = inputFileProblem(log);
   if (row.problem) return row;
-  std::optional<AnalysisToolLines> lines = session.buildLines(log);
-  if (!lines) {
+  std::FILE* out = buffer.restart();
+  const AnalysisBuildResult built =
+      out == nullptr ? AnalysisBuildResult{} : buildAnalysisFile(log, out, session.context());
+  session.report(built.message);
+  if (out == nullptr || !built.ok()) {
     row.problem = "cannot read " + log;
     return row;
   }
-  row.summary = summarizeLines(lines->text, lines->knockCounts, lines->checksumErrors,
+  row.summary = summarizeLines(buffer.text(), built.knockCounts, built.checksumErrors,
                                session.settings().kphOrMph == 1);
   return row;
 }
@@ -125,8 +159,9 @@ std::vector<SummaryRow> summarizeAll(const std::vector<std::string>& logs, const
   Progress progress(logs.size());
   auto work = [&] {
     AnalysisToolSession session(settings);
+    LineBuffer buffer;
     for (size_t i = next++; i < logs.size(); i = next++) {
-      rows[i] = summarize(logs[i], session);
+      rows[i] = summarize(logs[i], session, buffer);
       progress.done();
     }
   };
