@@ -28,6 +28,8 @@ struct TextRequest {
   std::string title;
   std::string label;
   std::string proposedText;
+  // Earlier answers offered in a drop-down of the field (the first shown); empty for none.
+  std::vector<std::string> choices;
 };
 
 class Dialogs {

@@ -22,6 +22,7 @@ enum class Key {
   Down,
   Left,
   Right,
+  F3,
 };
 
 enum class KeyEventKind { KeyDown, KeyUp, Character };

@@ -116,9 +116,11 @@ bool Shell::selectPort(int commandId) {
 
 std::optional<std::string> Shell::askPortPath() {
   ModalScope modal(program_.state.modalOpen);
-  std::optional<std::string> typed = program_.dialogs.askText(
-      {"Other Port",
-       "Port (a device path such as /dev/ttyUSB0, or COM1 to COM40):", program_.settings.port});
+  std::optional<std::string> typed =
+      program_.dialogs.askText({"Other Port",
+                                "Port (a device path such as /dev/ttyUSB0, or COM1 to COM40):",
+                                program_.settings.port,
+                                {}});
   if (!typed) return std::nullopt;
   const size_t first = typed->find_first_not_of(" \t");
   const size_t last = typed->find_last_not_of(" \t");

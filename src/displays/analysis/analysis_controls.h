@@ -39,4 +39,12 @@ constexpr ControlRect kAnalysisScrollBarRect{774, 104, 18, 443};
 constexpr int kAnalysisProgressId = 508;
 constexpr ControlRect kAnalysisProgressRect{11, 121, 750, 17};
 
+// "Find…" (0x85 is the ellipsis of the Windows-ANSI texts) beside "Find Mark", and the count of
+// the lines its condition holds on at the top right; outside the tab order of the controls above.
+constexpr int kAnalysisFindId = 509;
+constexpr const char* kAnalysisFindText = "Find\x85";
+constexpr ControlRect kAnalysisFindRect{685, 30, 80, 30};
+constexpr int kAnalysisFindCountId = 510;
+constexpr ControlRect kAnalysisFindCountRect{560, 8, 230, 18};
+
 }  // namespace arv

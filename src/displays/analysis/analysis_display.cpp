@@ -1,6 +1,7 @@
 // The analysis display's controls, input, jobs and paint.
 #include "displays/analysis/analysis_display.h"
 
+#include "analysis/log_find/find_history.h"
 #include "displays/analysis/analysis_controls.h"
 #include "displays/analysis/analysis_drawing.h"
 
@@ -24,7 +25,10 @@ class AnalysisDisplay::Progress : public ProgressSink {
 
 AnalysisDisplay::AnalysisDisplay(WindowSurface& surface, AnalysisContext context, Dialogs& dialogs,
                                  std::string dataFolder)
-    : surface_(surface), context_(context), view_(context_, dialogs, std::move(dataFolder)) {
+    : surface_(surface),
+      context_(context),
+      view_(context_, dialogs, dataFolder),
+      find_(view_, context_.settings, dialogs, dataFolder + kFindHistoryFileName) {
   view_.setJobRunner([this](std::function<void()> job, std::function<void()> done) {
     runJob(std::move(job), std::move(done));
   });
@@ -55,6 +59,9 @@ void AnalysisDisplay::createControls(ControlFactory& factory) {
   scrollBar_ = factory.createScrollBar(kAnalysisScrollBarId, kAnalysisScrollBarRect,
                                        Orientation::Vertical, true);
   scrollBar_->setKeyFilter([this](const KeyEvent& key) { return controlKey(key); });
+  findButton_ = factory.createButton(kAnalysisFindId, kAnalysisFindText, kAnalysisFindRect, {});
+  findButton_->setKeyFilter([this](const KeyEvent& key) { return controlKey(key); });
+  findCount_ = factory.createStaticText(kAnalysisFindCountId, "", kAnalysisFindCountRect);
   afterChange();
   applyFocus();
   surface_.invalidate(true);
@@ -67,6 +74,8 @@ void AnalysisDisplay::destroyControls() {
   view_.closeAnalysisView();
   for (std::unique_ptr<ButtonControl>& button : buttons_) button.reset();
   scrollBar_.reset();
+  findButton_.reset();
+  findCount_.reset();
   factory_ = nullptr;
 }
 
@@ -77,6 +86,11 @@ void AnalysisDisplay::onNotification(const ControlNotification& notification) {
     return;
   }
   if (notification.code != Notification::Clicked) return;
+  if (notification.id == kAnalysisFindId) {
+    find_.ask();
+    afterFind();
+    return;
+  }
   for (size_t i = 0; i < kAnalysisButtons.size(); ++i) {
     if (kAnalysisButtons[i].id != notification.id || !buttons_[i]) continue;
     switch (kAnalysisButtons[i].role) {
@@ -112,6 +126,10 @@ void AnalysisDisplay::onKey(const KeyEvent& key) {
     openLogGraph();
     return;
   }
+  if (key.key == Key::Shift && key.kind != KeyEventKind::Character) {
+    view_.setShiftHeld(key.kind == KeyEventKind::KeyDown);
+  }
+  if (findKey(key)) return;
   if (key.kind != KeyEventKind::KeyDown || view_.busy()) return;
   AnalysisKey analysisKey = AnalysisKey::Other;
   switch (key.key) {
@@ -137,6 +155,30 @@ void AnalysisDisplay::onKey(const KeyEvent& key) {
       return;
   }
   if (std::optional<ScrollCode> code = scrollCodeForKey(analysisKey)) scrollBy(*code, 0);
+}
+
+// True when the key was one of Find's: F asks for a condition, F3 and Shift+F3 step through its
+// lines. The controls pass their keys here first, since a key a control takes never reaches the
+// window.
+bool AnalysisDisplay::findKey(const KeyEvent& key) {
+  const bool ask =
+      key.kind == KeyEventKind::Character && (key.character == 'f' || key.character == 'F');
+  const bool step = key.key == Key::F3 && key.kind != KeyEventKind::Character;
+  if (!ask && !step) return false;
+  if (view_.busy() || key.kind == KeyEventKind::KeyUp) return true;
+  if (ask) {
+    find_.ask();
+  } else {
+    find_.step(view_.shiftHeld());
+  }
+  afterFind();
+  return true;
+}
+
+// The selection moved (or not) and the count may have changed; the keys go on scrolling the rows.
+void AnalysisDisplay::afterFind() {
+  afterChange();
+  if (scrollBar_) scrollBar_->setFocus();
 }
 
 void AnalysisDisplay::onMouse(const MouseEvent& mouse) {
@@ -209,6 +251,7 @@ void AnalysisDisplay::afterChange() {
     scrollBar_->setPosition(static_cast<int>(bar.position));
   }
   surface_.invalidateArea(kAnalysisRowsArea, false);
+  if (findCount_) findCount_->setText(find_.countText());
   if (logGraph_ != nullptr && logGraph_->exists()) logGraph_->analysisChanged();
   if (graph_ == nullptr) return;
   if (view_.graphOpen()) {
@@ -238,6 +281,7 @@ void AnalysisDisplay::applyFocus() {
 // Tab, Enter and Escape move the focus between the controls (backwards while Shift is held) and
 // go no further; Shift itself is tracked for that.
 bool AnalysisDisplay::controlKey(const KeyEvent& key) {
+  if (findKey(key)) return true;
   if (key.kind == KeyEventKind::Character) {
     return key.character == '\t' || key.character == '\r' || key.character == '\x1b';
   }
@@ -312,6 +356,7 @@ void AnalysisDisplay::setInputEnabled(bool enabled) {
     if (button) button->setEnabled(enabled);
   }
   if (scrollBar_) scrollBar_->setEnabled(enabled);
+  if (findButton_) findButton_->setEnabled(enabled);
   if (blockInput_) blockInput_(!enabled);
 }
 

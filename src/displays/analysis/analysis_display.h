@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "analysis/analysis_view.h"
+#include "displays/analysis/analysis_find.h"
 #include "displays/display_screen.h"
 #include "platform/controls.h"
 #include "platform/input.h"
@@ -94,6 +95,7 @@ class AnalysisDisplay : public DisplayScreen {
 
   AnalysisView& view() { return view_; }
   AnalysisContext& context() { return context_; }
+  AnalysisFind& find() { return find_; }
 
  private:
   class Progress;
@@ -104,10 +106,13 @@ class AnalysisDisplay : public DisplayScreen {
   void scrollBy(ScrollCode code, long trackPosition);
   bool controlKey(const KeyEvent& key);
   void moveFocus(bool forward);
+  bool findKey(const KeyEvent& key);
+  void afterFind();
 
   WindowSurface& surface_;
   AnalysisContext context_;
   AnalysisView view_;
+  AnalysisFind find_;
   Post post_;
   QuarterMileGraphWindow* graph_ = nullptr;
   LogGraphLink* logGraph_ = nullptr;
@@ -116,6 +121,8 @@ class AnalysisDisplay : public DisplayScreen {
   // In kAnalysisButtons order, then the scroll bar; UI thread only.
   std::array<std::unique_ptr<ButtonControl>, 6> buttons_;
   std::unique_ptr<ScrollBarControl> scrollBar_;
+  std::unique_ptr<ButtonControl> findButton_;
+  std::unique_ptr<Control> findCount_;
   ControlFactory* factory_ = nullptr;
   std::unique_ptr<ProgressControl> progressBar_;
   std::unique_ptr<Progress> progress_;

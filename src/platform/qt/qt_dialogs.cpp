@@ -140,9 +140,17 @@ std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request)
 std::optional<std::string> QtDialogs::askText(const TextRequest& request) {
   return onGuiThread([&]() -> std::optional<std::string> {
     bool ok = false;
-    const QString text = QInputDialog::getText(owner_.data(), ansiToQString(request.title),
-                                               ansiToQString(request.label), QLineEdit::Normal,
-                                               pathToQString(request.proposedText), &ok);
+    QString text;
+    if (request.choices.empty()) {
+      text = QInputDialog::getText(owner_.data(), ansiToQString(request.title),
+                                   ansiToQString(request.label), QLineEdit::Normal,
+                                   pathToQString(request.proposedText), &ok);
+    } else {
+      QStringList items;
+      for (const std::string& choice : request.choices) items << pathToQString(choice);
+      text = QInputDialog::getItem(owner_.data(), ansiToQString(request.title),
+                                   ansiToQString(request.label), items, 0, true, &ok);
+    }
     if (!ok) return std::nullopt;
     return qStringToPath(text);
   });

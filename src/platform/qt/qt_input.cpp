@@ -36,6 +36,8 @@ Key keyFor(int qtKey) {
       return Key::Left;
     case Qt::Key_Right:
       return Key::Right;
+    case Qt::Key_F3:
+      return Key::F3;
     default:
       return Key::Other;
   }
