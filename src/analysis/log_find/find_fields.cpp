@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kKmPerMile = 1.609344;
 
-constexpr std::array<FindFieldSpec, 31> kFindFields{{
+constexpr std::array<FindFieldSpec, 30> kFindFields{{
     {"RPM", FindField::Rpm},
     {"MPH", FindField::Mph},
     {"KPH", FindField::Kph},
@@ -44,7 +44,6 @@ constexpr std::array<FindFieldSpec, 31> kFindFields{{
     {"knock", FindField::Knock},
     {"mark", FindField::Mark},
     {"time", FindField::Time},
-    {"KnockCount", FindField::KnockCount},
 }};
 
 // First and last column of each numeric field held in the line's text, in FindField order.
