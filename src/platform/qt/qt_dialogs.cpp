@@ -141,15 +141,17 @@ std::optional<std::string> QtDialogs::askText(const TextRequest& request) {
   return onGuiThread([&]() -> std::optional<std::string> {
     bool ok = false;
     QString text;
+    // The label is plain text: an '&' in it is shown, not taken as a shortcut mark.
+    QString label = ansiToQString(request.label);
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
     if (request.choices.empty()) {
-      text = QInputDialog::getText(owner_.data(), ansiToQString(request.title),
-                                   ansiToQString(request.label), QLineEdit::Normal,
-                                   pathToQString(request.proposedText), &ok);
+      text = QInputDialog::getText(owner_.data(), ansiToQString(request.title), label,
+                                   QLineEdit::Normal, pathToQString(request.proposedText), &ok);
     } else {
       QStringList items;
       for (const std::string& choice : request.choices) items << pathToQString(choice);
-      text = QInputDialog::getItem(owner_.data(), ansiToQString(request.title),
-                                   ansiToQString(request.label), items, 0, true, &ok);
+      text = QInputDialog::getItem(owner_.data(), ansiToQString(request.title), label, items, 0,
+                                   true, &ok);
     }
     if (!ok) return std::nullopt;
     return qStringToPath(text);
