@@ -13,7 +13,7 @@ namespace arv {
 // Full throttle, for the wideband's range.
 constexpr double kFullThrottleTps = 90.0;
 // The longest a run may take to reach the quarter mile and still count as one.
-constexpr long kLongestRunLines = 60 * 17;
+constexpr long kLongestRunLines = 60L * 17;
 
 // The quickest quarter mile of a log, timed as "arvtool quarter --start line" times it.
 struct BestRun {
