@@ -405,6 +405,24 @@ TEST_F(AnalysisDisplayTest, aDumpThatWouldOverwriteItsOwnLogIsRefused) {
   EXPECT_EQ(readTextFile(log), original);
 }
 
+TEST_F(AnalysisDisplayTest, theClickedButtonKeepsTheFocusAfterItsAction) {
+  enterAndView(launchLog(200, {40, 90}));
+  click("Dump Log");  // cancelled: the focus stays on "Dump Log"
+  EXPECT_TRUE(button("Dump Log")->hasFocus());
+  for (const char* name : {"Find Mark", "1/4 Mile", "Find Mark", "Single Header"}) {
+    click(name);
+    EXPECT_TRUE(button(name)->hasFocus()) << name;
+  }
+  click("Find Mark");
+  messages();
+  // Space works the focused button again, not the dump's dialog.
+  const size_t asked = rig.dialogs.fileRequests.size();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(rig.dialogs.fileRequests.size(), asked);
+  EXPECT_EQ(messages(), std::vector<std::string>{
+                            "End of File Reached: Hit the Home key to start over at the beginning"});
+}
+
 TEST_F(AnalysisDisplayTest, tabEnterAndEscapeMoveTheFocusAcrossTheControls) {
   rig.shell().DispatchMenuCommand(id::kAnalysis);
   ASSERT_TRUE(button("View Log")->hasFocus());
