@@ -8,12 +8,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QTreeView>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <thread>
 
@@ -196,10 +196,12 @@ TEST_F(DialogsTest, fileDialogColumnsAreWideEnoughForTheirTexts) {
     auto* view = dialog.findChild<QTreeView*>("treeView");
     if (view != nullptr) {
       const QAbstractItemModel* model = view->model();
-      const bool listed = QTest::qWaitFor([&] {
-        return model->rowCount(view->rootIndex()) > 0 &&
-               !model->index(0, 1, view->rootIndex()).data().toString().isEmpty();
-      }, 5000);
+      const bool listed = QTest::qWaitFor(
+          [&] {
+            return model->rowCount(view->rootIndex()) > 0 &&
+                   !model->index(0, 1, view->rootIndex()).data().toString().isEmpty();
+          },
+          5000);
       EXPECT_TRUE(listed);
       QApplication::processEvents();
       for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
@@ -213,8 +215,8 @@ TEST_F(DialogsTest, fileDialogColumnsAreWideEnoughForTheirTexts) {
     }
     dialog.reject();
   });
-  dialogs_.openFile({"Select Data Log File to Analyze", {{"All (*.*)", "*.*"}}, folder, "", true,
-                     false, ""});
+  dialogs_.openFile(
+      {"Select Data Log File to Analyze", {{"All (*.*)", "*.*"}}, folder, "", true, false, ""});
   ASSERT_EQ(widths.size(), 4u);
   for (size_t column = 0; column < widths.size(); ++column) {
     EXPECT_GE(widths[column].first, widths[column].second) << "column " << column;
