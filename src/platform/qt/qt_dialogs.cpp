@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_text.h"
 
 namespace arv {
@@ -176,6 +177,7 @@ MessageResult QtDialogs::messageBox(const std::string& text, const std::string& 
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     fitCaption(box);
+    showKeyboardFocus(box);
     return resultFor(box.exec(), buttons);
   });
 }
