@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acquisition/byte_source.h"
@@ -131,6 +132,9 @@ class AnalysisView {
   const QuarterMileResult& quarterMile() const { return quarterMile_; }
   int quarterMileRuns() const { return quarterMileRuns_; }  // computations so far
   AnalysisFocus focus() const { return focus_; }
+  // The control the last action asked the focus for, once: a later action that asks for none
+  // leaves the focus on the control the user worked.
+  AnalysisFocus takeFocusRequest() { return std::exchange(focus_, AnalysisFocus::None); }
   AnalysisFile* file() { return file_.get(); }
   // Counts the files built (a new log or a rebuild), so that a reader of the lines knows when
   // to read them again; the knock counter of each line's frame from that build.

@@ -2,34 +2,18 @@
 #include "shell/floating_surface_window.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 #include <QTimer>
-#include <algorithm>
 
 #include "displays/status_panel/panel_colours.h"
+#include "shell/floating_place.h"
 #include "shell/user_close_frame.h"
 
 namespace arv {
 namespace {
 
-// A window never placed before: beside the main window's right edge, or its left one when the
-// screen ends there; on a screen too small for either, at the screen's right edge, away from the
-// status panel.
-QPoint besideMainWindow(const QWidget& owner, int width, int height) {
-  constexpr int kGap = 8;
-  const QWidget& main = *owner.window();
-  const QRect outer = main.frameGeometry();
-  const QScreen* screen = main.screen();
-  const QRect space = screen != nullptr ? screen->availableGeometry() : QRect();
-  int x = outer.right() + 1 + kGap;
-  if (space.isValid() && x + width > space.right() + 1) {
-    x = outer.left() - kGap - width;
-    if (x < space.left()) x = space.right() + 1 - width;
-  }
-  int y = outer.top();
-  if (space.isValid()) y = std::clamp(y, space.top(), space.bottom() + 1 - height);
-  return {x, y};
-}
+// The status panel's column at the main window's left, which a window with no room beside the
+// main window keeps clear of.
+const QRect kStatusPanelArea(0, 0, 160, 560);
 
 }  // namespace
 
@@ -52,10 +36,10 @@ void FloatingSurfaceWindow::takeDown() {
 
 void FloatingSurfaceWindow::show() {
   if (exists()) {
-    blink();
-  } else {
-    create();
+    blink();  // which ends with the focus on the main window
+    return;
   }
+  create();
   focusMain();
 }
 
@@ -66,8 +50,11 @@ void FloatingSurfaceWindow::create() {
       [this] { closeByUser(); });
   frame->setWindowTitle(spec_.title);
   frame->setFixedSize(spec_.width, spec_.height);
-  frame->move(spec_.x != -1 ? QPoint(spec_.x, spec_.y)
-                            : besideMainWindow(owner_, spec_.width, spec_.height));
+  // Never placed: beside the main window, off its displays; a saved place back on the screen.
+  const std::optional<QPoint> saved =
+      spec_.x != -1 ? std::optional<QPoint>(QPoint(spec_.x, spec_.y)) : std::nullopt;
+  frame->move(floatingPlace(
+      floatingPlaceRequest(owner_, {spec_.width, spec_.height}, kStatusPanelArea, saved)));
   auto* surface = new SurfaceWidget(spec_.height, kPanelGrey, frame);
   surface->move(0, 0);
   surface->setPaintHandler([this](Canvas& canvas) { paint(canvas); });

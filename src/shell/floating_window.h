@@ -8,8 +8,8 @@ class FloatingWindow {
  public:
   virtual ~FloatingWindow() = default;
   virtual bool exists() const = 0;
-  // Creates the window, or makes an existing one blink; the keyboard focus then goes back to
-  // the main window.
+  // Creates the window, or makes an existing one blink: the focus goes to it, to the main window
+  // and to it again, 120 ms apart. The keyboard focus then goes back to the main window.
   virtual void show() = 0;
   // Destroys the window if it exists, keeping its position; its open flag stays as it is.
   virtual void destroy() = 0;

@@ -2,9 +2,8 @@
 // analysis display.
 #include "shell/log_graph_window.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
+#include "displays/analysis/analysis_drawing.h"
+#include "shell/floating_place.h"
 #include "shell/user_close_frame.h"
 
 namespace arv {
@@ -30,22 +29,12 @@ LogGraphWindow::~LogGraphWindow() {
   delete frame_.data();
 }
 
-// A place kept from an earlier run, else beside the main window: to its right when the screen
-// has room there, else below it.
+// A place kept from an earlier run, pulled back onto the screen, else beside the main window.
 void LogGraphWindow::place(QWidget& frame) {
-  if (state_.xPos >= 0 && state_.yPos >= 0) {
-    frame.move(state_.xPos, state_.yPos);
-    return;
-  }
-  const QRect main = owner_.frameGeometry();
-  const QScreen* screen = owner_.screen();
-  const QRect desktop = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1600, 1200);
-  if (main.right() + kLogGraphWidth < desktop.right()) {
-    frame.move(main.right() + 1, main.top());
-  } else {
-    frame.move(std::max(desktop.left(), main.left()),
-               std::min(main.bottom() + 1, desktop.bottom() - kLogGraphHeight));
-  }
+  std::optional<QPoint> saved;
+  if (state_.xPos >= 0 && state_.yPos >= 0) saved = QPoint(state_.xPos, state_.yPos);
+  frame.move(floatingPlace(floatingPlaceRequest(owner_, {kLogGraphWidth, kLogGraphHeight},
+                                                rectOf(kAnalysisRowsArea), saved)));
 }
 
 void LogGraphWindow::open() {

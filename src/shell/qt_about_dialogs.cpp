@@ -8,6 +8,7 @@
 
 #include "displays/status_panel/panel_colours.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_text.h"
 #include "shell/app_icon.h"
 
@@ -38,6 +39,7 @@ QtAboutDialog::QtAboutDialog(const AboutDialogLayout& layout, QWidget* owner)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(layout.clientSize.width, layout.clientSize.height);
+  showKeyboardFocus(*this);
   setFont(makeQtFont(layout.font).font);
   if (layout.panelBackground) {
     QPalette palette = this->palette();

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QGroupBox>
 
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_text.h"
 #include "shell/qt_dialog_place.h"
 
@@ -53,6 +54,7 @@ QtPreferencesDialog::QtPreferencesDialog(ConfigDialogHost& host, QWidget* owner)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kWidth, kHeight);
+  showKeyboardFocus(*this);
   tabs_ = place(new QTabBar(this), "tabs", 8, 8, kWidth - 16, 26);
   tabs_->addTab(QStringLiteral("General Setup"));
   tabs_->addTab(QStringLiteral("ADC Channels"));
@@ -255,7 +257,10 @@ void QtPreferencesDialog::openAdcPage() {
         place(new QPushButton(QStringLiteral("::::"), p), ("wb" + suffix).c_str(), 420, y, 30, 26);
     auto* fuel = place(new QPushButton(QStringLiteral("::::"), p), ("fuel" + suffix).c_str(), 456,
                        y, 30, 26);
-    for (QPushButton* button : {wb, fuel}) button->setCheckable(true);
+    for (QPushButton* button : {wb, fuel}) {
+      button->setCheckable(true);
+      applyPushLikeLook(*button);
+    }
     if (channel.wbPref == 1) {
       wb->setChecked(true);
       preferredWideband_ = n;
@@ -379,6 +384,7 @@ bool runAutoUpdateWarning(QWidget* owner) {
   warning.setObjectName(QStringLiteral("autoUpdateWarning"));
   warning.setWindowTitle(QStringLiteral("Warning!"));
   warning.setFixedSize(360, 170);
+  showKeyboardFocus(warning);
   auto* text = new QLabel(QString::fromLatin1(kAutoUpdateWarningText), &warning);
   text->setWordWrap(true);
   text->setGeometry(16, 14, 328, 64);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "decoding/adc_channels.h"
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_text.h"
 #include "shell/qt_dialog_place.h"
 
@@ -35,6 +36,7 @@ QtUserDevicesDialog::QtUserDevicesDialog(ConfigDialogHost& host, int& current, Q
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kWidth, kHeight);
+  showKeyboardFocus(*this);
   place(new QGroupBox(QStringLiteral("Devices"), this), "devices", 10, 8, 450, 68);
   label(this, "Select Entry to Add/Edit/Delete:", 22, 38, 200);
   list_ = place(new QComboBox(this), "entries", 222, 34, 226, 26);

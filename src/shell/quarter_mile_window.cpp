@@ -2,10 +2,10 @@
 #include "shell/quarter_mile_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
+#include "displays/analysis/analysis_drawing.h"
 #include "displays/status_panel/panel_colours.h"
+#include "shell/floating_place.h"
 #include "shell/user_close_frame.h"
 
 namespace arv {
@@ -50,12 +50,12 @@ void QuarterMileWindow::open() {
   UserCloseFrame* frame =
       newPopupFrame(owner_, "QTRGRAPH", kGraphWindowTitle, kGraphWindowWidth, kGraphClientHeight,
                     [this] { analysis_.graphClosedByUser(); });
-  if (!place_) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
-    place_ = QPoint(desktop.width() / 2 - 380, desktop.height() / 2 - 280);
-  }
-  frame->move(*place_);
+  // Beside the main window rather than centred over the rows it follows; where the screen has
+  // no room for that, over as little of them as it can.
+  frame->move(floatingPlace(floatingPlaceRequest(owner_, {kGraphWindowWidth, kGraphClientHeight},
+                                                 rectOf(kAnalysisRowsArea), place_)));
+  // The clicked button keeps the keyboard focus in the main window.
+  frame->setAttribute(Qt::WA_ShowWithoutActivating);
   auto* surface = new SurfaceWidget(kGraphClientHeight, kPanelGrey, frame);
   surface->move(0, 0);
   surface->setPaintHandler([this](Canvas& canvas) { graph_.paint(canvas); });

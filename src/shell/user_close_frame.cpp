@@ -7,8 +7,10 @@ namespace arv {
 
 UserCloseFrame* newPopupFrame(QWidget& owner, const char* objectName, const char* title, int width,
                               int height, std::function<void()> onClose) {
+  // A dialog-type window, so that the window manager learns its owner (WM_TRANSIENT_FOR) and
+  // keeps it above the main window; a plain Qt::Window would not carry it.
   auto* frame = new UserCloseFrame(owner,
-                                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
                                    std::move(onClose));
   frame->setObjectName(objectName);

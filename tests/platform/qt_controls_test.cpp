@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -271,6 +272,47 @@ TEST_F(ControlsTest, aControlMayBeDestroyedByItsOwnNotification) {
   EXPECT_EQ(close, nullptr);
   QTest::qWait(10);  // the widget goes with the event loop
   EXPECT_TRUE(window_.findChildren<QAbstractButton*>().isEmpty());
+}
+
+// Focus moved by the program (as its Tab, Enter and Escape handling does) shows on the control:
+// every kind of tab stop looks different with the focus than without it.
+TEST_F(ControlsTest, theFocusedControlShowsItsFocus) {
+  ButtonStyle pushLike;
+  pushLike.kind = ButtonKind::CheckBox;
+  pushLike.pushLike = true;
+  ButtonStyle check;
+  check.kind = ButtonKind::CheckBox;
+  ButtonStyle radio;
+  radio.kind = ButtonKind::Radio;
+  std::vector<std::unique_ptr<Control>> controls;
+  controls.push_back(factory_.createButton(1, "Find Mark", {10, 10, 80, 30}, {}));
+  controls.push_back(factory_.createButton(2, "::::", {10, 50, 40, 20}, pushLike));
+  controls.push_back(factory_.createButton(3, "Create .csv", {10, 80, 120, 18}, check));
+  controls.push_back(factory_.createButton(4, "Read Bank", {10, 110, 130, 20}, radio));
+  controls.push_back(factory_.createScrollBar(5, {300, 10, 18, 200}, Orientation::Vertical, true));
+  auto bystander = factory_.createButton(9, "Other", {400, 10, 80, 30}, {});
+  const std::map<Control*, QPoint> place = {{controls[0].get(), {12, 12}},
+                                            {controls[1].get(), {12, 52}},
+                                            {controls[2].get(), {12, 82}},
+                                            {controls[3].get(), {12, 112}},
+                                            {controls[4].get(), {302, 100}}};
+  auto* pressed = static_cast<ButtonControl*>(controls[1].get());
+  for (bool checked : {false, true}) {
+    pressed->setChecked(checked);
+    for (const std::unique_ptr<Control>& control : controls) {
+      bystander->setFocus();
+      QApplication::processEvents();
+      ASSERT_TRUE(bystander->hasFocus());
+      QWidget* target = window_.childAt(place.at(control.get()));
+      ASSERT_NE(target, nullptr);
+      const QImage without = target->grab().toImage();
+      control->setFocus();
+      QApplication::processEvents();
+      ASSERT_TRUE(control->hasFocus());
+      const QImage with = target->grab().toImage();
+      EXPECT_NE(with, without) << control->text() << (checked ? " checked" : "");
+    }
+  }
 }
 
 TEST_F(ControlsTest, textsAreWindowsAnsi) {

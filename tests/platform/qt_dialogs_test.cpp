@@ -8,8 +8,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <thread>
 
@@ -56,6 +60,18 @@ TEST_F(DialogsTest, messageBoxShowsItsCaptionTextAndIconAndReturnsTheButtonPress
   EXPECT_EQ(title, "File Exists");
   EXPECT_EQ(text, "BIN File Exists, Overwrite?");
   EXPECT_EQ(icon, QMessageBox::Question);
+}
+
+TEST_F(DialogsTest, aShortBoxIsWideEnoughForItsWholeCaptionInTheTitleBar) {
+  int width = 0;
+  whenShown<QMessageBox>([&](QMessageBox& box) {
+    width = box.width();
+    box.button(QMessageBox::Ok)->click();
+  });
+  dialogs_.messageBox("Not an ARV Flash BIN!", "Incorrect BIN File", MessageButtons::Ok,
+                      MessageIcon::None);
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  EXPECT_GE(width, title.horizontalAdvance("Incorrect BIN File") + kTitleBarRoom);
 }
 
 TEST_F(DialogsTest, messageBoxTextIsPlainWindowsAnsi) {
@@ -109,6 +125,8 @@ TEST_F(DialogsTest, fileDialogStartsInTheHomeFolderWhenTheStartFolderIsMissing) 
     title = dialog.windowTitle();
     selected = dialog.selectedFiles();
     filters = dialog.nameFilters();
+    // The desktop's own chooser is used where it offers one (none offscreen).
+    EXPECT_FALSE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     dialog.reject();
   });
   FileDialogRequest request{"Select Data Log File to Analyze",
@@ -165,6 +183,43 @@ TEST_F(DialogsTest, saveDialogConfirmsOverwritingOnlyWhenAsked) {
                        "bin"});
     EXPECT_EQ(confirms, prompt);
     EXPECT_EQ(accept, QFileDialog::AcceptSave);
+  }
+}
+
+// The size, type and date of a file show whole, not cut to "560…KiB" or "31 Dec…:09:55".
+TEST_F(DialogsTest, fileDialogColumnsAreWideEnoughForTheirTexts) {
+  const test::ScratchFolder scratch;
+  test::writeTextFile(scratch.path("a-long-saturday-afternoon-run.dat"), std::string(573440, 'x'));
+  const std::string folder = scratch.folder().substr(0, scratch.folder().size() - 1);
+  std::vector<std::pair<int, int>> widths;  // (column width, what its texts need)
+  whenShown<QFileDialog>([&](QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    if (view != nullptr) {
+      const QAbstractItemModel* model = view->model();
+      const bool listed = QTest::qWaitFor(
+          [&] {
+            return model->rowCount(view->rootIndex()) > 0 &&
+                   !model->index(0, 1, view->rootIndex()).data().toString().isEmpty();
+          },
+          5000);
+      EXPECT_TRUE(listed);
+      QApplication::processEvents();
+      for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+        int needed = 0;
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+          const QModelIndex index = model->index(row, column, view->rootIndex());
+          needed = std::max(needed, view->sizeHintForIndex(index).width());
+        }
+        widths.emplace_back(view->header()->sectionSize(column), needed);
+      }
+    }
+    dialog.reject();
+  });
+  dialogs_.openFile(
+      {"Select Data Log File to Analyze", {{"All (*.*)", "*.*"}}, folder, "", true, false, ""});
+  ASSERT_EQ(widths.size(), 4u);
+  for (size_t column = 0; column < widths.size(); ++column) {
+    EXPECT_GE(widths[column].first, widths[column].second) << "column " << column;
   }
 }
 

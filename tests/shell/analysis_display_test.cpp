@@ -324,6 +324,30 @@ TEST_F(AnalysisDisplayTest, draggingTheCursorInvertsItsColumnAndShowsTheLineUnde
                               HorizontalAlign::Right));
 }
 
+// The labels stand above their ticks and left of the plot; neither covers a tick nor the plot's
+// left edge.
+TEST_F(AnalysisDisplayTest, theGraphsAxisTicksShowAndThePlotsLeftEdgeIsUnbroken) {
+  enterAndView(launchLog(200));
+  click("1/4 Mile");
+  ASSERT_TRUE(graph().exists());
+  graph().surface()->runPendingPaint();
+  const QImage picture = graph().surface()->snapshot();
+  for (int y = 121; y <= 505; ++y) EXPECT_EQ(pixelAt(picture, 110, y), kTextBlack) << "y " << y;
+  struct Axis {
+    int tickX;  // a pixel inside the 4-pixel tick
+    Rgb colour;
+    int ticks;
+    double spacing;
+  };
+  for (const Axis& a : {Axis{107, {10, 10, 240}, 17, 24}, Axis{79, {10, 112, 10}, 7, 60},
+                        Axis{48, {240, 10, 10}, 11, 38.2}, Axis{23, {240, 10, 240}, 11, 38.2}}) {
+    for (int i = 0; i < a.ticks; ++i) {
+      const int y = 503 - static_cast<int>(a.spacing * i);
+      EXPECT_EQ(pixelAt(picture, a.tickX, y), a.colour) << "tick " << i << " at x " << a.tickX;
+    }
+  }
+}
+
 TEST_F(AnalysisDisplayTest, aUnitsChangeRebuildsTheLinesAndKeepsTheHighlight) {
   enterAndView(launchLog(60));
   clickRow(4);
@@ -403,6 +427,25 @@ TEST_F(AnalysisDisplayTest, aDumpThatWouldOverwriteItsOwnLogIsRefused) {
                                                  "its own log\n\nRename the log or choose the "
                                                  "other form."});
   EXPECT_EQ(readTextFile(log), original);
+}
+
+TEST_F(AnalysisDisplayTest, theClickedButtonKeepsTheFocusAfterItsAction) {
+  enterAndView(launchLog(200, {40, 90}));
+  click("Dump Log");  // cancelled: the focus stays on "Dump Log"
+  EXPECT_TRUE(button("Dump Log")->hasFocus());
+  for (const char* name : {"Find Mark", "1/4 Mile", "Find Mark", "Single Header"}) {
+    click(name);
+    EXPECT_TRUE(button(name)->hasFocus()) << name;
+  }
+  click("Find Mark");
+  messages();
+  // Space works the focused button again, not the dump's dialog.
+  const size_t asked = rig.dialogs.fileRequests.size();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(rig.dialogs.fileRequests.size(), asked);
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{
+                "End of File Reached: Hit the Home key to start over at the beginning"});
 }
 
 TEST_F(AnalysisDisplayTest, tabEnterAndEscapeMoveTheFocusAcrossTheControls) {

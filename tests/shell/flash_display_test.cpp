@@ -146,7 +146,10 @@ TEST_F(FlashDisplay, anExistingReadFileIsOverwrittenOnlyAfterYes) {
 
 TEST_F(FlashDisplay, applyWithoutAFileNameSaysSoAndRunsNothing) {
   rig_.program().settings.flshBin.clear();
+  // An earlier run's lines go before the message, as at the start of every run.
+  rig_.program().flashMessages.addMessage({255, 255, 0}, "TxSlInfo failed");
   click("Apply");
+  EXPECT_TRUE(rig_.program().flashMessages.lines().empty());
   click("Read Bank");
   click("Apply");
   ASSERT_EQ(rig_.dialogs.messages.size(), 2u);
@@ -154,6 +157,29 @@ TEST_F(FlashDisplay, applyWithoutAFileNameSaysSoAndRunsNothing) {
   EXPECT_EQ(rig_.dialogs.messages[0].caption, "File Error");
   EXPECT_EQ(rig_.dialogs.messages[1].text, "Need a Read Bank BIN Name");
   EXPECT_FALSE(rig_.program().flashView->running());
+}
+
+// The enable states follow the stored action from the start, not only after a click.
+TEST(FlashDisplayOpening, readBankStoredAtOpeningDisablesVerifyAndTheProgramName) {
+  DesktopRig rig(test::configLines({{"[FLSHACTION]", "2"}, {"[FLSHVERIFY]", "1"}}), "",
+                 /*flashTools=*/true);
+  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().DispatchMenuCommand(id::kFlash);
+  QAbstractButton* verify = test::shownButton(rig.surface(), "Verify");
+  ASSERT_NE(verify, nullptr);
+  EXPECT_TRUE(test::shownButton(rig.surface(), "Read Bank")->isChecked());
+  EXPECT_FALSE(verify->isEnabled());
+  for (QGroupBox* b : rig.surface().findChildren<QGroupBox*>()) {
+    if (b->title() == "Program File Name") {
+      EXPECT_FALSE(b->isEnabled());
+    }
+    if (b->title() == "Read File Name") {
+      EXPECT_TRUE(b->isEnabled());
+    }
+  }
+  // So "Verify" cannot be toggled in Read mode and its setting stays.
+  QTest::mouseClick(verify, Qt::LeftButton);
+  EXPECT_EQ(rig.program().settings.flshVerify, 1);
 }
 
 TEST_F(FlashDisplay, tabAndShiftTabMoveTheFocusAmongItsControls) {

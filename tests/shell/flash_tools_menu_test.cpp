@@ -141,12 +141,12 @@ TEST(BankSelectPlace, thePlaceIsSavedAndTheOpenFlagNeverOutlivesTheRun) {
     rig.shell().DispatchMenuCommand(id::kBankSelect);
     BankSelectWindow& bank = rig.window().bankSelectWindow();
     ASSERT_TRUE(bank.exists());
-    bank.frame()->move(412, 97);
+    bank.frame()->move(302, 97);
     rig.window().close();
     EXPECT_FALSE(bank.exists());
     saved = rig.configText();
   }
-  EXPECT_TRUE(hasLine(saved, "[XPOSFBNK] 412"));
+  EXPECT_TRUE(hasLine(saved, "[XPOSFBNK] 302"));
   EXPECT_TRUE(hasLine(saved, "[YPOSFBNK] 97"));
   EXPECT_TRUE(hasLine(saved, "[ACTVFBNK] -1"));
 
@@ -156,7 +156,7 @@ TEST(BankSelectPlace, thePlaceIsSavedAndTheOpenFlagNeverOutlivesTheRun) {
   EXPECT_FALSE(bank.exists());
   again.shell().DispatchMenuCommand(id::kBankSelect);
   ASSERT_TRUE(bank.exists());
-  EXPECT_EQ(bank.frame()->pos(), QPoint(412, 97));
+  EXPECT_EQ(bank.frame()->pos(), QPoint(302, 97));
 }
 
 }  // namespace

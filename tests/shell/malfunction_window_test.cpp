@@ -51,6 +51,24 @@ TEST(MalfunctionWindow, theMenuOpensItAtTheSavedPlaceAndItShowsTheLamps) {
   EXPECT_TRUE(malf.exists());
 }
 
+// Focus to it, to the main window, to it again, then back to the main window: two blinks.
+TEST(MalfunctionWindow, chosenWhileOpenItBlinksTwiceAndLeavesTheFocusOnTheMainWindow) {
+  DesktopRig rig;
+  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  MalfunctionWindow& malf = rig.window().malfunctionWindow();
+  ASSERT_TRUE(malf.exists());
+  pumpFor(50);
+  std::vector<std::string> owners;
+  QObject::connect(qApp, &QApplication::focusChanged, malf.frame(), [&](QWidget*, QWidget* now) {
+    const char* owner = now == malf.surface() ? "malf" : now == &rig.surface() ? "main" : "";
+    if (*owner != '\0' && (owners.empty() || owners.back() != owner)) owners.emplace_back(owner);
+  });
+  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  pumpFor(3 * kFloatingBlinkStepMs + 100);
+  EXPECT_EQ(owners, (std::vector<std::string>{"malf", "main", "malf", "main"}));
+}
+
 TEST(MalfunctionWindow, neverPlacedItOpensBesideTheMainWindowNotOverIt) {
   DesktopRig rig;  // [XPOSMALF] and [YPOSMALF] at -1
   rig.shell().SwitchDisplay(id::kVantix);

@@ -203,6 +203,33 @@ TEST_F(ChannelPreferences, eachPreferredColumnKeepsOneButtonAndClosingSetsUpTheC
   EXPECT_TRUE(rig_.program().state.settingsChanged.load());
 }
 
+// A checked "::::" reads as held down at a glance: its face is clearly darker than a released
+// one's, not a shade of it.
+TEST_F(ChannelPreferences, aCheckedPreferredButtonIsClearlyDrawnDown) {
+  open();
+  switchTab(1);
+  click(control<QPushButton>("wb4"));
+  ASSERT_TRUE(control<QPushButton>("wb4")->isChecked());
+  ASSERT_FALSE(control<QPushButton>("wb5")->isChecked());
+  // Left of the dots, inside the face.
+  const QColor down = control<QPushButton>("wb4")->grab().toImage().pixelColor(5, 13);
+  const QColor up = control<QPushButton>("wb5")->grab().toImage().pixelColor(5, 13);
+  EXPECT_GE(up.lightness() - down.lightness(), 64)
+      << down.name().toStdString() << " vs " << up.name().toStdString();
+}
+
+// The control that has the focus when a page opens shows it, before any key is pressed.
+TEST_F(PreferencesDialog, theFocusedControlShowsItsFocusFromTheStart) {
+  open();
+  dialog_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+  QRadioButton* blm = control<QRadioButton>("blm");
+  ASSERT_TRUE(blm->hasFocus());
+  const QImage focused = blm->grab().toImage();
+  control<QLineEdit>("minCts")->setFocus(Qt::MouseFocusReason);
+  EXPECT_NE(blm->grab().toImage(), focused);
+}
+
 // Ticks the warning's skip box (when asked) and presses its "OK"; notes that it was shown.
 void answerWarning(bool skip, int& shown) {
   QTimer::singleShot(0, [skip, &shown] {

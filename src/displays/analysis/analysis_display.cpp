@@ -263,7 +263,7 @@ void AnalysisDisplay::afterChange() {
 }
 
 void AnalysisDisplay::applyFocus() {
-  switch (view_.focus()) {
+  switch (view_.takeFocusRequest()) {
     case AnalysisFocus::ViewLog:
       if (buttons_[0]) buttons_[0]->setFocus();
       break;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,32 +85,38 @@ void drawLegend(Canvas& canvas, bool wideband, bool kph) {
   canvas.textOut(20, 90, "RPM x1000");
 }
 
-// Ticks of 4 pixels from x leftwards with right-aligned labels 8 pixels above each.
-template <class Label>
-void drawAxis(Canvas& canvas, Rgb colour, int x, int ticks, int (*yOf)(int), Label label) {
-  canvas.setPen({colour, 1, PenStyle::Solid});
-  canvas.setTextColour(colour);
-  canvas.setTextAlign(kRightTop);
-  for (int i = 0; i < ticks; ++i) {
-    const int y = yOf(i);
-    line(canvas, x, y, x - 4, y);
-    canvas.textOut(x, y - 8, label(i));
-  }
-}
+// One vertical axis: ticks of 4 pixels from x leftwards, labels right-aligned 8 pixels above
+// each. The labels' opaque boxes reach down over their own ticks, so every label is drawn before
+// any tick.
+struct AxisSpec {
+  Rgb colour;
+  int x;
+  int ticks;
+  int (*yOf)(int);
+  std::function<std::string(int)> label;
+};
 
 void drawAxes(Canvas& canvas, bool wideband, bool kph) {
-  drawAxis(
-      canvas, kRpmColour, 109, 17, [](int i) { return kAxisBaseY - 24 * i; }, rpmAxisLabel);
-  if (kph) {
-    drawAxis(
-        canvas, kSpeedColour, 81, 11, [](int i) { return kAxisBaseY - 37 * i; }, speedAxisLabel);
-  } else {
-    drawAxis(
-        canvas, kSpeedColour, 81, 7, [](int i) { return kAxisBaseY - 60 * i; }, speedAxisLabel);
+  const std::array<AxisSpec, 4> axes = {{
+      {kRpmColour, 109, 17, [](int i) { return kAxisBaseY - 24 * i; }, rpmAxisLabel},
+      kph ? AxisSpec{kSpeedColour, 81, 11, [](int i) { return kAxisBaseY - 37 * i; },
+                     speedAxisLabel}
+          : AxisSpec{kSpeedColour, 81, 7, [](int i) { return kAxisBaseY - 60 * i; },
+                     speedAxisLabel},
+      {kOxygenColour, 50, 11, gridY, [wideband](int i) { return oxygenAxisLabel(i, wideband); }},
+      {kThrottleColour, 25, 11, gridY, throttleAxisLabel},
+  }};
+  canvas.setTextAlign(kRightTop);
+  for (const AxisSpec& axis : axes) {
+    canvas.setTextColour(axis.colour);
+    for (int i = 0; i < axis.ticks; ++i) canvas.textOut(axis.x, axis.yOf(i) - 8, axis.label(i));
   }
-  drawAxis(canvas, kOxygenColour, 50, 11, gridY,
-           [wideband](int i) { return oxygenAxisLabel(i, wideband); });
-  drawAxis(canvas, kThrottleColour, 25, 11, gridY, throttleAxisLabel);
+  for (const AxisSpec& axis : axes) {
+    canvas.setPen({axis.colour, 1, PenStyle::Solid});
+    for (int i = 0; i < axis.ticks; ++i) {
+      line(canvas, axis.x, axis.yOf(i), axis.x - 4, axis.yOf(i));
+    }
+  }
 }
 
 void drawGrid(Canvas& canvas, const QuarterMileScale& scale) {
@@ -181,9 +188,10 @@ void QuarterMileDisplay::paint(Canvas& canvas) {
   canvas.fillRect({20, 8, 20 + blank.width, 8 + blank.height}, kPanelGrey);
   canvas.textOut(20, 8, view_.titleName());
   drawResults(canvas, result);
-  drawFrames(canvas);
   drawLegend(canvas, wideband(), kph());
   drawAxes(canvas, wideband(), kph());
+  // After the axes, whose labels would break its left edge.
+  drawFrames(canvas);
   drawGrid(canvas, scale);
   if (AnalysisFile* file = view_.file(); file != nullptr && !view_.busy()) {
     drawCurves(canvas, *file, view_.topLine(), scale.pixelsPerFrame, kph(), wideband());

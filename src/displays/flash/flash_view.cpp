@@ -71,6 +71,7 @@ void FlashView::createControls(ControlFactory& factory) {
   if (action() == 2) button(FlashControlRole::Read)->setChecked(true);
   button(FlashControlRole::Verify)->setChecked(settings_.flshVerify == 1);
   button(FlashControlRole::SetBank)->setChecked(settings_.flshSetBank == 1);
+  enableForAction();
   shiftHeld_ = false;
   messages_.attach(&surface_);
   surface_.invalidate(true);
@@ -111,7 +112,8 @@ void FlashView::paintFileNames(Canvas& canvas) {
   canvas.textOut(kFileNameX, kReadBlanksAt.y, settings_.readBinFile.substr(0, kFileNameChars));
 }
 
-void FlashView::drawFileNames() {
+// "Verify" and the program name box serve programming, the read name box reading.
+void FlashView::enableForAction() {
   const bool reading = action() == 2;
   for (size_t i = 0; i < kFlashControls.size(); ++i) {
     if (!controls_[i]) continue;
@@ -122,6 +124,10 @@ void FlashView::drawFileNames() {
       controls_[i]->setEnabled(reading);
     }
   }
+}
+
+void FlashView::drawFileNames() {
+  enableForAction();
   surface_.withCanvas([this](Canvas& canvas) { paintFileNames(canvas); });
 }
 
@@ -169,6 +175,8 @@ void FlashView::onNotification(const ControlNotification& notification) {
 }
 
 void FlashView::apply() {
+  // A missing name is told beside an empty list, not beside the lines of an earlier run.
+  messages_.clearMessages();
   FlashAction run = FlashAction::None;
   std::string path;
   if (action() == 1) {

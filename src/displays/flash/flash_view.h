@@ -71,6 +71,7 @@ class FlashView : public DisplayScreen {
  private:
   ButtonControl* button(FlashControlRole role, int bank = 0) const;
   void readChoices();
+  void enableForAction();
   void drawFileNames();
   void paintFileNames(Canvas& canvas);
   void chooseProgramBin();

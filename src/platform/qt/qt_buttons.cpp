@@ -64,10 +64,7 @@ QAbstractButton* makeButtonWidget(QWidget& parent, const ButtonStyle& style) {
     push->setCheckable(style.kind == ButtonKind::CheckBox);
     button = push;
   }
-  if (style.kind == ButtonKind::CheckBox && style.pushLike) {
-    // Held down it must read as down at a glance, not as a shade of the released face.
-    button->setStyleSheet(kPushLikeSheet);
-  }
+  if (style.kind == ButtonKind::CheckBox && style.pushLike) applyPushLikeLook(*button);
   if (style.kind != ButtonKind::Push && !style.pushLike) {
     onWindowColour(*button, parent);
     button->setAutoFillBackground(true);
@@ -147,6 +144,37 @@ class QtStaticText : public QtControl<Control, QLabel> {
 };
 
 }  // namespace
+
+void applyPushLikeLook(QWidget& button) { button.setStyleSheet(kPushLikeSheet); }
+
+namespace {
+
+// Qt forgets a window's keyboard focus change each time the window is shown, which would hide the
+// focus indicator again until the first Tab.
+class KeyboardFocusShown : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == parent()) {
+      static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void showKeyboardFocus(QWidget& window) {
+  window.setAttribute(Qt::WA_KeyboardFocusChange);
+  constexpr const char* kName = "keyboardFocusShown";
+  if (window.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) == nullptr) {
+    auto* filter = new KeyboardFocusShown(&window);
+    filter->setObjectName(kName);
+    window.installEventFilter(filter);
+  }
+}
 
 QtControlFactory::QtControlFactory(QWidget& parent, NotificationHandler handler)
     : parent_(parent), handler_(std::make_shared<NotificationHandler>(std::move(handler))) {}

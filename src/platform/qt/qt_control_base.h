@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/controls.h"
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_input.h"
 #include "platform/qt/qt_text.h"
@@ -75,8 +76,12 @@ class QtControl : public Interface {
     if (widget_) widget_->setEnabled(enabled);
   }
   bool isEnabled() const override { return widget_ && widget_->isEnabled(); }
+  // The program moves the focus itself (its Tab, Enter and Escape handling): the window is told
+  // the focus is the keyboard's, so the style draws its focus indicator.
   void setFocus() override {
-    if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+    if (!widget_) return;
+    showKeyboardFocus(*widget_->window());
+    widget_->setFocus(Qt::OtherFocusReason);
   }
   bool hasFocus() const override { return widget_ && widget_->hasFocus(); }
   void setKeyFilter(KeyFilter filter) override { hooks_->keyFilter = std::move(filter); }

@@ -11,6 +11,14 @@
 
 namespace arv {
 
+// The look of a push button that stays down (a push-like check box, a checkable push button):
+// held down it reads as down at a glance, not as a shade of the released face.
+void applyPushLikeLook(QWidget& button);
+
+// A window (a dialog) whose focused control shows its focus from the start, as the keyboard's,
+// not only after the first Tab.
+void showKeyboardFocus(QWidget& window);
+
 class QtControlFactory : public ControlFactory {
  public:
   QtControlFactory(QWidget& parent, NotificationHandler handler);

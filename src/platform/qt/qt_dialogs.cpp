@@ -4,15 +4,25 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QThread>
+#include <QTreeView>
+#include <algorithm>
 
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_text.h"
 
 namespace arv {
 namespace {
+
+constexpr int kFileDialogWidth = 860;
+constexpr int kFileDialogHeight = 500;
 
 template <class Fn>
 auto onGuiThread(Fn fn) -> decltype(fn()) {
@@ -81,10 +91,51 @@ MessageResult resultFor(int button, MessageButtons buttons) {
   }
 }
 
+// A box with a short text and no icon is narrower than a window manager's title bar needs for a
+// caption such as "Incorrect BIN File" beside its icon and buttons, which then elides it: a
+// spacer across the box's grid keeps it wide enough for the whole caption.
+void fitCaption(QMessageBox& box) {
+  const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+  const int wanted = metrics.horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Where the desktop offers no file chooser of its own, Qt's: its list as wide as the names,
+// sizes, types and dates need, and the window large enough to show them.
+class FileListFit : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(watched)) fit(*dialog);
+    }
+    return false;
+  }
+
+ private:
+  static void fit(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    if (view == nullptr) return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    dialog.resize(std::max(dialog.width(), kFileDialogWidth),
+                  std::max(dialog.height(), kFileDialogHeight));
+  }
+};
+
 std::optional<std::string> runFileDialog(QWidget* owner, const FileDialogRequest& request,
                                          bool save) {
+  // The desktop's own chooser (its portal or platform theme) when there is one.
   QFileDialog dialog(owner, ansiToQString(request.title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  FileListFit fit;
+  dialog.installEventFilter(&fit);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.promptOverwrite);
@@ -125,6 +176,8 @@ MessageResult QtDialogs::messageBox(const std::string& text, const std::string& 
                     owner_.data());
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    fitCaption(box);
+    showKeyboardFocus(box);
     return resultFor(box.exec(), buttons);
   });
 }

@@ -25,6 +25,9 @@ class QtDialogs : public Dialogs {
   QPointer<QWidget> owner_;
 };
 
+// What a title bar takes beside its caption: the window's icon and three buttons with margins.
+constexpr int kTitleBarRoom = 160;
+
 // The Qt name filter for one (description, pattern) pair.
 QString qtFileFilter(const std::string& description, const std::string& pattern);
 

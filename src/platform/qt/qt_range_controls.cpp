@@ -2,6 +2,9 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -12,6 +15,29 @@
 
 namespace arv {
 namespace {
+
+// A scroll bar that shows when it has the keyboard focus (the style draws none for it): a focus
+// frame around its thumb, where the arrow keys act.
+class FocusFrameScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionSlider bar;
+    initStyleOption(&bar);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    frame.rect =
+        style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, this);
+    frame.backgroundColor = palette().color(QPalette::Button);
+    QStylePainter painter(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+  }
+};
 
 class QtTrackbar : public QtControl<TrackbarControl, QSlider> {
  public:
@@ -215,8 +241,8 @@ std::unique_ptr<ProgressControl> QtControlFactory::createProgressBar(int id,
 std::unique_ptr<ScrollBarControl> QtControlFactory::createScrollBar(int id, const ControlRect& rect,
                                                                     Orientation orientation,
                                                                     bool tabStop) {
-  auto* bar = new QScrollBar(orientation == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal,
-                             &parent_);
+  auto* bar = new FocusFrameScrollBar(
+      orientation == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal, &parent_);
   bar->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
   return std::make_unique<QtScrollBar>(id, bar, handler_, rect);
 }
