@@ -60,10 +60,10 @@ class LogGraphWindowTest : public ::testing::Test {
     return {plot.left + graphView().columnOf(line, plot.right - plot.left),
             (plot.top + plot.bottom) / 2};
   }
-  void wheel(int delta) {
+  void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF at(400, 200);
     QWheelEvent event(at, graph().surface()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(graph().surface(), &event);
   }
 
@@ -142,6 +142,23 @@ TEST_F(LogGraphWindowTest, wheelZoomsAroundTheCursorAndTheBuiltFileGivesKnockAnd
   typeG();
   ASSERT_TRUE(graph().exists());
   EXPECT_EQ(graphView().span(), state.span);
+}
+
+TEST_F(LogGraphWindowTest, shiftWheelPansByTheWheelEventsOwnModifiers) {
+  viewLog();
+  typeG();
+  ASSERT_TRUE(graph().exists());
+  for (int i = 0; i < 6; ++i) wheel(120);
+  const long span = graphView().span();
+  const long first = graphView().first();
+  wheel(-120, Qt::ShiftModifier);
+  EXPECT_GT(graphView().first(), first);
+  EXPECT_EQ(graphView().span(), span);
+  // Shift pressed in the graph and released over another window: the next plain wheel zooms.
+  QTest::keyPress(graph().surface(), Qt::Key_Shift);
+  QTest::keyRelease(&rig.surface(), Qt::Key_Shift);
+  wheel(-120);
+  EXPECT_GT(graphView().span(), span);
 }
 
 TEST_F(LogGraphWindowTest, channelsZoomAndPlaceAreKeptInTheGraphsOwnFile) {

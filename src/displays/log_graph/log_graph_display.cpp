@@ -119,7 +119,7 @@ std::optional<long> LogGraphDisplay::onMouse(const MouseEvent& mouse) {
       dragging_ = false;
       return std::nullopt;
     case MouseEventKind::Wheel:
-      if (shiftHeld_) {
+      if (mouse.shift) {
         pan((mouse.wheelDelta > 0 ? -1 : 1) * std::max(1L, view_.span() / kBarArrowDivisor));
       } else {
         view_.zoom(mouse.wheelDelta > 0 ? kLogGraphZoomStep : 1 / kLogGraphZoomStep);
@@ -134,10 +134,6 @@ std::optional<long> LogGraphDisplay::onMouse(const MouseEvent& mouse) {
 }
 
 std::optional<long> LogGraphDisplay::onKey(const KeyEvent& key) {
-  if (key.key == Key::Shift) {
-    if (key.kind != KeyEventKind::Character) shiftHeld_ = key.kind == KeyEventKind::KeyDown;
-    return std::nullopt;
-  }
   if (key.kind != KeyEventKind::KeyDown || view_.lineCount() == 0) return std::nullopt;
   long line = view_.cursor();
   switch (key.key) {

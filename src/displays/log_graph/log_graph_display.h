@@ -71,7 +71,6 @@ class LogGraphDisplay {
   GraphState& state_;
   GraphSeries series_;
   GraphView view_;
-  bool shiftHeld_ = false;
   bool dragging_ = false;
   std::array<std::unique_ptr<ListControl>, kMaxGraphChannels> choices_;
   std::unique_ptr<ScrollBarControl> bar_;
