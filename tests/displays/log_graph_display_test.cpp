@@ -34,13 +34,13 @@ class LogGraphDisplayTest : public ::testing::Test {
   }
   static MouseEvent mouse(MouseEventKind kind, int x, bool held = false, int wheel = 0,
                           bool shift = false) {
-    const Rect plot = graphPlotArea(kLogGraphArea);
+    const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
     return {kind, x, (plot.top + plot.bottom) / 2, wheel, held, shift};
   }
   static KeyEvent key(Key k, KeyEventKind kind = KeyEventKind::KeyDown) { return {kind, k, 0}; }
-  int plotLeft() const { return graphPlotArea(kLogGraphArea).left; }
+  int plotLeft() const { return graphPlotArea(kLogGraphArea, kMaxGraphChannels).left; }
   int plotWidth() const {
-    const Rect plot = graphPlotArea(kLogGraphArea);
+    const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
     return plot.right - plot.left;
   }
 
