@@ -1,5 +1,6 @@
 // Redrawing the log graph of a one-hour log (61,200 frames) into the window's 800-pixel image, at
-// the whole-log zoom and zoomed in, through the Qt canvas the window uses.
+// the whole-log zoom and zoomed in, alone and with a second one-hour log overlaid, through the
+// Qt canvas the window uses.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -21,13 +22,14 @@ namespace {
 
 using namespace arv;
 
-const GraphSeries& oneHourSeries() {
-  static const GraphSeries series = [] {
+GraphSeries oneHourLog(uint64_t seed) {
+  {
     char logPath[] = "/tmp/bench_log_graph_XXXXXX";
     const int fd = ::mkstemp(logPath);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     sim::SynthLogOptions options;
     options.seconds = 3600;
+    options.seed = seed;
     sim::SynthLogWriter writer(options);
     if (f == nullptr || writer.write(f) != 0 || std::fclose(f) != 0) std::abort();
 
@@ -46,12 +48,25 @@ const GraphSeries& oneHourSeries() {
     MemoryLineStore store(std::string(data, size));
     std::free(data);
     return GraphSeries::fromLines(store);
-  }();
+  }
+}
+
+const GraphSeries& oneHourSeries() {
+  static const GraphSeries series = oneHourLog(1);
   return series;
 }
 
-void redraw(benchmark::State& state, double zoom) {
+const GraphSeries& secondHourSeries() {
+  static const GraphSeries series = oneHourLog(2);
+  return series;
+}
+
+void redraw(benchmark::State& state, double zoom, bool overlaid) {
   const GraphSeries& series = oneHourSeries();
+  const GraphOverlay overlay{&secondHourSeries(), 0, "second log at its start"};
+  GraphPicture picture;
+  picture.channels = kDefaultGraphChannels;
+  picture.overlay = overlaid ? &overlay : nullptr;
   GraphView view(series.lineCount());
   view.setCursor(series.lineCount() / 2);
   view.zoom(zoom);
@@ -59,17 +74,21 @@ void redraw(benchmark::State& state, double zoom) {
   const QtFontSet fonts;
   for (auto _ : state) {
     QtCanvas canvas(image, fonts);
-    paintLogGraph(canvas, series, view, kDefaultGraphChannels, {0, 0, 800, 360});
+    paintLogGraph(canvas, series, view, picture, {0, 0, 800, 360});
   }
   state.counters["lines"] = static_cast<double>(series.lineCount());
   state.counters["span"] = static_cast<double>(view.span());
 }
 
-void redrawWholeLog(benchmark::State& state) { redraw(state, 1.0); }
-void redrawOneMinute(benchmark::State& state) { redraw(state, 1020.0 / 61200.0); }
+void redrawWholeLog(benchmark::State& state) { redraw(state, 1.0, false); }
+void redrawOneMinute(benchmark::State& state) { redraw(state, 1020.0 / 61200.0, false); }
+void redrawWholeLogWithOverlay(benchmark::State& state) { redraw(state, 1.0, true); }
+void redrawOneMinuteWithOverlay(benchmark::State& state) { redraw(state, 1020.0 / 61200.0, true); }
 
 BENCHMARK(redrawWholeLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(redrawOneMinute)->Unit(benchmark::kMillisecond);
+BENCHMARK(redrawWholeLogWithOverlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(redrawOneMinuteWithOverlay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

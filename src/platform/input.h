@@ -43,6 +43,7 @@ struct MouseEvent {
   int x = 0, y = 0;         // client pixels
   int wheelDelta = 0;       // for Wheel: positive away from the user, 120 per notch
   bool leftButton = false;  // the left button is held
+  bool shift = false;       // Shift was held when the event happened
 };
 
 }  // namespace arv

@@ -133,12 +133,22 @@ void SvgCanvas::lineTo(int x, int y) {
   position_ = {x, y};
 }
 
+// A path of relative steps: a curve of a thousand points stays a few kilobytes.
 void SvgCanvas::polyline(std::span<const Point> points) {
   if (points.empty()) return;
-  body_ += "<polyline points=\"";
   char text[32];
-  for (const Point& p : points) {
-    std::snprintf(text, sizeof text, "%d.5,%d.5 ", p.x, p.y);
+  std::snprintf(text, sizeof text, "<path d=\"M%d.5 %d.5", points[0].x, points[0].y);
+  body_ += text;
+  if (points.size() > 1) body_ += 'l';
+  for (size_t i = 1; i < points.size(); ++i) {
+    const int dx = points[i].x - points[i - 1].x;
+    const int dy = points[i].y - points[i - 1].y;
+    // A minus sign separates numbers by itself.
+    if (i == 1) {
+      std::snprintf(text, sizeof text, "%d%s%d", dx, dy < 0 ? "" : " ", dy);
+    } else {
+      std::snprintf(text, sizeof text, "%s%d%s%d", dx < 0 ? "" : " ", dx, dy < 0 ? "" : " ", dy);
+    }
     body_ += text;
   }
   body_ += cat({"\" ", strokeAttributes(), "/>\n"});

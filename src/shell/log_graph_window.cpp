@@ -14,10 +14,13 @@ constexpr Rgb kGraphWindowGrey{220, 220, 220};
 
 }  // namespace
 
-LogGraphWindow::LogGraphWindow(AnalysisDisplay& analysis, QWidget& owner, std::string statePath)
+LogGraphWindow::LogGraphWindow(AnalysisDisplay& analysis, QWidget& owner, std::string statePath,
+                               const Settings& settings, Dialogs& dialogs)
     : analysis_(analysis),
       owner_(owner),
       statePath_(std::move(statePath)),
+      settings_(settings),
+      dialogs_(dialogs),
       state_(loadGraphState(statePath_)),
       display_(state_) {}
 
@@ -60,7 +63,7 @@ void LogGraphWindow::open() {
   frame_ = frame;
   surface_ = surface;
   factory_ = std::make_unique<QtControlFactory>(*surface, [this](const ControlNotification& n) {
-    display_.onNotification(n);
+    if (display_.onNotification(n)) openOverlay();
     if (surface_) surface_->invalidate(true);
   });
   display_.createControls(*factory_);
@@ -83,11 +86,35 @@ void LogGraphWindow::saveState() {
   saveGraphState(statePath_, state_);
 }
 
+// The second log is read once, with the settings of the first, and never written.
+void LogGraphWindow::openOverlay() {
+  FileDialogRequest request;
+  request.title = "Overlay Log";
+  request.filters = {{"Data Logs (*.dat)", "*.dat"}, {"All Files (*.*)", "*"}};
+  request.mustExist = true;
+  const std::optional<std::string> path = dialogs_.openFile(request);
+  if (!path) return;
+  OverlayRead read = readOverlayLog(*path, settings_);
+  if (!read.series) {
+    dialogs_.messageBox(read.error, "Overlay Log", MessageButtons::Ok, MessageIcon::Warning);
+    return;
+  }
+  const size_t slash = path->find_last_of('/');
+  const std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
+  if (!display_.setOverlay(std::move(*read.series), name)) {
+    dialogs_.messageBox("The logs cannot be aligned at their " +
+                            overlayAlignmentName(state_.align) +
+                            ": one of them has no such place. Choose another alignment.",
+                        "Overlay Log", MessageButtons::Ok, MessageIcon::Warning);
+  }
+}
+
 void LogGraphWindow::analysisChanged() {
   if (!exists()) return;
   AnalysisView& view = analysis_.view();
   if (view.fileGeneration() != shownGeneration_ && !view.busy()) {
     shownGeneration_ = view.fileGeneration();
+    display_.setUnits({settings_.kphOrMph == 1, settings_.temperScale == 1});
     if (AnalysisFile* file = view.hasFile() ? view.file() : nullptr) {
       display_.load(*file, view.knockCounts());
     } else {

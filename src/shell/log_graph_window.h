@@ -1,7 +1,8 @@
 // The "Log Graph" window: a floating window owned by the main window beside the analysis display,
 // with a surface of its own that LogGraphDisplay paints and its channel choices and scroll bar.
 // A line picked in it is selected in the analysis display; the display's changes reach it. Its
-// channels, zoom, position and place are kept in the graph's own state file.
+// channels, zoom, position and place are kept in the graph's own state file. "Overlay Log..."
+// reads a second log to draw over the first.
 #pragma once
 
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include "analysis/log_graph/graph_state_file.h"
 #include "displays/analysis/analysis_display.h"
 #include "displays/log_graph/log_graph_display.h"
+#include "platform/dialogs.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/surface_widget.h"
 
@@ -19,9 +21,11 @@ namespace arv {
 
 class LogGraphWindow : public LogGraphLink {
  public:
-  // statePath: the state file; owner: the main window. UI thread; the references must outlive
-  // the window.
-  LogGraphWindow(AnalysisDisplay& analysis, QWidget& owner, std::string statePath);
+  // statePath: the state file; owner: the main window; settings: the units and devices an overlay
+  // log is read with; dialogs: where "Overlay Log..." asks for the file. UI thread; the references
+  // must outlive the window.
+  LogGraphWindow(AnalysisDisplay& analysis, QWidget& owner, std::string statePath,
+                 const Settings& settings, Dialogs& dialogs);
   ~LogGraphWindow() override;
   LogGraphWindow(const LogGraphWindow&) = delete;
   LogGraphWindow& operator=(const LogGraphWindow&) = delete;
@@ -42,10 +46,13 @@ class LogGraphWindow : public LogGraphLink {
   void place(QWidget& frame);
   void picked(std::optional<long> line);
   void saveState();
+  void openOverlay();
 
   AnalysisDisplay& analysis_;
   QWidget& owner_;
   std::string statePath_;
+  const Settings& settings_;
+  Dialogs& dialogs_;
   GraphState state_;
   LogGraphDisplay display_;
   long shownGeneration_ = -1;

@@ -73,7 +73,8 @@ void MainWindow::connectAnalysis() {
   logGraphWindow_ = std::make_unique<LogGraphWindow>(
       analysis, *this,
       (slash == std::string::npos ? std::string() : config.substr(0, slash + 1)) +
-          kGraphStateFileName);
+          kGraphStateFileName,
+      program_.settings, program_.dialogs);
   analysis.setLogGraph(logGraphWindow_.get());
   analysis.setPoster([this](std::function<void()> call) { post(std::move(call)); });
   analysis.setInputBlocker([this](bool blocked) { menuBar()->setEnabled(!blocked); });

@@ -2,15 +2,20 @@
 // marks and knock events, min/max decimation, zooming around the cursor, and the painted picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_line_format.h"
-#include "analysis/log_graph/graph_decimate.h"
+#include "analysis/log_graph/graph_curve.h"
 #include "analysis/log_graph/graph_painter.h"
 #include "analysis/log_graph/graph_series.h"
 #include "analysis/log_graph/graph_state_file.h"
 #include "analysis/log_graph/graph_view.h"
+#include "analysis/log_graph/log_graph_overlay.h"
+#include "analysis/log_graph/log_graph_scale.h"
 #include "support/analysis_log_fixture.h"
 #include "support/recording_canvas.h"
 #include "support/test_files.h"
@@ -82,18 +87,29 @@ TEST(LogGraphSeries, marksTimeRecordsRunTimeAndKnockRises) {
   EXPECT_EQ(s.knockLines(), (std::vector<long>{10, 30}));
 }
 
-TEST(LogGraphDecimation, aOneFrameSpikeSurvivesTheWholeLogView) {
+TEST(LogGraphDecimation, aOneFrameSpikeSurvivesTheWholeLogViewAndTheOverlaysToo) {
   std::vector<float> values(61200, 800.0f);
   values[33333] = 6500.0f;
-  const std::vector<ColumnExtent> columns = decimateToColumns(values, 0, 61200, 798);
-  ASSERT_EQ(columns.size(), 798u);
-  int spikes = 0;
-  for (const ColumnExtent& c : columns) spikes += c.high == 6500.0f ? 1 : 0;
-  EXPECT_EQ(spikes, 1);
-  // The columns tile the lines: the spike's column is the one columnOf names.
   GraphView view(61200);
-  const int column = view.columnOf(33333, 798);
-  EXPECT_EQ(columns[static_cast<size_t>(column)].high, 6500.0f);
+  for (const long shift : {0L, 1000L, -20000L}) {
+    const std::vector<LogGraphPoint> points = graphCurvePoints(values, shift, view, 798);
+    // Two points at most a column, and the spike in the column columnOf names for its line.
+    EXPECT_LE(points.size(), 2u * 798u);
+    int spikes = 0;
+    for (const LogGraphPoint& p : points) {
+      if (p.value != 6500.0f) continue;
+      ++spikes;
+      EXPECT_EQ(p.x, view.columnOf(33333 + shift, 798)) << shift;
+    }
+    EXPECT_EQ(spikes, 1) << shift;
+  }
+  // Zoomed in, a point a line; lines the overlay lacks are left out.
+  view.show(100, 200);
+  EXPECT_EQ(graphCurvePoints(values, 0, view, 798).size(), 200u);
+  EXPECT_EQ(graphCurvePoints(values, 150, view, 798).size(), 150u);
+  std::vector<Point> level{{0, 5}, {1, 5}, {2, 5}, {2, 9}, {2, 7}, {2, 1}, {3, 1}};
+  removeStraightRuns(level);
+  EXPECT_EQ(level, (std::vector<Point>{{0, 5}, {2, 5}, {2, 9}, {2, 1}, {3, 1}}));
 }
 
 TEST(LogGraphView, zoomKeepsTheCursorColumnAndStopsAtTheLimits) {
@@ -132,9 +148,11 @@ TEST(LogGraphPainter, marksSitAtTheirLinesColumnsAndKnockDotsOnTheRpmCurve) {
   const Rect area{0, 0, 802, 300};
   test::RecordingCanvas canvas(802, 300);
   const GraphChannel channels[] = {GraphChannel::Rpm, GraphChannel::Map};
-  paintLogGraph(canvas, series, view, channels, area);
+  GraphPicture picture;
+  picture.channels = channels;
+  paintLogGraph(canvas, series, view, picture, area);
 
-  const Rect plot = graphPlotArea(area);
+  const Rect plot = graphPlotArea(area, 2);
   const int markX = plot.left + view.columnOf(100, plot.right - plot.left);
   bool markTick = false;
   for (const test::LineRecord& l : canvas.lines()) {
@@ -144,10 +162,244 @@ TEST(LogGraphPainter, marksSitAtTheirLinesColumnsAndKnockDotsOnTheRpmCurve) {
   ASSERT_EQ(canvas.shapes().size(), 2u);  // the plot frame and one knock dot
   const Rect dot = canvas.shapes()[1].rect;
   const int dotY = (dot.top + dot.bottom) / 2;
-  EXPECT_EQ(dotY, graphValueY(series, GraphChannel::Rpm, 5000, plot));
+  EXPECT_EQ(dotY, graphValueY(graphScales(series, view, picture)[0], 5000, plot));
   bool legend = false;  // the legend shows the cursor line's values
-  for (const test::TextRecord& t : canvas.texts()) legend |= t.text == "RPM 1000";
+  for (const test::TextRecord& t : canvas.texts()) legend |= t.text == "RPM rpm 1000";
   EXPECT_TRUE(legend);
+}
+
+// Lines of a pass: standing for `standing` lines with the throttle shut, then full throttle with
+// the speed and RPM rising; each line its own run-time second share of 17 a second.
+std::string passLines(int count, int standing) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    DataFrame p = idlePayload(i / 17);
+    EngineValues v = decodeEngineValues(p.data(), {});
+    const int moving = std::max(0, i - standing);
+    v.vehicleSpeed = std::min(120, moving / 2);
+    v.rpm = i < standing ? 800 : std::min(6800, 2000 + moving * 40);
+    v.tps = i < standing ? 0 : 100;
+    const AnalysisLine line = formatAnalysisLine(p.data(), v, LineFlag::Plain, 14.7);
+    bytes.append(line.data(), line.size());
+  }
+  return bytes;
+}
+
+GraphSeries seriesOf(const std::string& bytes) {
+  MemoryLineStore store(bytes);
+  return GraphSeries::fromLines(store);
+}
+
+// The texts drawn with their top at y, left to right.
+std::vector<test::TextRecord> textsInRow(const test::RecordingCanvas& canvas, int y) {
+  std::vector<test::TextRecord> row;
+  for (const test::TextRecord& t : canvas.texts()) {
+    if (t.at.y == y) row.push_back(t);
+  }
+  std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.at.x < b.at.x; });
+  return row;
+}
+
+TEST(LogGraphScale, roundLimitsInTwoToFourSteps) {
+  const struct {
+    double low, high;
+    ValueScale expected;
+  } cases[] = {
+      {0, 100, {0, 100, 25, 0}},     {780, 6843, {0, 8000, 2000, 0}}, {11.2, 14.9, {11, 15, 1, 0}},
+      {-7, 38, {-20, 40, 20, 0}},    {0, 0, {-1, 1, 0.5, 1}},         {101, 101, {90, 120, 10, 0}},
+      {0.12, 0.93, {0, 1, 0.25, 2}}, {20, 103, {0, 150, 50, 0}},
+  };
+  for (const auto& c : cases) {
+    const ValueScale s = roundValueScale(c.low, c.high);
+    EXPECT_EQ(s, c.expected) << c.low << " " << c.high << " -> " << s.low << " " << s.high << " "
+                             << s.step;
+    const long steps = std::lround((s.high - s.low) / s.step);
+    EXPECT_GE(steps, 2);
+    EXPECT_LE(steps, 4);
+  }
+}
+
+TEST(LogGraphPainter, eachChannelHasAScaleInItsColourWithRoundLimitsAndItsUnit) {
+  const GraphSeries series = seriesOf(passLines(600, 100));
+  const GraphView view(series.lineCount());
+  const GraphChannel channels[] = {GraphChannel::Rpm, GraphChannel::Tps, GraphChannel::Map};
+  GraphPicture picture;
+  picture.channels = channels;
+  const Rect area{0, 0, 800, 360};
+  test::RecordingCanvas canvas(800, 360);
+  paintLogGraph(canvas, series, view, picture, area);
+  const Rect plot = graphPlotArea(area, 3);
+
+  const std::vector<ValueScale> scales = graphScales(series, view, picture);
+  ASSERT_EQ(scales.size(), 3u);
+  EXPECT_EQ(scales[0], (ValueScale{0, 8000, 2000, 0}));  // RPM 800 … 6800
+  EXPECT_EQ(scales[1], (ValueScale{0, 100, 25, 0}));     // TPS 0 … 100
+  // RPM's labels left of the plot, TPS's right of it, each in the channel's colour.
+  auto labels = [&](GraphChannel channel, bool left) {
+    std::vector<std::string> out;
+    for (const test::TextRecord& t : canvas.texts()) {
+      const bool side = left ? t.box.right <= plot.left : t.box.left >= plot.right;
+      if (side && t.colour == graphChannelSpec(channel).colour) out.push_back(t.text);
+    }
+    return out;
+  };
+  EXPECT_EQ(labels(GraphChannel::Rpm, true),
+            (std::vector<std::string>{"0", "2000", "4000", "6000", "8000"}));
+  EXPECT_EQ(labels(GraphChannel::Tps, false),
+            (std::vector<std::string>{"0", "25", "50", "75", "100"}));
+  // Full throttle lies on the top tick, inside the frame where it can be seen.
+  const int top = graphValueY(scales[1], 100, plot);
+  EXPECT_GT(top, plot.top + 2);
+  EXPECT_LT(graphValueY(scales[1], 0, plot), plot.bottom - 3);
+  bool tpsAtTop = false;
+  for (const test::LineRecord& l : canvas.lines()) {
+    tpsAtTop |= l.pen.colour == graphChannelSpec(GraphChannel::Tps).colour && l.from.y == top &&
+                l.from.x > plot.left + plot.right / 2;
+  }
+  EXPECT_TRUE(tpsAtTop);
+  std::vector<std::string> legend;
+  for (const test::TextRecord& t : textsInRow(canvas, area.top + 3)) legend.push_back(t.text);
+  const std::string map =
+      "MAP kPa " + std::to_string(std::lround(series.value(GraphChannel::Map, 0)));
+  EXPECT_EQ(legend, (std::vector<std::string>{"RPM rpm 800", "TPS % 0", map}));
+
+  // A fixed range replaces the data's.
+  const GraphFixedRange fixed[] = {{GraphChannel::Rpm, 0, 7000}};
+  picture.fixedRanges = fixed;
+  EXPECT_EQ(graphScales(series, view, picture)[0].high, 7000);
+}
+
+TEST(LogGraphPainter, timeLabelsAreRoundStrictlyRisingAndWholeForEverySpan) {
+  // 50 frames to ten hours of lines (the longest with a line a second, which spans the same time
+  // in fewer lines); the view shows all of them.
+  const struct {
+    long count;
+    long perSecond;
+  } spans[] = {{50, 17}, {120, 17}, {1020, 17}, {6000, 17}, {61200, 17}, {36000, 1}};
+  for (const auto [count, perSecond] : spans) {
+    std::string bytes;
+    const std::string one = passLines(1, 0);
+    bytes.reserve(static_cast<size_t>(count) * one.size());
+    for (long i = 0; i < count; ++i) {
+      // The run time counts up a second every perSecond lines; the rest of the line stays.
+      std::string line = one;
+      const long second = i / perSecond;
+      char time[32];
+      std::snprintf(time, sizeof time, "%ld:%02ld:%02ld", second / 3600, second / 60 % 60,
+                    second % 60);
+      line.replace(12, 7, std::string(time).substr(0, 7));
+      bytes += line;
+    }
+    const GraphSeries series = seriesOf(bytes);
+    for (const int width : {1200, 640}) {
+      const GraphView view(series.lineCount());
+      GraphPicture picture;
+      picture.channels = kDefaultGraphChannels;
+      const Rect area{0, 0, width, 400};
+      test::RecordingCanvas canvas(width, 400);
+      paintLogGraph(canvas, series, view, picture, area);
+      const Rect plot = graphPlotArea(area, kDefaultGraphChannels.size());
+      const std::vector<test::TextRecord> labels = textsInRow(canvas, plot.bottom + 2);
+      SCOPED_TRACE(std::to_string(count) + " lines, " + std::to_string(width) + " wide");
+      ASSERT_GE(labels.size(), 3u);
+      std::vector<double> times;
+      for (const test::TextRecord& t : labels) {
+        EXPECT_GE(t.box.left, area.left) << t.text;
+        EXPECT_LE(t.box.right, area.right) << t.text;
+        // "12.5 s", "3:05" or "1:03:05" back to seconds.
+        double h = 0, m = 0, sec = 0;
+        if (std::sscanf(t.text.c_str(), "%lf:%lf:%lf", &h, &m, &sec) == 3) {
+          times.push_back(h * 3600 + m * 60 + sec);
+        } else if (std::sscanf(t.text.c_str(), "%lf:%lf", &m, &sec) == 2) {
+          times.push_back(m * 60 + sec);
+        } else {
+          ASSERT_EQ(std::sscanf(t.text.c_str(), "%lf", &sec), 1) << t.text;
+          times.push_back(sec);
+        }
+      }
+      const double step = times[1] - times[0];
+      for (size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GT(times[i], times[i - 1]) << labels[i].text;
+        EXPECT_NEAR(times[i] - times[i - 1], step, 1e-6) << labels[i].text;
+        EXPECT_GT(labels[i].box.left, labels[i - 1].box.right) << labels[i].text;
+      }
+      EXPECT_EQ(roundTimeStep(step * 0.999, 1), step);  // a round step itself
+      // Each label stands over the line of its time.
+      const double at = series.linePositionAt(times[0]);
+      EXPECT_NEAR(labels[0].at.x, graphLineX(view, at, plot), 1.0);
+    }
+  }
+}
+
+TEST(LogGraphOverlay, alignedAtLaunchBothLaunchLinesShareTheirColumn) {
+  const GraphSeries first = seriesOf(passLines(900, 150));
+  const GraphSeries second = seriesOf(passLines(700, 420));
+  // The speed prints 0 for two more lines after the throttle opens.
+  EXPECT_EQ(first.launchLine(), 151);
+  EXPECT_EQ(second.launchLine(), 421);
+  const std::optional<long> shift = overlayShift(first, second, {OverlayAlign::Launch, 1});
+  ASSERT_TRUE(shift.has_value());
+  const GraphOverlay overlay{&second, *shift, "second.dat"};
+  GraphView view(first.lineCount());
+  GraphPicture picture;
+  const GraphChannel channels[] = {GraphChannel::Speed};
+  picture.channels = channels;
+  picture.overlay = &overlay;
+  picture.readout = false;
+  const Rect area{0, 0, 1000, 300};
+  const Rect plot = graphPlotArea(area, 1);
+  const int width = plot.right - plot.left;
+  // Where each curve leaves standstill: the first column above the zero line.
+  auto moveOff = [&](const GraphView& v, Rgb colour) {
+    test::RecordingCanvas canvas(1000, 300);
+    paintLogGraph(canvas, first, v, picture, area);
+    const int zero = graphValueY(graphScales(first, v, picture)[0], 0, plot);
+    int column = -1;
+    for (const test::LineRecord& l : canvas.lines()) {
+      if (l.pen.colour != colour || column >= 0) continue;
+      if (l.to.y < zero && l.from.y == zero) column = l.from.x;
+    }
+    return column;
+  };
+  const Rgb own = graphChannelSpec(GraphChannel::Speed).colour;
+  const Rgb lighter = blended(own, kGraphBackground, kGraphOverlayFade);
+  for (const long span : {900L, 300L}) {
+    view.show(0, span);
+    const int a = moveOff(view, own);
+    const int b = moveOff(view, lighter);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(a, b) << span;
+    EXPECT_NEAR(a, plot.left + view.columnOf(first.launchLine(), width), 1);
+  }
+  // A log that never moves off cannot be aligned at its launch; marks it lacks neither.
+  const GraphSeries standing = seriesOf(passLines(200, 400));
+  EXPECT_EQ(standing.launchLine(), -1);
+  EXPECT_FALSE(overlayShift(first, standing, {OverlayAlign::Launch, 1}).has_value());
+  EXPECT_FALSE(overlayShift(first, second, {OverlayAlign::Mark, 1}).has_value());
+  EXPECT_EQ(overlayShift(first, second, {OverlayAlign::Start, 1}), 0);
+}
+
+TEST(LogGraphOverlay, theReadoutShowsBothValuesAndTheTimeOffset) {
+  const GraphSeries first = seriesOf(passLines(600, 100));
+  const GraphSeries second = seriesOf(passLines(600, 134));  // two seconds later
+  const GraphOverlay overlay{&second, *overlayShift(first, second, {OverlayAlign::Launch, 1}),
+                             "b.dat at its launch"};
+  GraphView view(first.lineCount());
+  view.setCursor(300);
+  GraphPicture picture;
+  const GraphChannel channels[] = {GraphChannel::Rpm};
+  picture.channels = channels;
+  picture.overlay = &overlay;
+  test::RecordingCanvas canvas(800, 300);
+  paintLogGraph(canvas, first, view, picture, {0, 0, 800, 300});
+  std::vector<std::string> texts;
+  for (const test::TextRecord& t : canvas.texts()) texts.push_back(t.text);
+  // Line 300 is 200 lines after the launch in both logs.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "RPM rpm 6800/6800"), texts.end());
+  bool offset = false;
+  for (const std::string& t : texts)
+    offset |= t.find("b.dat at its launch, +2.00 s") != std::string::npos;
+  EXPECT_TRUE(offset);
 }
 
 TEST(LogGraphStateFile, roundTripsAndFallsBackLineByLine) {
@@ -164,6 +416,13 @@ TEST(LogGraphStateFile, roundTripsAndFallsBackLineByLine) {
   ASSERT_TRUE(saveGraphState(path, state));
   EXPECT_EQ(test::readTextFile(path),
             "[CHANNELS] WB,RPM\r\n[SPAN] 850\r\n[FIRST] 12000\r\n[XPOS] 40\r\n[YPOS] 610\r\n");
+  EXPECT_EQ(loadGraphState(path), state);
+  // The overlay's alignment and fixed scales, when chosen, follow.
+  state.align = {OverlayAlign::Mark, 3};
+  state.ranges = {{GraphChannel::Rpm, 0, 8000}, {GraphChannel::Wideband, 10.5, 18}};
+  ASSERT_TRUE(saveGraphState(path, state));
+  EXPECT_NE(test::readTextFile(path).find("[ALIGN] mark:3\r\n[RANGES] RPM 0 8000,WB 10.5 18\r\n"),
+            std::string::npos);
   EXPECT_EQ(loadGraphState(path), state);
 
   // A damaged line keeps its default; the others are still read.

@@ -32,14 +32,15 @@ class LogGraphDisplayTest : public ::testing::Test {
     MemoryLineStore lines = idleLines(6000);
     display.load(lines, {});
   }
-  static MouseEvent mouse(MouseEventKind kind, int x, bool held = false, int wheel = 0) {
-    const Rect plot = graphPlotArea(kLogGraphArea);
-    return {kind, x, (plot.top + plot.bottom) / 2, wheel, held};
+  static MouseEvent mouse(MouseEventKind kind, int x, bool held = false, int wheel = 0,
+                          bool shift = false) {
+    const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
+    return {kind, x, (plot.top + plot.bottom) / 2, wheel, held, shift};
   }
   static KeyEvent key(Key k, KeyEventKind kind = KeyEventKind::KeyDown) { return {kind, k, 0}; }
-  int plotLeft() const { return graphPlotArea(kLogGraphArea).left; }
+  int plotLeft() const { return graphPlotArea(kLogGraphArea, kMaxGraphChannels).left; }
   int plotWidth() const {
-    const Rect plot = graphPlotArea(kLogGraphArea);
+    const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
     return plot.right - plot.left;
   }
 
@@ -71,14 +72,15 @@ TEST_F(LogGraphDisplayTest, wheelZoomsAroundTheCursorAndPansWithShift) {
   EXPECT_NEAR(display.view().columnOf(4500, plotWidth()), column, 2);
   EXPECT_EQ(state.span, display.view().span());  // kept for the next log
 
+  // Shift is the wheel event's own: a Shift key seen earlier (and perhaps released over another
+  // window) changes nothing.
   const long first = display.view().first();
-  display.onKey(key(Key::Shift));
-  display.onMouse(mouse(MouseEventKind::Wheel, 300, false, -120));
-  EXPECT_GT(display.view().first(), first);
-  EXPECT_EQ(display.view().cursor(), 4500);  // panning leaves the cursor on its line
-  // With Shift released the wheel zooms again.
-  display.onKey(key(Key::Shift, KeyEventKind::KeyUp));
   const long zoomed = display.view().span();
+  display.onMouse(mouse(MouseEventKind::Wheel, 300, false, -120, true));
+  EXPECT_GT(display.view().first(), first);
+  EXPECT_EQ(display.view().span(), zoomed);
+  EXPECT_EQ(display.view().cursor(), 4500);  // panning leaves the cursor on its line
+  display.onKey(key(Key::Shift));
   display.onMouse(mouse(MouseEventKind::Wheel, 300, false, -120));
   EXPECT_GT(display.view().span(), zoomed);
 

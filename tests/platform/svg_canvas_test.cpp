@@ -66,6 +66,7 @@ TEST(SvgCanvas, everyPrimitiveLeavesAWellFormedDocument) {
   canvas.scroll({0, 0, 300, 100}, 4, 0);
   const std::string svg = canvas.document();
   EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
+  EXPECT_NE(svg.find("<path d=\"M1.5 1.5l4 8 15-6\""), std::string::npos);  // the polyline
   EXPECT_NE(svg.find("<path d=\"M 160.00 130.00 A"), std::string::npos);
   EXPECT_NE(svg.find("translate(4 0)"), std::string::npos);
   EXPECT_TRUE(parsesAsXml(svg));

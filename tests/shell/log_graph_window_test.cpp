@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "analysis/log_graph/graph_painter.h"
 #include "desktop_rig.h"
 #include "support/analysis_log_fixture.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -56,14 +58,14 @@ class LogGraphWindowTest : public ::testing::Test {
   }
   void typeG() { QTest::keyClick(&rig.surface(), Qt::Key_G); }
   Point plotPoint(long line) {
-    const Rect plot = graphPlotArea(kLogGraphArea);
+    const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
     return {plot.left + graphView().columnOf(line, plot.right - plot.left),
             (plot.top + plot.bottom) / 2};
   }
-  void wheel(int delta) {
+  void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF at(400, 200);
     QWheelEvent event(at, graph().surface()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(graph().surface(), &event);
   }
 
@@ -124,7 +126,7 @@ TEST_F(LogGraphWindowTest, wheelZoomsAroundTheCursorAndTheBuiltFileGivesKnockAnd
   ASSERT_TRUE(graph().exists());
   EXPECT_EQ(graph().display().view().span(), kFrames);
   analysis().selectFromLogGraph(1200);
-  const Rect plot = graphPlotArea(kLogGraphArea);
+  const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
   const int column = graphView().columnOf(1200, plot.right - plot.left);
   for (int i = 0; i < 6; ++i) wheel(120);
   EXPECT_LT(graphView().span(), kFrames / 3);
@@ -144,12 +146,88 @@ TEST_F(LogGraphWindowTest, wheelZoomsAroundTheCursorAndTheBuiltFileGivesKnockAnd
   EXPECT_EQ(graphView().span(), state.span);
 }
 
+TEST_F(LogGraphWindowTest, shiftWheelPansByTheWheelEventsOwnModifiers) {
+  viewLog();
+  typeG();
+  ASSERT_TRUE(graph().exists());
+  for (int i = 0; i < 6; ++i) wheel(120);
+  const long span = graphView().span();
+  const long first = graphView().first();
+  wheel(-120, Qt::ShiftModifier);
+  EXPECT_GT(graphView().first(), first);
+  EXPECT_EQ(graphView().span(), span);
+  // Shift pressed in the graph and released over another window: the next plain wheel zooms.
+  QTest::keyPress(graph().surface(), Qt::Key_Shift);
+  QTest::keyRelease(&rig.surface(), Qt::Key_Shift);
+  wheel(-120);
+  EXPECT_GT(graphView().span(), span);
+}
+
+TEST_F(LogGraphWindowTest, anOverlayLogIsReadOnceDrawnAndCleared) {
+  viewLog();
+  typeG();
+  ASSERT_TRUE(graph().exists());
+  auto button = [&](const char* text) {
+    for (QPushButton* b : graph().surface()->findChildren<QPushButton*>()) {
+      if (b->text().toStdString() == text) return b;
+    }
+    return static_cast<QPushButton*>(nullptr);
+  };
+  QPushButton* overlay = button(kOverlayLogText);
+  QPushButton* clear = button(kClearOverlayText);
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_NE(clear, nullptr);
+  EXPECT_FALSE(clear->isEnabled());
+
+  // The second log: the same idle run with two marks, the first at line 800.
+  LogBytes second;
+  for (int n = 0; n < 1200; ++n) {
+    if (n == 800 || n == 900) second.markRecord(1, kWhen);
+    second.frame(idlePayload(n / 17));
+  }
+  const std::string path = rig.path("second.dat");
+  ASSERT_TRUE(second.writeTo(path));
+  const std::string bytes = test::readTextFile(path);
+  QList<QComboBox*> choices = graph().surface()->findChildren<QComboBox*>();
+  choices.back()->setCurrentIndex(2);  // at mark 1
+  Q_EMIT choices.back()->activated(2);
+  rig.dialogs.fileAnswers.push_back(path);
+  overlay->click();
+  ASSERT_TRUE(graph().display().hasOverlay());
+  EXPECT_EQ(graph().display().overlay().shift, 500 - 800);  // mark 1 of each at one line
+  EXPECT_EQ(graph().display().overlay().series->lineCount(), 1200);
+  EXPECT_TRUE(clear->isEnabled());
+  EXPECT_EQ(test::readTextFile(path), bytes);
+
+  // At launch cannot be: the idle logs never move. The user is told and keeps one log.
+  graph().display().clearOverlay();
+  choices.back()->setCurrentIndex(1);
+  Q_EMIT choices.back()->activated(1);
+  rig.dialogs.fileAnswers.push_back(path);
+  const size_t told = rig.dialogs.messages.size();
+  overlay->click();
+  EXPECT_FALSE(graph().display().hasOverlay());
+  ASSERT_EQ(rig.dialogs.messages.size(), told + 1);
+  EXPECT_EQ(rig.dialogs.messages.back().caption, "Overlay Log");
+
+  choices.back()->setCurrentIndex(0);
+  Q_EMIT choices.back()->activated(0);
+  rig.dialogs.fileAnswers.push_back(path);
+  overlay->click();
+  ASSERT_TRUE(graph().display().hasOverlay());
+  EXPECT_EQ(graph().display().overlay().shift, 0);
+  clear->click();
+  EXPECT_FALSE(graph().display().hasOverlay());
+  graph().close();
+  EXPECT_EQ(loadGraphState(rig.path(kGraphStateFileName)).align, OverlayAlignment{});
+}
+
 TEST_F(LogGraphWindowTest, channelsZoomAndPlaceAreKeptInTheGraphsOwnFile) {
   viewLog();
   typeG();
   ASSERT_TRUE(graph().exists());
   QList<QComboBox*> choices = graph().surface()->findChildren<QComboBox*>();
-  ASSERT_EQ(choices.size(), kMaxGraphChannels);
+  ASSERT_EQ(choices.size(), kMaxGraphChannels + 1);  // and the overlay's alignment last
   // The second choice becomes "(none)", the first "WB".
   choices[1]->setCurrentIndex(0);
   Q_EMIT choices[1]->activated(0);

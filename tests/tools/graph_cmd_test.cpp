@@ -38,15 +38,40 @@ TEST_F(GraphCommandTest, drawsAWellFormedPictureOfTheChosenChannels) {
       svg + "'";
   EXPECT_EQ(std::system(parse.c_str()), 0);
   const std::string text = test::readTextFile(svg);
-  // A 240 s drive is wider than the picture: one stroke a pixel column for each chosen channel.
-  EXPECT_GE(occurrences(text, "width=\"1\" height"), 3u * 600u);
-  EXPECT_GT(occurrences(text, "fill=\"#c80000\""), 600u);  // RPM
-  EXPECT_EQ(occurrences(text, "fill=\"#0000c8\""), 0u);    // MAP was not chosen
-  EXPECT_NE(text.find(">RPM "), std::string::npos);
-  EXPECT_NE(text.find(">WB "), std::string::npos);
+  // Each curve is one path in its colour, not a stroke a pixel column.
+  EXPECT_EQ(occurrences(text, "<path d=\"M"), 3u);
+  EXPECT_EQ(occurrences(text, "width=\"1\" height"), 0u);
+  EXPECT_GT(occurrences(text, "stroke=\"#d55e00\""), 0u);  // RPM
+  EXPECT_EQ(occurrences(text, "stroke=\"#0072b2\""), 0u);  // MAP was not chosen
+  // The legend names the channels with their units and prints no values.
+  EXPECT_NE(text.find(">RPM rpm</text>"), std::string::npos);
+  EXPECT_NE(text.find(">TPS %</text>"), std::string::npos);
+  EXPECT_NE(text.find(">WB AFR</text>"), std::string::npos);
   EXPECT_EQ(text.find(">MAP "), std::string::npos);
   // The model knocks on its wide-open-throttle runs: dots on the RPM curve.
   EXPECT_GT(occurrences(text, "<ellipse"), 0u);
+}
+
+TEST_F(GraphCommandTest, aMinuteLongPullIsASmallVectorPictureWithItsOverlay) {
+  const std::string first = tool.path("a.dat");
+  const std::string second = tool.path("b.dat");
+  ASSERT_EQ(tool.run("synth -o '" + first + "' --seconds 60 --seed 3 --scenario wot"), 0);
+  ASSERT_EQ(tool.run("synth -o '" + second + "' --seconds 60 --seed 4 --scenario wot"), 0);
+  const std::string before = test::readTextFile(second);
+  const std::string svg = tool.path("pull.svg");
+  ASSERT_EQ(tool.run("graph '" + first + "' -o '" + svg + "'"), 0) << tool.err;
+  const std::string one = test::readTextFile(svg);
+  EXPECT_LT(one.size(), 60000u);
+  EXPECT_EQ(occurrences(one, "<path d=\"M"), 6u);
+  ASSERT_EQ(
+      tool.run("graph '" + first + "' -o '" + svg + "' --overlay '" + second + "' --align launch"),
+      0)
+      << tool.err;
+  const std::string two = test::readTextFile(svg);
+  EXPECT_LT(two.size(), 100000u);
+  EXPECT_EQ(occurrences(two, "<path d=\"M"), 12u);  // six curves of each log
+  EXPECT_NE(two.find("Lighter: b.dat at its launch"), std::string::npos);
+  EXPECT_EQ(test::readTextFile(second), before);  // the overlay log is only read
 }
 
 TEST_F(GraphCommandTest, refusesBadArgumentsWithOneLine) {
@@ -61,6 +86,12 @@ TEST_F(GraphCommandTest, refusesBadArgumentsWithOneLine) {
       {"graph " + log + out + " --channels RPM,MAP,TPS,O2,WB,SA,IAC", "--channels takes"},
       {"graph " + log + out + " --from 50 --to 10", "--to is before --from"},
       {"graph " + log + out + " --size 10x10", "--size needs"},
+      {"graph " + log + out + " --align launch", "--align needs --overlay"},
+      {"graph " + log + out + " --overlay " + log + " --align mark:0", "--align takes"},
+      {"graph " + log + out + " --overlay " + log + " --align middle", "--align takes"},
+      {"graph " + log + out + " --overlay " + log + " --align mark:900",
+       "cannot align at mark:900"},
+      {"graph " + log + out + " --overlay /nonexistent.dat", "cannot open /nonexistent.dat"},
       {"graph " + log + out + " --from 30000", "no line of"},
       {"graph " + log + out + " --from 20.5 --to 20.7", "no line of"},
       {"graph /nonexistent.dat" + out, "cannot open /nonexistent.dat"},

@@ -10,15 +10,18 @@
 
 #include "analysis/analysis_build.h"
 #include "analysis/log_graph/graph_painter.h"
+#include "analysis/log_graph/log_graph_overlay.h"
 #include "analysis_tool.h"
 #include "platform/svg_canvas.h"
+#include "tool_files.h"
 
 namespace arv::tool {
 
 namespace {
 
 constexpr const char* kUsage =
-    "LOG -o OUT.svg [--config CFG] [--channels NAME,...] [--from S] [--to S] [--size WxH]";
+    "LOG -o OUT.svg [--config CFG] [--channels NAME,...] [--from S] [--to S] [--size WxH] "
+    "[--overlay LOG2 [--align start|mark:N|launch]]";
 
 struct GraphArgs {
   AnalysisToolArgs analysis;
@@ -27,6 +30,8 @@ struct GraphArgs {
   std::optional<double> to;
   int width = 800;
   int height = 400;
+  std::optional<std::string> overlay;
+  std::optional<OverlayAlignment> align;
 };
 
 std::string channelNames() {
@@ -81,6 +86,14 @@ std::optional<GraphArgs> parseGraphArgs(const Args& args) {
         return std::nullopt;
       }
       (a == "--from" ? out.from : out.to) = seconds;
+    } else if (a == "--overlay" && hasValue) {
+      out.overlay = args[++i];
+    } else if (a == "--align" && hasValue) {
+      out.align = overlayAlignmentNamed(args[++i]);
+      if (!out.align) {
+        fail("--align takes start, launch or mark:N (N from 1)" + usageText);
+        return std::nullopt;
+      }
     } else if (a == "--size" && hasValue) {
       if (!parseSize(args[++i], out.width, out.height)) {
         fail("--size needs WIDTHxHEIGHT, 200x100 to 20000x20000" + usageText);
@@ -94,6 +107,11 @@ std::optional<GraphArgs> parseGraphArgs(const Args& args) {
   if (!analysis) return std::nullopt;
   if (!analysis->output || *analysis->output == "-") {
     fail("no output given: -o OUT.svg" + usageText);
+    return std::nullopt;
+  }
+  if (out.overlay && !checkInputFile(*out.overlay)) return std::nullopt;
+  if (out.align && !out.overlay) {
+    fail("--align needs --overlay LOG2" + usageText);
     return std::nullopt;
   }
   if (out.from && out.to && *out.to < *out.from) {
@@ -120,6 +138,18 @@ bool chooseSpan(const GraphSeries& series, const GraphArgs& args, GraphView& vie
   return true;
 }
 
+std::optional<GraphSeries> readSeries(AnalysisToolSession& session, const std::string& log) {
+  std::optional<AnalysisToolLines> lines = session.buildLines(log);
+  if (!lines) return std::nullopt;
+  MemoryLineStore store(std::move(lines->text));
+  return GraphSeries::fromLines(store, lines->knockCounts);
+}
+
+std::string baseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 int runGraph(const Args& args) {
   const std::optional<GraphArgs> parsed = parseGraphArgs(args);
   if (!parsed) return 2;
@@ -129,16 +159,37 @@ int runGraph(const Args& args) {
   AnalysisToolSession session(*settings);
   std::optional<AnalysisToolLines> lines = session.buildLines(parsed->analysis.log);
   if (!lines) return 1;
-  MemoryLineStore store(std::move(lines->text));
-  const GraphSeries series = GraphSeries::fromLines(store, lines->knockCounts);
-  if (series.lineCount() == 0) return fail(parsed->analysis.log + " holds no good frame");
+  const std::optional<GraphSeries> series = readSeries(session, parsed->analysis.log);
+  if (!series) return 1;
+  if (series->lineCount() == 0) return fail(parsed->analysis.log + " holds no good frame");
 
-  GraphView view(series.lineCount());
-  if (!chooseSpan(series, *parsed, view)) {
+  GraphView view(series->lineCount());
+  if (!chooseSpan(*series, *parsed, view)) {
     return fail("no line of " + parsed->analysis.log + " has a run time from --from to --to");
   }
+  std::optional<GraphSeries> overlaySeries;
+  GraphOverlay overlay;
+  if (parsed->overlay) {
+    overlaySeries = readSeries(session, *parsed->overlay);
+    if (!overlaySeries) return 1;
+    if (overlaySeries->lineCount() == 0) return fail(*parsed->overlay + " holds no good frame");
+    const OverlayAlignment align = parsed->align.value_or(OverlayAlignment{});
+    const std::optional<long> shift = overlayShift(*series, *overlaySeries, align);
+    if (!shift) {
+      return fail("cannot align at " + overlayAlignmentName(align) + ": " +
+                  (align.how == OverlayAlign::Launch ? "a log never moves off from standstill"
+                                                     : "a log has fewer marks"));
+    }
+    overlay = {&*overlaySeries, *shift,
+               baseName(*parsed->overlay) + " at its " + overlayAlignmentName(align)};
+  }
   SvgCanvas canvas(parsed->width, parsed->height);
-  paintLogGraph(canvas, series, view, parsed->channels, {0, 0, parsed->width, parsed->height});
+  const GraphPicture picture{.channels = parsed->channels,
+                             .overlay = parsed->overlay ? &overlay : nullptr,
+                             .fixedRanges = {},
+                             .units = {settings->kphOrMph == 1, settings->temperScale == 1},
+                             .readout = false};
+  paintLogGraph(canvas, *series, view, picture, {0, 0, parsed->width, parsed->height});
 
   const std::string& outPath = *parsed->analysis.output;
   std::FILE* out = std::fopen(outPath.c_str(), "wb");

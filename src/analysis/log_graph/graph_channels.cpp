@@ -9,6 +9,21 @@ const GraphChannelSpec& graphChannelSpec(GraphChannel channel) {
   return kGraphChannels[static_cast<size_t>(channel)];
 }
 
+const char* graphChannelUnit(GraphChannel channel, GraphUnits units) {
+  switch (channel) {
+    case GraphChannel::Speed:
+      return units.kph ? "km/h" : "mph";
+    case GraphChannel::Coolant:
+    case GraphChannel::IntakeAir:
+      return units.celsius ? "\xB0"
+                             "C"
+                           : "\xB0"
+                             "F";
+    default:
+      return graphChannelSpec(channel).unit;
+  }
+}
+
 std::optional<GraphChannel> graphChannelNamed(std::string_view name) {
   for (const GraphChannelSpec& spec : kGraphChannels) {
     std::string_view own = spec.name;

@@ -39,26 +39,45 @@ struct GraphChannelSpec {
   double high;
   int decimals;  // as the line prints it
   Rgb colour;
+  const char* unit;  // Windows-ANSI; speed and temperatures follow the settings instead
 };
 
 inline constexpr std::array<GraphChannelSpec, 17> kGraphChannels{{
-    {GraphChannel::Rpm, "RPM", 20, 23, 0, 7000, 0, {200, 0, 0}},
-    {GraphChannel::Speed, "VSS", 25, 27, 0, 150, 0, {120, 60, 0}},
-    {GraphChannel::Map, "MAP", 29, 31, 0, 105, 0, {0, 0, 200}},
-    {GraphChannel::Tps, "TPS", 33, 35, 0, 100, 0, {0, 140, 0}},
-    {GraphChannel::Coolant, "CTS", 37, 39, -40, 120, 0, {150, 0, 150}},
-    {GraphChannel::IntakeAir, "IAT", 41, 43, -40, 120, 0, {0, 130, 130}},
-    {GraphChannel::O2, "O2", 45, 48, 0, 1000, 0, {230, 120, 0}},
-    {GraphChannel::Airflow, "AIR", 50, 52, 0, 255, 0, {90, 90, 90}},
-    {GraphChannel::SparkAdvance, "SA", 54, 55, 0, 50, 0, {130, 0, 60}},
-    {GraphChannel::ScheduledPw, "sPW", 57, 60, 0, 20, 1, {60, 60, 160}},
-    {GraphChannel::ActualPw, "aPW", 62, 65, 0, 20, 1, {160, 60, 60}},
-    {GraphChannel::DutyCycle, "DC", 67, 69, 0, 100, 0, {60, 120, 60}},
-    {GraphChannel::Integrator, "INT", 84, 86, 0, 255, 0, {100, 100, 0}},
-    {GraphChannel::BlockLearn, "BLM", 88, 90, 0, 255, 0, {0, 100, 100}},
-    {GraphChannel::Iac, "IAC", 92, 94, 0, 255, 0, {100, 0, 100}},
-    {GraphChannel::Wideband, "WB", 96, 99, 10, 20, 1, {0, 0, 0}},
-    {GraphChannel::AccelPw, "aePW", 101, 105, 0, 10, 2, {180, 100, 140}},
+    {GraphChannel::Rpm, "RPM", 20, 23, 0, 7000, 0, {213, 94, 0}, "rpm"},
+    {GraphChannel::Speed, "VSS", 25, 27, 0, 150, 0, {86, 180, 233}, "mph"},
+    {GraphChannel::Map, "MAP", 29, 31, 0, 105, 0, {0, 114, 178}, "kPa"},
+    {GraphChannel::Tps, "TPS", 33, 35, 0, 100, 0, {0, 158, 115}, "%"},
+    {GraphChannel::Coolant,
+     "CTS",
+     37,
+     39,
+     -40,
+     120,
+     0,
+     {150, 0, 150},
+     "\xB0"
+     "F"},
+    {GraphChannel::IntakeAir,
+     "IAT",
+     41,
+     43,
+     -40,
+     120,
+     0,
+     {0, 130, 130},
+     "\xB0"
+     "F"},
+    {GraphChannel::O2, "O2", 45, 48, 0, 1000, 0, {230, 159, 0}, "mV"},
+    {GraphChannel::Airflow, "AIR", 50, 52, 0, 255, 0, {90, 90, 90}, ""},
+    {GraphChannel::SparkAdvance, "SA", 54, 55, 0, 50, 0, {204, 121, 167}, "\xB0"},
+    {GraphChannel::ScheduledPw, "sPW", 57, 60, 0, 20, 1, {60, 60, 160}, "ms"},
+    {GraphChannel::ActualPw, "aPW", 62, 65, 0, 20, 1, {160, 60, 60}, "ms"},
+    {GraphChannel::DutyCycle, "DC", 67, 69, 0, 100, 0, {60, 120, 60}, "%"},
+    {GraphChannel::Integrator, "INT", 84, 86, 0, 255, 0, {120, 110, 0}, ""},
+    {GraphChannel::BlockLearn, "BLM", 88, 90, 0, 255, 0, {0, 100, 100}, ""},
+    {GraphChannel::Iac, "IAC", 92, 94, 0, 255, 0, {100, 0, 100}, ""},
+    {GraphChannel::Wideband, "WB", 96, 99, 10, 20, 1, {0, 0, 0}, "AFR"},
+    {GraphChannel::AccelPw, "aePW", 101, 105, 0, 10, 2, {180, 100, 140}, "ms"},
 }};
 
 constexpr int kMaxGraphChannels = 6;
@@ -67,7 +86,22 @@ inline constexpr std::array<GraphChannel, kMaxGraphChannels> kDefaultGraphChanne
     GraphChannel::Rpm, GraphChannel::Map,      GraphChannel::Tps,
     GraphChannel::O2,  GraphChannel::Wideband, GraphChannel::SparkAdvance};
 
+// The units the analysis lines print speeds and temperatures in.
+struct GraphUnits {
+  bool kph = false;
+  bool celsius = false;
+};
+
+// A scale the user fixed for a channel, in place of one chosen from the data.
+struct GraphFixedRange {
+  GraphChannel channel = GraphChannel::Rpm;
+  double low = 0;
+  double high = 1;
+  friend bool operator==(const GraphFixedRange&, const GraphFixedRange&) = default;
+};
+
 const GraphChannelSpec& graphChannelSpec(GraphChannel channel);
+const char* graphChannelUnit(GraphChannel channel, GraphUnits units);
 // The channel of a short name ("RPM", "MAP" …), matched without regard to case.
 std::optional<GraphChannel> graphChannelNamed(std::string_view name);
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "analysis/log_graph/graph_decimate.h"
+#include "analysis/log_graph/graph_curve.h"
 
 namespace arv {
 
@@ -16,103 +16,168 @@ constexpr Rgb kFrameColour{20, 20, 20};
 constexpr Rgb kGridColour{215, 215, 215};
 constexpr int kTickHeight = 7;
 constexpr int kKnockDot = 5;
-constexpr int kAxisLabels = 6;
+constexpr int kValueInset = 5;
+constexpr int kScaleTick = 4;
+constexpr int kLabelGap = 24;  // the least room between two time labels
+constexpr int kLegendRow = 16;
 
 int plotColumns(const Rect& plot) { return plot.right - plot.left; }
 
+size_t drawnCount(const GraphPicture& picture) {
+  return std::min<size_t>(picture.channels.size(), kMaxGraphChannels);
+}
+
+Rgb curveColour(GraphChannel channel, bool overlay) {
+  const Rgb own = graphChannelSpec(channel).colour;
+  return overlay ? blended(own, kGraphBackground, kGraphOverlayFade) : own;
+}
+
+void valueText(const GraphChannelSpec& spec, double value, std::string& out) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%.*f", spec.decimals, value);
+  out += text;
+}
+
 void paintLegend(Canvas& canvas, const GraphSeries& series, const GraphView& view,
-                 std::span<const GraphChannel> channels, const Rect& area) {
+                 const GraphPicture& picture, const Rect& area) {
   canvas.setFont(FontId::SmallFixed);
   canvas.setBackgroundMode(BackgroundMode::Transparent);
   canvas.setTextAlign({HorizontalAlign::Left, VerticalAlign::Top});
   const int cell = (area.right - area.left) / kMaxGraphChannels;
-  const bool any = series.lineCount() > 0;
-  for (size_t i = 0; i < channels.size(); ++i) {
-    const GraphChannelSpec& spec = graphChannelSpec(channels[i]);
+  const bool values = picture.readout && series.lineCount() > 0;
+  const GraphOverlay* overlay = picture.overlay;
+  const long overlayLine = overlay != nullptr ? view.cursor() - overlay->shift : -1;
+  const bool overlayValue = values && overlay != nullptr && overlayLine >= 0 &&
+                            overlayLine < overlay->series->lineCount();
+  for (size_t i = 0; i < drawnCount(picture); ++i) {
+    const GraphChannel channel = picture.channels[i];
+    const GraphChannelSpec& spec = graphChannelSpec(channel);
     const int x = area.left + static_cast<int>(i) * cell + 4;
-    canvas.fillRect({x, area.top + 6, x + 10, area.top + 14}, spec.colour);
-    char text[48];
-    if (any) {
-      std::snprintf(text, sizeof text, "%s %.*f", spec.name, spec.decimals,
-                    series.value(channels[i], view.cursor()));
-    } else {
-      std::snprintf(text, sizeof text, "%s", spec.name);
+    canvas.fillRect({x, area.top + 8, x + 10, area.top + 11}, spec.colour);
+    std::string text = spec.name;
+    const char* unit = graphChannelUnit(channel, picture.units);
+    if (*unit != '\0') text = text + " " + unit;
+    if (values) {
+      text += ' ';
+      valueText(spec, series.value(channel, view.cursor()), text);
+    }
+    if (overlayValue) {
+      text += '/';
+      valueText(spec, overlay->series->value(channel, overlayLine), text);
     }
     canvas.setTextColour(spec.colour);
     canvas.textOut(x + 14, area.top + 3, text);
   }
-}
 
-void runTimeText(int seconds, char (&text)[16]) {
-  std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
-
-void paintAxis(Canvas& canvas, const GraphSeries& series, const GraphView& view, const Rect& plot) {
-  canvas.setFont(FontId::SmallFixed);
-  canvas.setTextColour(kFrameColour);
-  canvas.setTextAlign({HorizontalAlign::Centre, VerticalAlign::Top});
-  canvas.setPen({kGridColour, 1, PenStyle::Dotted});
-  const int width = plotColumns(plot);
-  for (int k = 0; k <= kAxisLabels; ++k) {
-    const int x = plot.left + std::min(width - 1, k * width / kAxisLabels);
-    if (k > 0 && k < kAxisLabels) {
-      canvas.moveTo(x, plot.top + 1);
-      canvas.lineTo(x, plot.bottom - 1);
+  // The second row: the cursor's time and the overlay's name, its time offset at the cursor.
+  std::string second;
+  char text[64];
+  if (values) {
+    const double at = series.seconds(view.cursor());
+    second = "Cursor " + timeLabel(at, 0.1, series.seconds(series.lineCount() - 1));
+  }
+  if (overlay != nullptr) {
+    if (!second.empty()) second += "   ";
+    second += "Lighter: " + overlay->label;
+    if (overlayValue) {
+      std::snprintf(text, sizeof text, ", %+.2f s",
+                    overlay->series->seconds(overlayLine) - series.seconds(view.cursor()));
+      second += text;
     }
-    char text[16];
-    runTimeText(series.runSeconds(view.lineAt(x - plot.left, width)), text);
-    const int half = canvas.textExtent(text).width / 2;
-    const int centre = std::clamp(x, plot.left + half, plot.right - half);
-    canvas.textOut(centre, plot.bottom + 2, text);
+  }
+  canvas.setTextColour(kFrameColour);
+  canvas.textOut(area.left + 4, area.top + 3 + kLegendRow, second);
+}
+
+// The scale's side and place: channels 0, 2, 4 left of the plot outwards, 1, 3, 5 right.
+void paintScale(Canvas& canvas, GraphChannel channel, size_t index, const ValueScale& scale,
+                const Rect& plot) {
+  const bool left = index % 2 == 0;
+  const int slot = static_cast<int>(index / 2);
+  const int x =
+      left ? plot.left - 1 - slot * kGraphScaleWidth : plot.right + slot * kGraphScaleWidth;
+  const int outward = left ? -1 : 1;
+  const Rgb colour = graphChannelSpec(channel).colour;
+  canvas.setPen({colour, 1, PenStyle::Solid});
+  canvas.moveTo(x, plot.top);
+  canvas.lineTo(x, plot.bottom);
+  canvas.setFont(FontId::SmallFixed);
+  canvas.setTextColour(colour);
+  canvas.setTextAlign({left ? HorizontalAlign::Right : HorizontalAlign::Left, VerticalAlign::Top});
+  const int half = canvas.textExtent("0").height / 2;
+  const double first = std::ceil(scale.low / scale.step - 1e-9) * scale.step;
+  for (double v = first; v <= scale.high + scale.step * 1e-6; v += scale.step) {
+    const int y = graphValueY(scale, v, plot);
+    canvas.moveTo(x, y);
+    canvas.lineTo(x + outward * (kScaleTick + 1), y);
+    char text[24];
+    std::snprintf(text, sizeof text, "%.*f", scale.decimals, std::fabs(v) < 1e-9 ? 0.0 : v);
+    canvas.textOut(x + outward * (kScaleTick + 2), y - half, text);
   }
 }
 
-// Marks and time records as ticks hanging from the top of the plot.
+// Labels at whole multiples of a round step; one that would not fit whole is left out.
+void paintAxis(Canvas& canvas, const GraphSeries& series, const GraphView& view, const Rect& plot,
+               const Rect& area) {
+  canvas.setFont(FontId::SmallFixed);
+  canvas.setTextColour(kFrameColour);
+  canvas.setTextAlign({HorizontalAlign::Centre, VerticalAlign::Top});
+  const int width = plotColumns(plot);
+  const double from = series.secondsAt(view.lineAtPosition(0, width));
+  const double to = series.secondsAt(view.lineAtPosition(width - 1, width));
+  const double largest = std::max(std::fabs(from), std::fabs(to));
+  // The labels' width depends on the step; the widest form a coarse step could take decides.
+  double step = roundTimeStep(to - from, std::max(1, width / 40));
+  for (int pass = 0; pass < 2; ++pass) {
+    const int labelWidth = canvas.textExtent(timeLabel(-largest, step, largest)).width + kLabelGap;
+    step = roundTimeStep(to - from, std::max(1, width / labelWidth));
+  }
+  canvas.setPen({kGridColour, 1, PenStyle::Dotted});
+  for (double k = std::ceil(from / step - 1e-9); k * step <= to + 1e-9; k += 1) {
+    const double t = k * step;
+    const int x = static_cast<int>(std::lround(graphLineX(view, series.linePositionAt(t), plot)));
+    const std::string text = timeLabel(t, step, largest);
+    const int half = canvas.textExtent(text).width / 2 + 1;
+    if (x <= plot.left || x >= plot.right - 1) continue;
+    if (x - half >= area.left && x + half <= area.right) canvas.textOut(x, plot.bottom + 2, text);
+    canvas.moveTo(x, plot.top + 1);
+    canvas.lineTo(x, plot.bottom - 1);
+  }
+}
+
+// Marks and time records as ticks hanging from the top of the plot, one a pixel column.
 void paintTicks(Canvas& canvas, const GraphView& view, const std::vector<long>& lines, Rgb colour,
                 const Rect& plot) {
   canvas.setPen({colour, 1, PenStyle::Solid});
   const int width = plotColumns(plot);
+  int lastX = -1;
   const auto from = std::lower_bound(lines.begin(), lines.end(), view.first());
   for (auto it = from; it != lines.end() && *it < view.first() + view.span(); ++it) {
     const int x = plot.left + view.columnOf(*it, width);
+    if (x == lastX) continue;
+    lastX = x;
     canvas.moveTo(x, plot.top + 1);
     canvas.lineTo(x, plot.top + 1 + kTickHeight);
   }
 }
 
-void paintCurve(Canvas& canvas, const GraphSeries& series, const GraphView& view,
-                GraphChannel channel, const Rect& plot) {
-  const int width = plotColumns(plot);
-  const std::vector<float>& values = series.values(channel);
-  const Rgb colour = graphChannelSpec(channel).colour;
-  auto y = [&](double v) { return graphValueY(series, channel, v, plot); };
-  if (view.span() > width) {
-    // One stroke a column from its lowest to its highest value, reaching back to where the
-    // previous column ended so that the curve stays joined: as many fills as the plot is wide.
-    const std::vector<ColumnExtent> columns =
-        decimateToColumns(values, view.first(), view.span(), width);
-    int previous = columns.empty() ? 0 : y(columns[0].first);
-    for (size_t c = 0; c < columns.size(); ++c) {
-      const int x = plot.left + static_cast<int>(c);
-      const int top = std::min(y(columns[c].high), previous);
-      const int bottom = std::max(y(columns[c].low), previous);
-      canvas.fillRect({x, top, x + 1, bottom + 1}, colour);
-      previous = y(columns[c].last);
-    }
-    return;
-  }
+void paintCurve(Canvas& canvas, const std::vector<float>& values, long shift, const GraphView& view,
+                const ValueScale& scale, Rgb colour, const Rect& plot) {
+  const std::vector<LogGraphPoint> curve = graphCurvePoints(values, shift, view, plotColumns(plot));
+  if (curve.empty()) return;
   std::vector<Point> points;
-  points.reserve(static_cast<size_t>(view.span()));
-  for (long line = view.first(); line < view.first() + view.span(); ++line) {
-    points.push_back({plot.left + view.columnOf(line, width), y(values[line])});
+  points.reserve(curve.size() + 1);
+  for (const LogGraphPoint& p : curve) {
+    points.push_back({plot.left + p.x, graphValueY(scale, p.value, plot)});
   }
-  canvas.setPen({colour, 1, PenStyle::Solid});
+  removeStraightRuns(points);
   if (points.size() == 1) points.push_back({points[0].x + 1, points[0].y});
+  canvas.setPen({colour, 1, PenStyle::Solid});
   canvas.polyline(points);
 }
 
 void paintKnock(Canvas& canvas, const GraphSeries& series, const GraphView& view,
-                const Rect& plot) {
+                const ValueScale& rpmScale, const Rect& plot) {
   canvas.setPen({kGraphKnockColour, 1, PenStyle::Solid});
   canvas.setBrush({kGraphKnockColour, false});
   const int width = plotColumns(plot);
@@ -123,46 +188,96 @@ void paintKnock(Canvas& canvas, const GraphSeries& series, const GraphView& view
     const int x = plot.left + view.columnOf(*it, width);
     if (x == lastX) continue;  // one dot a column is all the eye can tell apart
     lastX = x;
-    const int yy =
-        graphValueY(series, GraphChannel::Rpm, series.value(GraphChannel::Rpm, *it), plot);
+    const int yy = graphValueY(rpmScale, series.value(GraphChannel::Rpm, *it), plot);
     canvas.ellipse(
         {x - kKnockDot / 2, yy - kKnockDot / 2, x + kKnockDot / 2 + 1, yy + kKnockDot / 2 + 1});
   }
 }
 
-}  // namespace
-
-Rect graphPlotArea(const Rect& area) {
-  return {area.left + 1, area.top + kGraphLegendHeight, area.right - 1,
-          area.bottom - kGraphAxisHeight};
+ValueScale scaleOf(const GraphSeries& series, const GraphView& view, const GraphPicture& picture,
+                   GraphChannel channel) {
+  for (const GraphFixedRange& fixed : picture.fixedRanges) {
+    if (fixed.channel != channel || !(fixed.high > fixed.low)) continue;
+    ValueScale scale = roundValueScale(fixed.low, fixed.high);
+    scale.low = fixed.low;
+    scale.high = fixed.high;
+    return scale;
+  }
+  ValueExtent extent = graphValueExtent(series.values(channel), 0, view);
+  if (picture.overlay != nullptr) {
+    extent = extent.joined(
+        graphValueExtent(picture.overlay->series->values(channel), picture.overlay->shift, view));
+  }
+  if (extent.empty())
+    return roundValueScale(graphChannelSpec(channel).low, graphChannelSpec(channel).high);
+  return roundValueScale(extent.low, extent.high);
 }
 
-int graphValueY(const GraphSeries& series, GraphChannel channel, double value, const Rect& plot) {
-  const ChannelRange r = series.range(channel);
-  const double span = r.high > r.low ? r.high - r.low : 1;
-  const double share = std::clamp((value - r.low) / span, 0.0, 1.0);
-  const int usable = plot.bottom - plot.top - 3;
-  return plot.bottom - 2 - static_cast<int>(std::lround(share * usable));
+}  // namespace
+
+Rect graphPlotArea(const Rect& area, size_t channelCount) {
+  const int count = static_cast<int>(std::min<size_t>(channelCount, kMaxGraphChannels));
+  const int left = (count + 1) / 2;
+  const int right = count / 2;
+  return {area.left + 1 + left * kGraphScaleWidth, area.top + kGraphLegendHeight,
+          area.right - 1 - right * kGraphScaleWidth, area.bottom - kGraphAxisHeight};
+}
+
+std::vector<ValueScale> graphScales(const GraphSeries& series, const GraphView& view,
+                                    const GraphPicture& picture) {
+  std::vector<ValueScale> scales;
+  for (size_t i = 0; i < drawnCount(picture); ++i) {
+    scales.push_back(scaleOf(series, view, picture, picture.channels[i]));
+  }
+  return scales;
+}
+
+int graphValueY(const ValueScale& scale, double value, const Rect& plot) {
+  const double span = scale.high > scale.low ? scale.high - scale.low : 1;
+  const double share = std::clamp((value - scale.low) / span, 0.0, 1.0);
+  const int usable = plot.bottom - plot.top - 1 - 2 * kValueInset;
+  return plot.bottom - 1 - kValueInset - static_cast<int>(std::lround(share * usable));
+}
+
+double graphLineX(const GraphView& view, double line, const Rect& plot) {
+  const int width = plotColumns(plot);
+  if (view.span() == 0 || width <= 0) return plot.left;
+  const double offset =
+      line - static_cast<double>(view.first()) + (view.span() < width ? 0.5 : 0.0);
+  return plot.left + offset * width / static_cast<double>(view.span());
 }
 
 void paintLogGraph(Canvas& canvas, const GraphSeries& series, const GraphView& view,
-                   std::span<const GraphChannel> channels, const Rect& area) {
+                   const GraphPicture& picture, const Rect& area) {
   canvas.fillRect(area, kGraphBackground);
-  const Rect plot = graphPlotArea(area);
+  const Rect plot = graphPlotArea(area, picture.channels.size());
   canvas.setPen({kFrameColour, 1, PenStyle::Solid});
   canvas.setBrush({kGraphBackground, true});
   canvas.frameRect(plot);
-  paintLegend(canvas, series, view,
-              channels.first(std::min<size_t>(channels.size(), kMaxGraphChannels)), area);
+  paintLegend(canvas, series, view, picture, area);
   if (series.lineCount() == 0 || plotColumns(plot) <= 0) return;
 
-  paintAxis(canvas, series, view, plot);
+  const std::vector<ValueScale> scales = graphScales(series, view, picture);
+  for (size_t i = 0; i < scales.size(); ++i)
+    paintScale(canvas, picture.channels[i], i, scales[i], plot);
+  paintAxis(canvas, series, view, plot, area);
   paintTicks(canvas, view, series.timeLines(), kGraphTimeColour, plot);
   paintTicks(canvas, view, series.markLines(), kGraphMarkColour, plot);
-  for (size_t i = channels.size(); i-- > 0;) {
-    if (i < kMaxGraphChannels) paintCurve(canvas, series, view, channels[i], plot);
+  if (const GraphOverlay* overlay = picture.overlay) {
+    for (size_t i = scales.size(); i-- > 0;) {
+      const GraphChannel channel = picture.channels[i];
+      paintCurve(canvas, overlay->series->values(channel), overlay->shift, view, scales[i],
+                 curveColour(channel, true), plot);
+    }
   }
-  paintKnock(canvas, series, view, plot);
+  ValueScale rpmScale = scaleOf(series, view, picture, GraphChannel::Rpm);
+  for (size_t i = scales.size(); i-- > 0;) {
+    const GraphChannel channel = picture.channels[i];
+    if (channel == GraphChannel::Rpm) rpmScale = scales[i];
+    paintCurve(canvas, series.values(channel), 0, view, scales[i], curveColour(channel, false),
+               plot);
+  }
+  paintKnock(canvas, series, view, rpmScale, plot);
 
   if (view.cursor() >= view.first() && view.cursor() < view.first() + view.span()) {
     const int x = plot.left + view.columnOf(view.cursor(), plotColumns(plot));

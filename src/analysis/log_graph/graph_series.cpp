@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "analysis/analysis_line.h"
+#include "analysis/quarter_mile.h"
 
 namespace arv {
 
@@ -49,6 +50,12 @@ GraphSeries GraphSeries::fromLines(LineStore& lines, const std::vector<uint16_t>
     }
   }
 
+  s.shareOutSeconds();
+  const std::vector<float>& speed = s.values_[static_cast<size_t>(GraphChannel::Speed)];
+  for (size_t i = 0; i + 1 < speed.size() && s.launchLine_ < 0; ++i) {
+    if (speed[i] == 0 && speed[i + 1] > 0) s.launchLine_ = static_cast<long>(i);
+  }
+
   const size_t known = std::min(knockCounts.size(), s.runSeconds_.size());
   for (size_t i = 1; i < known; ++i) {
     // The counter is 16 bits and wraps; a rise of more than half its range is a restart.
@@ -56,6 +63,52 @@ GraphSeries GraphSeries::fromLines(LineStore& lines, const std::vector<uint16_t>
     if (rise != 0 && rise < 0x8000) s.knockLines_.push_back(static_cast<long>(i));
   }
   return s;
+}
+
+// Lines that print the same whole second share it evenly. The first and last seconds of a log
+// are only partly recorded, so their lines are spaced at the frame rate instead; a run time that
+// goes back (an ECM restart) goes on from where the last line was.
+void GraphSeries::shareOutSeconds() {
+  const size_t n = runSeconds_.size();
+  seconds_.assign(n, 0);
+  double at = 0;  // the time of the group's first line
+  for (size_t start = 0, end = 0; start < n; start = end) {
+    while (end < n && runSeconds_[end] == runSeconds_[start]) ++end;
+    const size_t count = end - start;
+    const bool partial = start == 0 || end == n;
+    const double spacing = partial ? 1 / kFramesPerSecond : 1 / static_cast<double>(count);
+    for (size_t i = start; i < end; ++i) {
+      seconds_[i] = at + static_cast<double>(i - start) * spacing;
+    }
+    const double next = at + static_cast<double>(count) * spacing;
+    const int gap = end < n ? runSeconds_[end] - runSeconds_[start] : 0;
+    // After a whole second the next one starts where the run time says, lost frames and all.
+    at = gap > 0 && start > 0 ? std::max(next, at + gap) : next;
+  }
+}
+
+double GraphSeries::secondsAt(double line) const {
+  if (seconds_.empty()) return line / kFramesPerSecond;
+  const double last = static_cast<double>(seconds_.size() - 1);
+  // Beyond the lines time goes on at the frame rate, so an axis runs on evenly past them.
+  if (line <= 0) return seconds_.front() + line / kFramesPerSecond;
+  if (line >= last) return seconds_.back() + (line - last) / kFramesPerSecond;
+  const auto below = static_cast<size_t>(line);
+  const double share = line - static_cast<double>(below);
+  return seconds_[below] + share * (seconds_[below + 1] - seconds_[below]);
+}
+
+double GraphSeries::linePositionAt(double seconds) const {
+  if (seconds_.empty()) return seconds * kFramesPerSecond;
+  if (seconds <= seconds_.front()) return (seconds - seconds_.front()) * kFramesPerSecond;
+  if (seconds >= seconds_.back()) {
+    return static_cast<double>(seconds_.size() - 1) +
+           (seconds - seconds_.back()) * kFramesPerSecond;
+  }
+  const auto above = std::upper_bound(seconds_.begin(), seconds_.end(), seconds);
+  const auto below = above - 1;
+  const double share = (seconds - *below) / (*above - *below);
+  return static_cast<double>(below - seconds_.begin()) + share;
 }
 
 long GraphSeries::firstLineAtOrAfter(int seconds) const {

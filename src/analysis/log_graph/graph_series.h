@@ -30,6 +30,16 @@ class GraphSeries {
     return values_[static_cast<size_t>(channel)];
   }
   int runSeconds(long line) const { return runSeconds_[static_cast<size_t>(line)]; }
+  // The line's time in seconds from the log's first line: the run time's whole seconds shared out
+  // among the lines that print them, so that it rises with every line.
+  double seconds(long line) const { return seconds_[static_cast<size_t>(line)]; }
+  // The time at a fractional line position, between the two lines' times.
+  double secondsAt(double line) const;
+  // The fractional line position at a time, the inverse of secondsAt.
+  double linePositionAt(double seconds) const;
+  // The last standstill line before the car first moves (speed 0, then above 0), where a
+  // quarter-mile run is timed from; -1 when the car never moves off.
+  long launchLine() const { return launchLine_; }
   // The scale a channel is drawn with: its nominal one, widened to hold every value of the log.
   ChannelRange range(GraphChannel channel) const { return ranges_[static_cast<size_t>(channel)]; }
 
@@ -43,7 +53,10 @@ class GraphSeries {
  private:
   std::array<std::vector<float>, kGraphChannels.size()> values_;
   std::array<ChannelRange, kGraphChannels.size()> ranges_;
+  void shareOutSeconds();
   std::vector<int> runSeconds_;
+  std::vector<double> seconds_;
+  long launchLine_ = -1;
   std::vector<long> markLines_;
   std::vector<long> timeLines_;
   std::vector<long> knockLines_;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,27 @@ bool readChannels(const std::string& text, std::vector<GraphChannel>& out) {
   return true;
 }
 
+// "RPM 0 8000,MAP 20 105": each channel's low and high limit.
+bool readRanges(const std::string& text, std::vector<GraphFixedRange>& out) {
+  std::vector<GraphFixedRange> ranges;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    char name[8] = "";
+    double low = 0;
+    double high = 0;
+    char extra = 0;
+    if (std::sscanf(item.c_str(), "%7s %lf %lf %c", name, &low, &high, &extra) != 3) return false;
+    const auto channel = graphChannelNamed(name);
+    if (!channel || !(high > low) || std::fabs(low) > 1e6 || std::fabs(high) > 1e6) return false;
+    ranges.push_back({*channel, low, high});
+    start = comma + 1;
+  }
+  out = ranges;
+  return true;
+}
+
 void applyLine(const std::string& line, GraphState& state) {
   const size_t close = line.find("] ");
   if (line.empty() || line[0] != '[' || close == std::string::npos) return;
@@ -56,6 +78,10 @@ void applyLine(const std::string& line, GraphState& state) {
     state.xPos = static_cast<int>(n);
   } else if (key == "YPOS" && readNumber(value, -1, 100000, n)) {
     state.yPos = static_cast<int>(n);
+  } else if (key == "ALIGN") {
+    if (const auto align = overlayAlignmentNamed(value)) state.align = *align;
+  } else if (key == "RANGES") {
+    readRanges(value, state.ranges);
   }
 }
 
@@ -72,6 +98,21 @@ std::string stateText(const GraphState& state) {
   std::string text = "[CHANNELS] ";
   text += channels;
   text += numbers;
+  // The newer keys only when they differ from the defaults, so older files stay as they were.
+  if (state.align != OverlayAlignment{}) {
+    text += "[ALIGN] " + overlayAlignmentName(state.align) + "\r\n";
+  }
+  if (!state.ranges.empty()) {
+    text += "[RANGES] ";
+    for (size_t i = 0; i < state.ranges.size(); ++i) {
+      char item[64];
+      std::snprintf(item, sizeof item, "%s%s %g %g", i > 0 ? "," : "",
+                    graphChannelSpec(state.ranges[i].channel).name, state.ranges[i].low,
+                    state.ranges[i].high);
+      text += item;
+    }
+    text += "\r\n";
+  }
   return text;
 }
 

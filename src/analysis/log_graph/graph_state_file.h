@@ -1,12 +1,13 @@
-// What the log graph window keeps between runs — its channels, zoom, position in the log and
-// window position — in a small file of its own beside the configuration file, so that the
-// configuration file keeps exactly its own keys.
+// What the log graph window keeps between runs — its channels, zoom, position in the log,
+// window position, overlay alignment and fixed channel scales — in a small file of its own beside
+// the configuration file, so that the configuration file keeps exactly its own keys.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "analysis/log_graph/graph_channels.h"
+#include "analysis/log_graph/log_graph_overlay.h"
 
 namespace arv {
 
@@ -18,6 +19,8 @@ struct GraphState {
   long first = 0;  // the first line shown
   int xPos = -1;   // window position on the screen; -1 places it beside the main window
   int yPos = -1;
+  OverlayAlignment align;               // how an overlay log is laid over the log
+  std::vector<GraphFixedRange> ranges;  // channels whose scale the user fixed
   friend bool operator==(const GraphState&, const GraphState&) = default;
 };
 

@@ -67,4 +67,10 @@ int GraphView::columnOf(long line, int width) const {
   return static_cast<int>(std::floor(offset * width / static_cast<double>(span_)));
 }
 
+double GraphView::lineAtPosition(int x, int width) const {
+  if (span_ == 0 || width <= 0) return 0;
+  const double centre = (static_cast<double>(x) + 0.5) * static_cast<double>(span_) / width;
+  return static_cast<double>(first_) + centre - (span_ < width ? 0.5 : 0.0);
+}
+
 }  // namespace arv

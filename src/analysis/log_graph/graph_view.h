@@ -34,6 +34,8 @@ class GraphView {
   // The line under pixel column x of a plot `width` pixels wide, and the column of a line.
   long lineAt(int x, int width) const;
   int columnOf(long line, int width) const;
+  // The fractional line position at the middle of pixel column x, the inverse of columnOf.
+  double lineAtPosition(int x, int width) const;
 
  private:
   void clampView();

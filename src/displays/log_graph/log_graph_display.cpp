@@ -2,6 +2,7 @@
 #include "displays/log_graph/log_graph_display.h"
 
 #include <algorithm>
+#include <string>
 
 #include "analysis/log_graph/graph_painter.h"
 
@@ -17,6 +18,8 @@ constexpr int kBarArrowDivisor = 8;
 void LogGraphDisplay::load(LineStore& lines, const std::vector<uint16_t>& knockCounts) {
   series_ = GraphSeries::fromLines(lines, knockCounts);
   view_.setLineCount(series_.lineCount());
+  // The overlay stays over a rebuilt or new log, aligned to it afresh.
+  if (hasOverlay() && !alignOverlay()) clearOverlay();
   if (state_.span > 0) view_.show(state_.first, state_.span);
   syncControls();
 }
@@ -36,6 +39,16 @@ void LogGraphDisplay::createControls(ControlFactory& factory) {
     for (const GraphChannelSpec& spec : kGraphChannels) choice->insertItem(-1, spec.name);
     choices_[static_cast<size_t>(i)] = std::move(choice);
   }
+  const int right = 4 + kMaxGraphChannels * (kLogGraphChoiceWidth + 4);
+  align_ = factory.createDropDownList(kLogGraphAlignId, {right, kLogGraphChoiceTop, 90, 240});
+  align_->insertItem(-1, "At start");
+  align_->insertItem(-1, "At launch");
+  for (int m = 1; m <= kAlignMarks; ++m) align_->insertItem(-1, "At mark " + std::to_string(m));
+  overlayButton_ = factory.createButton(kLogGraphOverlayId, kOverlayLogText,
+                                        {right + 94, kLogGraphChoiceTop, 100, 22}, {});
+  clearButton_ =
+      factory.createButton(kLogGraphClearId, kClearOverlayText,
+                           {right + 198, kLogGraphChoiceTop, kLogGraphWidth - right - 202, 22}, {});
   bar_ = factory.createScrollBar(
       kLogGraphBarId, {0, kLogGraphHeight - kLogGraphBarHeight, kLogGraphWidth, kLogGraphBarHeight},
       Orientation::Horizontal, false);
@@ -45,6 +58,9 @@ void LogGraphDisplay::createControls(ControlFactory& factory) {
 void LogGraphDisplay::destroyControls() {
   for (auto& choice : choices_) choice.reset();
   bar_.reset();
+  align_.reset();
+  overlayButton_.reset();
+  clearButton_.reset();
 }
 
 void LogGraphDisplay::syncControls() {
@@ -54,6 +70,13 @@ void LogGraphDisplay::syncControls() {
         i < state_.channels.size() ? static_cast<int>(state_.channels[i]) + 1 : 0;  // 0: none
     choices_[i]->setSelection(item);
   }
+  if (align_) {
+    const OverlayAlignment& a = state_.align;
+    align_->setSelection(a.how == OverlayAlign::Start    ? 0
+                         : a.how == OverlayAlign::Launch ? 1
+                                                         : 1 + std::min(a.mark, kAlignMarks));
+  }
+  if (clearButton_) clearButton_->setEnabled(hasOverlay());
   if (bar_) {
     const long span = std::max(1L, view_.span());
     bar_->setRange(0, static_cast<int>(std::max(0L, view_.lineCount() - 1)));
@@ -75,7 +98,12 @@ void LogGraphDisplay::setChannels(const std::vector<GraphChannel>& channels) {
 }
 
 void LogGraphDisplay::paint(Canvas& canvas) {
-  paintLogGraph(canvas, series_, view_, state_.channels, kLogGraphArea);
+  const GraphPicture picture{.channels = state_.channels,
+                             .overlay = overlay_.series != nullptr ? &overlay_ : nullptr,
+                             .fixedRanges = state_.ranges,
+                             .units = units_,
+                             .readout = true};
+  paintLogGraph(canvas, series_, view_, picture, kLogGraphArea);
 }
 
 void LogGraphDisplay::followSelection(long line) {
@@ -86,7 +114,7 @@ void LogGraphDisplay::followSelection(long line) {
 }
 
 std::optional<long> LogGraphDisplay::pick(int x) {
-  const Rect plot = graphPlotArea(kLogGraphArea);
+  const Rect plot = graphPlotArea(kLogGraphArea, state_.channels.size());
   if (view_.lineCount() == 0) return std::nullopt;
   const long line = view_.lineAt(x - plot.left, plot.right - plot.left);
   view_.setCursor(line);
@@ -100,7 +128,7 @@ void LogGraphDisplay::pan(long lines) {
 }
 
 std::optional<long> LogGraphDisplay::onMouse(const MouseEvent& mouse) {
-  const Rect plot = graphPlotArea(kLogGraphArea);
+  const Rect plot = graphPlotArea(kLogGraphArea, state_.channels.size());
   const bool inPlot =
       mouse.x >= plot.left && mouse.x < plot.right && mouse.y >= plot.top && mouse.y < plot.bottom;
   switch (mouse.kind) {
@@ -119,7 +147,7 @@ std::optional<long> LogGraphDisplay::onMouse(const MouseEvent& mouse) {
       dragging_ = false;
       return std::nullopt;
     case MouseEventKind::Wheel:
-      if (shiftHeld_) {
+      if (mouse.shift) {
         pan((mouse.wheelDelta > 0 ? -1 : 1) * std::max(1L, view_.span() / kBarArrowDivisor));
       } else {
         view_.zoom(mouse.wheelDelta > 0 ? kLogGraphZoomStep : 1 / kLogGraphZoomStep);
@@ -134,10 +162,6 @@ std::optional<long> LogGraphDisplay::onMouse(const MouseEvent& mouse) {
 }
 
 std::optional<long> LogGraphDisplay::onKey(const KeyEvent& key) {
-  if (key.key == Key::Shift) {
-    if (key.kind != KeyEventKind::Character) shiftHeld_ = key.kind == KeyEventKind::KeyDown;
-    return std::nullopt;
-  }
   if (key.kind != KeyEventKind::KeyDown || view_.lineCount() == 0) return std::nullopt;
   long line = view_.cursor();
   switch (key.key) {
@@ -177,7 +201,45 @@ std::optional<long> LogGraphDisplay::onKey(const KeyEvent& key) {
   return line;
 }
 
-void LogGraphDisplay::onNotification(const ControlNotification& n) {
+bool LogGraphDisplay::setOverlay(GraphSeries series, const std::string& name) {
+  overlaySeries_ = std::make_unique<GraphSeries>(std::move(series));
+  overlayName_ = name;
+  const bool aligned = alignOverlay();
+  if (!aligned) clearOverlay();
+  syncControls();
+  return aligned;
+}
+
+bool LogGraphDisplay::alignOverlay() {
+  if (!overlaySeries_) return false;
+  const std::optional<long> shift = overlayShift(series_, *overlaySeries_, state_.align);
+  if (!shift) return false;
+  overlay_ = {overlaySeries_.get(), *shift,
+              overlayName_ + " at its " + overlayAlignmentName(state_.align)};
+  return true;
+}
+
+void LogGraphDisplay::clearOverlay() {
+  overlaySeries_.reset();
+  overlay_ = {};
+  syncControls();
+}
+
+bool LogGraphDisplay::onNotification(const ControlNotification& n) {
+  if (n.id == kLogGraphOverlayId && n.code == Notification::Clicked) return true;
+  if (n.id == kLogGraphClearId && n.code == Notification::Clicked) {
+    clearOverlay();
+    return false;
+  }
+  if (n.id == kLogGraphAlignId && n.code == Notification::SelectionChanged && align_) {
+    const int item = align_->selection();
+    state_.align = item <= 0   ? OverlayAlignment{OverlayAlign::Start, 1}
+                   : item == 1 ? OverlayAlignment{OverlayAlign::Launch, 1}
+                               : OverlayAlignment{OverlayAlign::Mark, item - 1};
+    // An alignment this pair of logs cannot take leaves the overlay where it was.
+    if (hasOverlay() && !alignOverlay()) overlay_.label = overlayName_ + " (cannot align there)";
+    return false;
+  }
   if (n.id >= kLogGraphChoiceId && n.id < kLogGraphChoiceId + kMaxGraphChannels &&
       n.code == Notification::SelectionChanged) {
     // The choices are read in order; "(none)" leaves a slot out.
@@ -187,9 +249,9 @@ void LogGraphDisplay::onNotification(const ControlNotification& n) {
       if (item > 0) chosen.push_back(kGraphChannels[static_cast<size_t>(item - 1)].channel);
     }
     state_.channels = chosen;
-    return;
+    return false;
   }
-  if (n.id != kLogGraphBarId || !bar_) return;
+  if (n.id != kLogGraphBarId || !bar_) return false;
   const long page = std::max(1L, view_.span() / kBarArrowDivisor);
   switch (n.scroll) {
     case ScrollCode::LineUp:
@@ -217,6 +279,7 @@ void LogGraphDisplay::onNotification(const ControlNotification& n) {
     case ScrollCode::None:
       break;
   }
+  return false;
 }
 
 }  // namespace arv

@@ -1,8 +1,9 @@
 // The "Log Graph" window's contents: six channel choices across the top, the graph of the
 // analysis file's lines with the cursor on the analysis display's selected line, and a scroll
-// bar that pans. Clicks and drags in the graph pick the line under the pointer; the wheel zooms
-// around the cursor and pans with Shift held. The desktop program makes the window, forwards its
-// paint, input and notifications here, and acts on the line this display picks.
+// bar that pans; an overlay log's choices beside them. Clicks and drags in the graph pick the line
+// under the pointer; the wheel zooms around the cursor and pans with Shift held. The desktop
+// program makes the window, forwards its paint, input and notifications here, and acts on the line
+// this display picks.
 #pragma once
 
 #include <array>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "analysis/line_store.h"
+#include "analysis/log_graph/graph_painter.h"
 #include "analysis/log_graph/graph_series.h"
 #include "analysis/log_graph/graph_state_file.h"
 #include "analysis/log_graph/graph_view.h"
+#include "analysis/log_graph/log_graph_overlay.h"
 #include "platform/controls.h"
 #include "platform/input.h"
 
@@ -24,12 +27,19 @@ constexpr const char* kLogGraphTitle = "Log Graph";
 constexpr int kLogGraphWidth = 800;
 constexpr int kLogGraphHeight = 420;
 constexpr int kLogGraphChoiceTop = 4;
-constexpr int kLogGraphChoiceWidth = 128;
+constexpr int kLogGraphChoiceWidth = 84;
 constexpr int kLogGraphTop = 32;  // the graph's area: below the choices, above the scroll bar
 constexpr int kLogGraphBarHeight = 18;
 constexpr Rect kLogGraphArea{0, kLogGraphTop, kLogGraphWidth, kLogGraphHeight - kLogGraphBarHeight};
 constexpr int kLogGraphChoiceId = 701;  // 701 … 706
 constexpr int kLogGraphBarId = 710;
+constexpr int kLogGraphAlignId = 720;
+constexpr int kLogGraphOverlayId = 721;
+constexpr int kLogGraphClearId = 722;
+constexpr const char* kOverlayLogText = "Overlay Log...";
+constexpr const char* kClearOverlayText = "Clear";
+// The alignment choices: at the start, at the launch, at marks 1 … kAlignMarks.
+constexpr int kAlignMarks = 9;
 constexpr const char* kNoChannelText = "(none)";
 // A wheel notch zooms by this much; the scroll bar's arrows pan by an eighth of the view.
 constexpr double kLogGraphZoomStep = 0.8;
@@ -55,7 +65,16 @@ class LogGraphDisplay {
   // Each returns the line the user picked, when the input picked one.
   std::optional<long> onMouse(const MouseEvent& mouse);
   std::optional<long> onKey(const KeyEvent& key);
-  void onNotification(const ControlNotification& notification);
+  // True when the user asked for an overlay log (the window asks for the file).
+  bool onNotification(const ControlNotification& notification);
+
+  // A second log over the first, aligned as the kept choice says; false (and no overlay) when
+  // either log lacks the mark or launch to align at. name: the log's file name for the legend.
+  bool setOverlay(GraphSeries series, const std::string& name);
+  void clearOverlay();
+  bool hasOverlay() const { return overlaySeries_ != nullptr; }
+  const GraphOverlay& overlay() const { return overlay_; }
+  void setUnits(GraphUnits units) { units_ = units; }
 
   const GraphView& view() const { return view_; }
   const GraphSeries& series() const { return series_; }
@@ -63,6 +82,7 @@ class LogGraphDisplay {
   void setChannels(const std::vector<GraphChannel>& channels);
 
  private:
+  bool alignOverlay();
   void keepState();
   void syncControls();
   void pan(long lines);
@@ -71,8 +91,14 @@ class LogGraphDisplay {
   GraphState& state_;
   GraphSeries series_;
   GraphView view_;
-  bool shiftHeld_ = false;
   bool dragging_ = false;
+  GraphUnits units_;
+  std::unique_ptr<GraphSeries> overlaySeries_;  // held apart so that overlay_ can point at it
+  std::string overlayName_;
+  GraphOverlay overlay_;
+  std::unique_ptr<ListControl> align_;
+  std::unique_ptr<ButtonControl> overlayButton_;
+  std::unique_ptr<ButtonControl> clearButton_;
   std::array<std::unique_ptr<ListControl>, kMaxGraphChannels> choices_;
   std::unique_ptr<ScrollBarControl> bar_;
 };

@@ -105,6 +105,33 @@ void QtCanvas::drawPoints(const std::vector<QPoint>& points) {
   painter_.drawPoints(points.data(), static_cast<int>(points.size()));
 }
 
+// Upright runs of solid pixels as one fill each: a zoomed-out curve is mostly long strokes up and
+// down, which cost a fill apiece instead of a point a pixel.
+void QtCanvas::drawRuns(std::vector<QPoint>& pixels) {
+  constexpr size_t kShortestRun = 3;
+  const QColor colour = toQColor(pen_.colour);
+  size_t kept = 0;
+  for (size_t i = 0; i < pixels.size();) {
+    size_t end = i + 1;
+    while (end < pixels.size() && pixels[end].x() == pixels[i].x() &&
+           std::abs(pixels[end].y() - pixels[end - 1].y()) == 1 &&
+           (end - i < 2 ||
+            pixels[end].y() - pixels[end - 1].y() == pixels[end - 1].y() - pixels[end - 2].y())) {
+      ++end;
+    }
+    if (end - i >= kShortestRun) {
+      const int top = std::min(pixels[i].y(), pixels[end - 1].y());
+      const int bottom = std::max(pixels[i].y(), pixels[end - 1].y());
+      painter_.fillRect(QRect(pixels[i].x(), top, 1, bottom - top + 1), colour);
+    } else {
+      for (size_t k = i; k < end; ++k) pixels[kept++] = pixels[k];
+    }
+    i = end;
+  }
+  pixels.resize(kept);
+  drawPoints(pixels);
+}
+
 // The pen for outlines Qt strokes itself (wide lines, ellipses, arcs).
 QPen QtCanvas::outlinePen() const {
   QPen pen(toQColor(pen_.colour), pen_.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -135,8 +162,24 @@ void QtCanvas::polyline(std::span<const Point> points) {
   if (pen_.width == 1) {
     std::vector<QPoint> pixels;
     dotPhase_ = 0;
-    for (size_t i = 1; i < points.size(); ++i) plotLine(points[i - 1], points[i], pixels);
-    drawPoints(pixels);
+    const bool solid = pen_.style == PenStyle::Solid;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const Point a = points[i - 1];
+      const Point b = points[i];
+      // An upright solid stroke is one fill of the pixels plotLine would set (all but the end).
+      if (solid && a.x == b.x && a.y != b.y) {
+        const int top = a.y < b.y ? a.y : b.y + 1;
+        const int bottom = a.y < b.y ? b.y - 1 : a.y;
+        painter_.fillRect(QRect(a.x, top, 1, bottom - top + 1), toQColor(pen_.colour));
+        continue;
+      }
+      plotLine(a, b, pixels);
+    }
+    if (solid) {
+      drawRuns(pixels);
+    } else {
+      drawPoints(pixels);
+    }
     return;
   }
   QPolygon polygon;

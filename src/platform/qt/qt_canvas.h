@@ -52,6 +52,7 @@ class QtCanvas : public Canvas {
   // Appends the pixels of a one-pixel line from a to b, without b, honouring the dot pattern.
   void plotLine(Point a, Point b, std::vector<QPoint>& out);
   void drawPoints(const std::vector<QPoint>& points);
+  void drawRuns(std::vector<QPoint>& pixels);
   QPen outlinePen() const;
   void drawOemText(int left, int top, std::string_view text, const QtFont& font);
   void drawGlyphs(int left, int top, std::string_view text, const QtFont& font);

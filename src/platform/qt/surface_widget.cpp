@@ -163,7 +163,8 @@ void SurfaceWidget::keyReleaseEvent(QKeyEvent* event) { keyPressEvent(event); }
 void SurfaceWidget::deliverMouse(MouseEventKind kind, const QMouseEvent& event) {
   if (!mouseHandler_) return;
   const QPoint at = event.position().toPoint();
-  mouseHandler_({kind, at.x(), at.y(), 0, (event.buttons() & Qt::LeftButton) != 0});
+  mouseHandler_({kind, at.x(), at.y(), 0, (event.buttons() & Qt::LeftButton) != 0,
+                 (event.modifiers() & Qt::ShiftModifier) != 0});
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
@@ -185,8 +186,11 @@ void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
 void SurfaceWidget::wheelEvent(QWheelEvent* event) {
   if (!mouseHandler_) return;
   const QPoint at = event->position().toPoint();
+  // The event's own modifiers: a Shift pressed or released while another window had the
+  // keyboard never reaches this one's key handler.
   mouseHandler_({MouseEventKind::Wheel, at.x(), at.y(), event->angleDelta().y(),
-                 (event->buttons() & Qt::LeftButton) != 0});
+                 (event->buttons() & Qt::LeftButton) != 0,
+                 (event->modifiers() & Qt::ShiftModifier) != 0});
 }
 
 void SurfaceWidget::leaveEvent(QEvent*) {
