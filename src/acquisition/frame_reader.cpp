@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace arv {
 namespace {
@@ -103,6 +104,11 @@ class FileSpan {
     return end_ == kFrameSize;
   }
   const uint8_t* data() const { return buffer_; }
+  // The length of the next span only, when the caller knows how many bytes the frame still takes:
+  // a span that ends where the frame ends needs nothing handed back.
+  void expectMore(int bytes) {
+    refillBytes_ = bytes > 0 && bytes < kSpanBytes ? bytes : kSpanBytes;
+  }
   void consumeAll() { next_ = end_; }
 
   int nextByte() {
@@ -124,7 +130,8 @@ class FileSpan {
       return source_.nextByte();
     }
     next_ = 0;
-    end_ = static_cast<int>(std::fread(buffer_, 1, kSpanBytes, file_));
+    end_ = static_cast<int>(std::fread(buffer_, 1, refillBytes_, file_));
+    refillBytes_ = kSpanBytes;
     if (end_ == 0) return source_.endOfFile(mode_);
     return buffer_[next_++];
   }
@@ -133,6 +140,7 @@ class FileSpan {
   const SourceMode mode_;
   std::FILE* const file_;
   bool bytewise_ = false;
+  int refillBytes_ = kSpanBytes;
   int next_ = 0;
   int end_ = 0;
   uint8_t buffer_[kSpanBytes];
@@ -146,6 +154,21 @@ bool holdsMarkerPattern(const uint8_t* bytes, int length) {
          text.find("MARK") != std::string_view::npos;
 }
 
+// The record bytes that the patterns in the bytes stand for: what a frame of whole records
+// takes beyond its own length.
+int recordBytesIn(const uint8_t* bytes, int length) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+  int total = 0;
+  for (auto [pattern, record] : {std::pair{std::string_view("TIME:"), kTimeMarkerLength},
+                                 std::pair{std::string_view("MARK"), kMarkMarkerLength}}) {
+    for (size_t at = text.find(pattern); at != std::string_view::npos;
+         at = text.find(pattern, at + pattern.size())) {
+      total += record;
+    }
+  }
+  return total;
+}
+
 // The common frame: the sync pair at the read point and no marker inside the payload, so the
 // payload is a plain copy of the bytes between sync pair and checksum.
 bool plainFrameAt(const uint8_t* frame) {
@@ -155,7 +178,8 @@ bool plainFrameAt(const uint8_t* frame) {
 FrameStatus readFileFrame(FrameSource& source, SourceMode mode, std::FILE* file, uint8_t* payload,
                           char* timeText, char* markText) {
   FileSpan span(source, mode, file);
-  if (span.fillFrame() && plainFrameAt(span.data())) {
+  const bool whole = span.fillFrame();
+  if (whole && plainFrameAt(span.data())) {
     timeText[0] = '\0';
     markText[0] = '\0';
     std::memcpy(payload, span.data() + 2, kPayloadSize);
@@ -163,6 +187,7 @@ FrameStatus readFileFrame(FrameSource& source, SourceMode mode, std::FILE* file,
     const int sum = span.data()[kFrameSize - 2] * 256 + span.data()[kFrameSize - 1];
     return frameChecksum(payload) == sum ? FrameStatus::Good : FrameStatus::ChecksumMismatch;
   }
+  if (whole) span.expectMore(recordBytesIn(span.data(), kFrameSize));
   MarkerMatcher time{"TIME:", kTimeTextLength};
   MarkerMatcher mark{"MARK", kMarkTextLength};
   return readFrom(span, payload, Markers{time, mark, timeText, markText});
