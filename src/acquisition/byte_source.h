@@ -102,6 +102,12 @@ class FrameSource {
     return idle();
   }
 
+  // The file of a file mode while it has data; nullptr once it has ended or when none is
+  // attached. The span reader reads it directly and hands back what it did not consume.
+  std::FILE* readableFile(SourceMode mode) { return fileOf(mode).readable(); }
+  // The end of a file mode's file, as nextByte() reports it: -1.
+  int endOfFile(SourceMode mode) { return fileEnded(mode); }
+
   // Moves the playback file to offset (a back-up): a file that had ended plays again, the
   // ended flag is cleared and, when it was set, the main window repainted. 0, or -1.
   int resumePlaybackAt(long offset);

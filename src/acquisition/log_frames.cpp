@@ -31,6 +31,8 @@ bool LogFrames::nextGood() {
   }
 }
 
+constexpr size_t kReadBufferBytes = 1 << 16;
+
 // The ring is never read in the analysis mode, but a source needs one.
 struct LogFileFrames::Source {
   RingBuffer ring;
@@ -39,6 +41,8 @@ struct LogFileFrames::Source {
 
 LogFileFrames::LogFileFrames(const std::string& path) : source_(std::make_unique<Source>()) {
   file_ = std::fopen(path.c_str(), "rb");
+  // Whole logs are read front to back: large reads instead of one per 4 KB.
+  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, kReadBufferBytes);
   if (file_ != nullptr) frames_ = std::make_unique<LogFrames>(source_->source, file_);
 }
 

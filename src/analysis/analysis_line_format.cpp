@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <string>
 
 #include "analysis/field_format.h"
 #include "decoding/payload_fields.h"
@@ -39,10 +38,9 @@ static_assert(*std::min_element(std::begin(kYesNoColumns), std::end(kYesNoColumn
 AnalysisLine formatAnalysisLine(const uint8_t* p, const EngineValues& v, LineFlag flag,
                                 double preferredWideband) {
   const RunTime& t = v.runtimeClock;
-  std::string text;
-  text.reserve(128);
+  LineBuffer text;
   FieldWriter w(text);
-  w.ch(static_cast<char>(flag)).integer(p[field::kVssCount], 3).ch(' ');
+  w.ch(static_cast<char>(flag)).byte3(p[field::kVssCount]).ch(' ');
   w.integer(fit(v.pulsesPerMile, 0, 999999), 6).ch(' ');
   w.integer(t.hours > 9 ? 9 : t.hours, 1, true).ch(':').integer(t.minutes, 2, true).ch(':');
   w.integer(t.seconds, 2, true).ch(' ');
@@ -53,7 +51,7 @@ AnalysisLine formatAnalysisLine(const uint8_t* p, const EngineValues& v, LineFla
   w.fixed(fit(v.cts, -99.0, 999.0), 3, 0).ch(' ');
   w.fixed(fit(v.iat, -99.0, 999.0), 3, 0).ch(' ');
   w.fixed(fit(v.o2, -999.0, 9999.0), 4, 0).ch(' ');
-  w.integer(p[field::kAirflowCount], 3).ch(' ');
+  w.byte3(p[field::kAirflowCount]).ch(' ');
   w.fixed(fit(v.sa, -9.0, 99.0), 2, 0).ch(' ');
   w.fixed(fit(v.sPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');
   w.fixed(fit(v.aPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');

@@ -3,8 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdarg>
-#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -40,15 +39,6 @@ constexpr auto kFlagBitRows = [] {
 static_assert(std::find(kFlagBitRows.begin(), kFlagBitRows.end(), -1) == kFlagBitRows.end(),
               "every flag column has its status bit");
 
-[[gnu::format(printf, 2, 3)]] void append(std::string& line, const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n > 0) line.append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
-}
-
 double capped(double value, double cap) { return value < cap ? value : cap; }
 
 char separatorOf(const DumpUnits& units) { return units.form == DumpForm::Csv ? ',' : ' '; }
@@ -57,7 +47,7 @@ void appendChannels(FieldWriter& w, const std::vector<DumpChannelColumn>& channe
                     bool names) {
   for (const DumpChannelColumn& c : channels) {
     // As "%*s" prints it: up to the first NUL.
-    w.rightAligned((names ? c.name : c.valueText).c_str(), c.width).ch(sep);
+    w.rightAligned(std::string_view((names ? c.name : c.valueText).c_str()), c.width).ch(sep);
   }
 }
 
@@ -71,28 +61,73 @@ void appendGear(FieldWriter& w, const uint8_t* p, const DumpUnits& units, char s
   w.ch(sep);
 }
 
+// The header's columns with the speed letter in place of "%c" and "%" for "%%".
+constexpr auto kHeaderTexts = [] {
+  struct Texts {
+    std::array<char, 512> text[2]{};
+    size_t length[2]{};
+    size_t speedAt[2]{};  // where "%c" stood
+  } out;
+  const char* formats[2] = {kTextHeader, kCsvHeader};
+  for (int n = 0; n < 2; ++n) {
+    size_t at = 0;
+    for (const char* f = formats[n]; *f != '\0'; ++f) {
+      if (*f == '%' && f[1] == 'c') out.speedAt[n] = at;
+      if (*f == '%') ++f;
+      out.text[n][at++] = *f;
+    }
+    out.length[n] = at;
+  }
+  return out;
+}();
+
+// Converts one of the layouts' std::string lines from the line buffer.
+template <class Format>
+void intoString(std::string& line, Format format) {
+  LineBuffer buffer;
+  format(buffer);
+  line.append(buffer.view());
+}
+
 }  // namespace
+
+void formatDumpHeader(LineBuffer& line, LineEnd lineEnd, const DumpUnits& units,
+                      const std::vector<DumpChannelColumn>& channels) {
+  const int form = units.form == DumpForm::Csv ? 1 : 0;
+  char* text = line.room(kHeaderTexts.length[form]);
+  std::memcpy(text, kHeaderTexts.text[form].data(), kHeaderTexts.length[form]);
+  text[kHeaderTexts.speedAt[form]] = units.kph ? 'K' : 'M';
+  line.setEnd(text + kHeaderTexts.length[form]);
+  FieldWriter w(line, lineEnd);
+  appendChannels(w, channels, separatorOf(units), true);
+  w.endLine();
+}
 
 void formatDumpHeader(std::string& line, const DumpUnits& units,
                       const std::vector<DumpChannelColumn>& channels) {
-  const char speedLetter = units.kph ? 'K' : 'M';
-  if (units.form == DumpForm::Csv) {
-    append(line, kCsvHeader, speedLetter);
-  } else {
-    append(line, kTextHeader, speedLetter);
-  }
-  FieldWriter w(line);
-  appendChannels(w, channels, separatorOf(units), true);
-  w.ch('\n');
+  intoString(line, [&](LineBuffer& b) { formatDumpHeader(b, LineEnd::Lf, units, channels); });
 }
 
 void formatDumpRow(std::string& line, const uint8_t* p, const EngineValues& v,
                    double preferredWideband, const DumpUnits& units,
                    const std::vector<DumpChannelColumn>& channels) {
+  intoString(line, [&](LineBuffer& b) {
+    formatDumpRow(b, LineEnd::Lf, p, v, preferredWideband, units, channels);
+  });
+}
+
+void formatDumpMarkerLine(std::string& line, const char* markText, const char* timeText) {
+  intoString(line,
+             [&](LineBuffer& b) { formatDumpMarkerLine(b, LineEnd::Lf, markText, timeText); });
+}
+
+void formatDumpRow(LineBuffer& line, LineEnd lineEnd, const uint8_t* p, const EngineValues& v,
+                   double preferredWideband, const DumpUnits& units,
+                   const std::vector<DumpChannelColumn>& channels) {
   const char sep = separatorOf(units);
   const bool text = units.form == DumpForm::Text;
   const RunTime& t = v.runtimeClock;
-  FieldWriter w(line);
+  FieldWriter w(line, lineEnd);
   w.integer(t.hours, 2, true).ch(':').integer(t.minutes, 2, true).ch(':');
   w.integer(t.seconds, 2, true).ch(sep);
   w.integer(v.rpm, 4).ch(sep).fixed(v.vehicleSpeed, 3, 0).ch(sep).fixed(v.map, 3, 0).ch(sep);
@@ -119,14 +154,16 @@ void formatDumpRow(std::string& line, const uint8_t* p, const EngineValues& v,
   w.fixed(capped(v.aePw, kDumpPulseCap), 6, 3).ch(sep);
   if (text) w.ch(' ');
   appendChannels(w, channels, sep, false);
-  w.ch('\n');
+  w.endLine();
 }
 
-void formatDumpMarkerLine(std::string& line, const char* markText, const char* timeText) {
+void formatDumpMarkerLine(LineBuffer& line, LineEnd lineEnd, const char* markText,
+                          const char* timeText) {
+  FieldWriter w(line, lineEnd);
   if (markText[0] != '\0') {
-    append(line, "Marker: %s @ %s\n", markText, timeText);
+    w.text("Marker: ").storedText(markText).text(" @ ").storedText(timeText).endLine();
   } else if (timeText[0] != '\0') {
-    append(line, "TimeStamp: %s\n", timeText);
+    w.text("TimeStamp: ").storedText(timeText).endLine();
   }
 }
 
@@ -137,20 +174,6 @@ std::string dumpOutputPath(const std::string& logPath, DumpForm form) {
   size_t dot = logPath.find_last_of('.');
   if (dot == std::string::npos || dot < nameStart) return logPath + extension;
   return logPath.substr(0, dot) + extension;
-}
-
-std::string toCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 64 + 2);
-  // Whole runs between line feeds are copied at once.
-  size_t from = 0;
-  for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', from)) {
-    out.append(text, from, lf - from);
-    out += "\r\n";
-    from = lf + 1;
-  }
-  out.append(text, from, std::string::npos);
-  return out;
 }
 
 }  // namespace arv

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/field_format.h"
 #include "decoding/engine_values.h"
 
 namespace arv {
@@ -44,11 +45,17 @@ void formatDumpRow(std::string& line, const uint8_t* payload, const EngineValues
 // nothing for a frame that followed neither.
 void formatDumpMarkerLine(std::string& line, const char* markText, const char* timeText);
 
+// The same three lines into a line buffer, ended as lineEnd says: what the dump writer stores.
+void formatDumpHeader(LineBuffer& line, LineEnd lineEnd, const DumpUnits& units,
+                      const std::vector<DumpChannelColumn>& channels);
+void formatDumpRow(LineBuffer& line, LineEnd lineEnd, const uint8_t* payload,
+                   const EngineValues& values, double preferredWideband, const DumpUnits& units,
+                   const std::vector<DumpChannelColumn>& channels);
+void formatDumpMarkerLine(LineBuffer& line, LineEnd lineEnd, const char* markText,
+                          const char* timeText);
+
 // The log's path with its extension (from the last dot of the file name on) replaced by ".csv" or
 // ".ARV"; a name without an extension gets one appended.
 std::string dumpOutputPath(const std::string& logPath, DumpForm form);
-
-// "\n" → "\r\n", as a text-mode write stores it.
-std::string toCrLf(const std::string& text);
 
 }  // namespace arv

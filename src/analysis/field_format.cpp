@@ -2,10 +2,13 @@
 // arithmetic and rounded half to even, as the C library rounds the exact value it prints.
 #include "analysis/field_format.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace arv {
 namespace {
@@ -51,10 +54,55 @@ char* digitsBackwards(uint64_t v, char* end) {
   return end;
 }
 
+// "%3d" of every byte value.
+struct Byte3 {
+  char text[3];
+};
+constexpr auto kByte3 = [] {
+  std::array<Byte3, 256> table{};
+  for (int v = 0; v < 256; ++v) {
+    table[v].text[0] = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
+    table[v].text[1] = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
+    table[v].text[2] = static_cast<char>('0' + v % 10);
+  }
+  return table;
+}();
+
 }  // namespace
 
+void LineBuffer::grow(size_t n) {
+  const size_t used = size();
+  const size_t capacity = std::max(2 * static_cast<size_t>(limit_ - begin_), used + n);
+  auto bigger = std::make_unique<char[]>(capacity);
+  std::memcpy(bigger.get(), begin_, used);
+  heap_ = std::move(bigger);
+  begin_ = heap_.get();
+  end_ = begin_ + used;
+  limit_ = begin_ + capacity;
+}
+
 void FieldWriter::pad(int used, int width, char fill) {
-  if (used < width) out_.append(static_cast<size_t>(width - used), fill);
+  if (used >= width) return;
+  const auto n = static_cast<size_t>(width - used);
+  char* at = out_.room(n);
+  std::memset(at, fill, n);
+  out_.setEnd(at + n);
+}
+
+FieldWriter& FieldWriter::byte3(uint8_t value) {
+  out_.append(kByte3[value].text, 3);
+  return *this;
+}
+
+FieldWriter& FieldWriter::storedText(std::string_view text) {
+  if (lineEnd_ == LineEnd::Lf) return this->text(text);
+  for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n')) {
+    out_.append(text.substr(0, lf));
+    out_.append("\r\n", 2);
+    text.remove_prefix(lf + 1);
+  }
+  out_.append(text);
+  return *this;
 }
 
 FieldWriter& FieldWriter::fixed(double value, int width, int precision) {
@@ -102,11 +150,11 @@ FieldWriter& FieldWriter::integer(long value, int width, bool zeroPad) {
   const int length = digits + (negative ? 1 : 0);
   if (zeroPad) {
     // The zeros go between the sign and the digits.
-    if (negative) out_.push_back('-');
+    if (negative) out_.put('-');
     pad(length, width, '0');
   } else {
     pad(length, width, ' ');
-    if (negative) out_.push_back('-');
+    if (negative) out_.put('-');
   }
   out_.append(first, static_cast<size_t>(digits));
   return *this;

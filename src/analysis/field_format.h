@@ -4,35 +4,86 @@
 // the dumps write a few dozen fields per frame, so this is where their time goes.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace arv {
 
-// A text being built from fields, in a caller's buffer that grows as needed.
+// The text of one line: characters stored straight into a fixed buffer, which moves to the heap
+// only for a line longer than any layout prints (fields of huge values).
+class LineBuffer {
+ public:
+  LineBuffer() = default;
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  // Room for n more characters at the end; valid until the next call.
+  char* room(size_t n) {
+    if (n > static_cast<size_t>(limit_ - end_)) grow(n);
+    return end_;
+  }
+  // The end after characters were stored into room().
+  void setEnd(char* end) { end_ = end; }
+  void put(char c) { *room(1) = c, ++end_; }
+  void append(const char* text, size_t n) {
+    std::memcpy(room(n), text, n);
+    end_ += n;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void clear() { end_ = begin_; }
+  size_t size() const { return static_cast<size_t>(end_ - begin_); }
+  const char* data() const { return begin_; }
+  std::string_view view() const { return {begin_, size()}; }
+
+ private:
+  static constexpr size_t kFixedChars = 1024;
+  void grow(size_t n);
+
+  char fixed_[kFixedChars];
+  std::unique_ptr<char[]> heap_;
+  char* begin_ = fixed_;
+  char* end_ = fixed_;
+  char* limit_ = fixed_ + kFixedChars;
+};
+
+// How a line writer ends its lines: "\n", or "\r\n" as the files store them (a line feed inside
+// a text from the log then becomes CR LF too, as a text-mode write stores it).
+enum class LineEnd { Lf, CrLf };
+
+// A line being built from fields.
 class FieldWriter {
  public:
-  explicit FieldWriter(std::string& out) : out_(out) {}
+  explicit FieldWriter(LineBuffer& out, LineEnd lineEnd = LineEnd::Lf)
+      : out_(out), lineEnd_(lineEnd) {}
 
   // "%W.Pf" for precision 0 to 3; other precisions, NaN, infinities and values too large for
   // the exact integer path go through snprintf, so the result is the same for every double.
   FieldWriter& fixed(double value, int width, int precision);
   // "%Wd", and "%0Wd" with zeroPad.
   FieldWriter& integer(long value, int width, bool zeroPad = false);
+  // "%3d" of a payload byte, from a table.
+  FieldWriter& byte3(uint8_t value);
   // "%*s": text right-aligned in width (left-aligned in -width when width is negative).
   FieldWriter& rightAligned(std::string_view text, int width);
   FieldWriter& text(std::string_view text) {
     out_.append(text);
     return *this;
   }
+  // A text that may hold line feeds, stored with the writer's line ends.
+  FieldWriter& storedText(std::string_view text);
   FieldWriter& ch(char c) {
-    out_.push_back(c);
+    out_.put(c);
     return *this;
   }
+  FieldWriter& endLine() { return text(lineEnd_ == LineEnd::CrLf ? "\r\n" : "\n"); }
 
  private:
   void pad(int used, int width, char fill);
-  std::string& out_;
+  LineBuffer& out_;
+  LineEnd lineEnd_;
 };
 
 }  // namespace arv

@@ -7,14 +7,28 @@
 #include "analysis/analysis_build.h"
 #include "analysis/analysis_line.h"
 #include "analysis/log_progress.h"
+#include "platform/output_buffer.h"
 
 namespace arv {
 
 namespace {
 
-bool writeText(std::FILE* out, const std::string& text) {
-  const std::string stored = toCrLf(text);
-  return std::fwrite(stored.data(), 1, stored.size(), out) == stored.size();
+bool writeText(std::FILE* out, const LineBuffer& text) {
+  return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+}
+
+// The active channels' columns, their value texts brought up to date in place.
+void refreshChannelColumns(std::vector<DumpChannelColumn>& columns, const ChannelState& channels) {
+  size_t n = 0;
+  for (const AdcChannel& ch : channels.channels) {
+    if (!ch.active) continue;
+    if (n == columns.size()) columns.emplace_back();
+    DumpChannelColumn& c = columns[n++];
+    c.width = ch.displayWidth;
+    c.name = ch.shortName;
+    c.valueText = ch.valueText;
+  }
+  columns.resize(n);
 }
 
 // Everything between opening and closing the two files.
@@ -31,10 +45,12 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context, LogDum
   const DataFrame zero{};
   convertChannels(context.channels, zero.data(), settings.userDevices, true);
 
-  std::string text;
-  text.reserve(2048);
+  // Rows go out as the file stores them, CR LF included.
+  LineBuffer text;
+  std::vector<DumpChannelColumn> columns;
+  refreshChannelColumns(columns, context.channels);
   if (singleHeader) {
-    formatDumpHeader(text, settings, context.channels);
+    formatDumpHeader(text, LineEnd::CrLf, units, columns);
     if (!writeText(out, text)) result.messages.push_back({kDumpWriteErrorText, kWriteErrorCaption});
   }
 
@@ -44,18 +60,19 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context, LogDum
     const uint8_t* payload = frames.payload().data();
     text.clear();
     if (!singleHeader) {
-      formatDumpMarkerLine(text, frames.markText(), frames.timeText());
+      formatDumpMarkerLine(text, LineEnd::CrLf, frames.markText(), frames.timeText());
       const int seconds = runtimeSeconds(payload) % 60;
       // The header still shows the widths of the previous frame's channel values.
       if (seconds != previousSeconds) {
-        formatDumpHeader(text, settings, context.channels);
+        formatDumpHeader(text, LineEnd::CrLf, units, columns);
         previousSeconds = seconds;
       }
     }
     convertChannels(context.channels, payload, settings.userDevices, true);
+    refreshChannelColumns(columns, context.channels);
     const EngineValues values = decodeEngineValues(payload, decodeUnits);
-    formatDumpRow(text, payload, values, context.channels.preferredWideband, units,
-                  dumpChannelColumns(context.channels));
+    formatDumpRow(text, LineEnd::CrLf, payload, values, context.channels.preferredWideband, units,
+                  columns);
     if (!writeText(out, text)) {
       result.messages.push_back({kDumpWriteErrorText, kWriteErrorCaption});
       break;
@@ -74,9 +91,7 @@ DumpUnits dumpUnitsOf(const Settings& settings) {
 
 std::vector<DumpChannelColumn> dumpChannelColumns(const ChannelState& channels) {
   std::vector<DumpChannelColumn> columns;
-  for (const AdcChannel& ch : channels.channels) {
-    if (ch.active) columns.push_back({ch.displayWidth, ch.shortName, ch.valueText});
-  }
+  refreshChannelColumns(columns, channels);
   return columns;
 }
 
@@ -101,11 +116,13 @@ LogDumpResult writeLogDump(const std::string& logPath, const std::string& output
     std::fclose(log);
     return {DumpStatus::OutputIsInput, 0, {{kOutputIsInputText, kAnalysisOpenErrorCaption}}};
   }
+  OutputBuffer buffer;  // declared before the stream it serves, so it outlives the close
   std::FILE* out = std::fopen(outputPath.c_str(), "wb");
   if (out == nullptr) {
     std::fclose(log);
     return {DumpStatus::OutputUnopenable, 0, {{kOutputOpenErrorText, kAnalysisOpenErrorCaption}}};
   }
+  buffer.attachTo(out);
   dumpFrames(log, out, context, result);
   std::fclose(log);
   if (std::fclose(out) != 0) result.messages.push_back({kDumpCloseErrorText, kWriteErrorCaption});

@@ -23,6 +23,7 @@ struct VeText {
   int x = 0;
   int y = 0;
   std::string text;
+  friend bool operator==(const VeText&, const VeText&) = default;
 };
 
 // The current breakpoint: a filled rectangle, then the cell's text on a transparent background.
@@ -30,6 +31,7 @@ struct VeHighlight {
   Rect cell;
   Rgb colour;
   VeText text;
+  friend bool operator==(const VeHighlight&, const VeHighlight&) = default;
 };
 
 struct VeLearnTexts {

@@ -25,9 +25,9 @@ std::string printfFixed(double value, int width, int precision) {
 }
 
 std::string writerFixed(double value, int width, int precision) {
-  std::string out;
+  LineBuffer out;
   FieldWriter(out).fixed(value, width, precision);
-  return out;
+  return std::string(out.view());
 }
 
 // The (width, precision) pairs of the analysis line and the dumps.
@@ -168,14 +168,14 @@ TEST(FieldWriter, integersMatchPrintf) {
   for (long v : values) {
     for (int width : {0, 1, 2, 3, 4, 5, 6}) {
       char expected[64];
-      std::string out;
+      LineBuffer out;
       std::snprintf(expected, sizeof expected, "%*ld", width, v);
       FieldWriter(out).integer(v, width);
-      EXPECT_EQ(out, expected) << v << " width " << width;
+      EXPECT_EQ(out.view(), expected) << v << " width " << width;
       out.clear();
       std::snprintf(expected, sizeof expected, "%0*ld", width, v);
       FieldWriter(out).integer(v, width, true);
-      EXPECT_EQ(out, expected) << v << " zero-padded width " << width;
+      EXPECT_EQ(out.view(), expected) << v << " zero-padded width " << width;
     }
   }
 }
@@ -186,17 +186,52 @@ TEST(FieldWriter, rightAlignedMatchesPrintfStarS) {
     for (int width : {-8, -1, 0, 3, 5, 12}) {
       char expected[64];
       std::snprintf(expected, sizeof expected, "%*s", width, text);
-      std::string out;
+      LineBuffer out;
       FieldWriter(out).rightAligned(text, width);
-      EXPECT_EQ(out, expected) << '"' << text << "\" width " << width;
+      EXPECT_EQ(out.view(), expected) << '"' << text << "\" width " << width;
     }
   }
 }
 
 TEST(FieldWriter, fieldsFollowEachOtherInTheBuffer) {
-  std::string out = "x";
+  LineBuffer out;
+  out.append("x");
   FieldWriter(out).integer(7, 2, true).ch(':').fixed(2.5, 4, 0).text(" |").rightAligned("ab", 3);
-  EXPECT_EQ(out, "x07:   2 | ab");
+  EXPECT_EQ(out.view(), "x07:   2 | ab");
+}
+
+TEST(FieldWriter, byteColumnsMatchPrintf) {
+  for (int v = 0; v < 256; ++v) {
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%3d", v);
+    LineBuffer out;
+    FieldWriter(out).byte3(static_cast<uint8_t>(v));
+    EXPECT_EQ(out.view(), expected) << v;
+  }
+}
+
+// A line longer than the fixed buffer (fields of huge values) moves to the heap whole.
+TEST(FieldWriter, aLineLongerThanTheBufferKeepsEveryField) {
+  LineBuffer out;
+  std::string expected;
+  for (int n = 0; n < 8; ++n) {
+    FieldWriter(out).ch('|').fixed(1e300, 6, 3);
+    expected += '|' + printfFixed(1e300, 6, 3);
+  }
+  EXPECT_GT(expected.size(), 2000u);
+  EXPECT_EQ(out.view(), expected);
+}
+
+TEST(FieldWriter, storedTextsAndLineEndsFollowTheLineEnd) {
+  const struct {
+    LineEnd end;
+    const char* expected;
+  } cases[] = {{LineEnd::Lf, "a\nb\n\n"}, {LineEnd::CrLf, "a\r\nb\r\n\r\n"}};
+  for (const auto& c : cases) {
+    LineBuffer out;
+    FieldWriter(out, c.end).storedText("a\nb\n").endLine();
+    EXPECT_EQ(out.view(), c.expected);
+  }
 }
 
 }  // namespace

@@ -229,7 +229,8 @@ TEST(LogDump, anOutputThatIsTheLogItselfIsRefusedAndTheLogKept) {
 TEST(LogDump, aFullDiskStopsTheRowsOrFailsTheClose) {
   ScratchFolder folder;
   LogBytes longLog, shortLog;
-  for (int n = 0; n < 80; ++n) longLog.frame(dumpPayload(n));
+  // More rows than the dump's 1 MB output buffer holds.
+  for (int n = 0; n < 4000; ++n) longLog.frame(dumpPayload(n));
   shortLog.frame(dumpPayload(1));
   ASSERT_TRUE(longLog.writeTo(folder.path("long.dat")));
   ASSERT_TRUE(shortLog.writeTo(folder.path("short.dat")));

@@ -195,7 +195,8 @@ TEST_F(AnalysisCommandTest, writeFailuresArePrintedAndFailTheRun) {
   EXPECT_EQ(run("dump " + log + " -o " + quoted("no/such/out.ARV")), 2);
   EXPECT_EQ(err,
             "arvtool: cannot create " + path("no/such/out.ARV") + ": No such file or directory\n");
-  EXPECT_EQ(run("dump " + log + " -o /dev/full"), 1);
+  // More rows than the 1 MB output buffer holds: a row's write fails, not the close.
+  EXPECT_EQ(run("dump " + synthLog(300) + " -o /dev/full"), 1);
   EXPECT_EQ(err, "File Write Error: Error Writing to File\n\nDisk Full?\n");
 }
 

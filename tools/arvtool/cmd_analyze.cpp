@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_build.h"
 #include "analysis_tool.h"
+#include "platform/output_buffer.h"
 
 namespace arv::tool {
 
@@ -21,8 +22,14 @@ int runAnalyze(const Args& args) {
   if (!settings) return 2;
 
   const bool toStdout = !parsed->output || *parsed->output == "-";
+  OutputBuffer fileBuffer;
   std::FILE* out = toStdout ? stdout : std::fopen(parsed->output->c_str(), "wb");
   if (out == nullptr) return fail("cannot create " + *parsed->output + ": " + std::strerror(errno));
+  if (toStdout) {
+    useLargeStdoutBuffer();
+  } else {
+    fileBuffer.attachTo(out);
+  }
 
   AnalysisToolSession session(*settings);
   const AnalysisBuildResult built = buildAnalysisFile(parsed->log, out, session.context());

@@ -4,6 +4,7 @@
 
 #include "analysis/log_dump.h"
 #include "analysis_tool.h"
+#include "platform/output_buffer.h"
 #include "tool_files.h"
 
 namespace arv::tool {
@@ -25,6 +26,7 @@ int runDump(const Args& args) {
   if (parsed->singleHeader) s.anaSHeader = 1;
   LogDumpResult written;
   if (parsed->output && *parsed->output == "-") {
+    useLargeStdoutBuffer();
     written = writeLogDumpTo(parsed->log, stdout, session.context());
   } else {
     // The name beside the log may be the log itself (a log named "run.csv" dumped with --csv);

@@ -21,8 +21,11 @@ VeLearnTexts VeLearnDisplay::shownTexts() const {
 }
 
 void VeLearnDisplay::paint(Canvas& canvas) {
+  const VeLearnTexts texts = shownTexts();
   DrawVeBorder(canvas);
-  DrawVeLearn(canvas, shownTexts());
+  DrawVeLearn(canvas, texts);
+  drawn_.texts.reset();
+  if (texts.highlight) drawn_.highlights.push_back(texts.highlight->cell);
 }
 
 void VeLearnDisplay::liveRedraw() {
@@ -30,7 +33,7 @@ void VeLearnDisplay::liveRedraw() {
   if (state_.displayMode.load() != DisplayMode::VeLearn) return;
   surface_.withCanvas([this](Canvas& canvas) {
     panel_.PaintPanelValues(canvas);
-    DrawVeLearn(canvas, shownTexts());
+    RedrawVeLearn(canvas, shownTexts(), drawn_);
   });
 }
 

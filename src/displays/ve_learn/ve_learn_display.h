@@ -11,6 +11,7 @@
 #include "displays/program_state.h"
 #include "displays/status_panel/status_panel.h"
 #include "displays/ve_learn/ve_learn_controls.h"
+#include "displays/ve_learn/ve_learn_drawing.h"
 #include "platform/controls.h"
 #include "platform/input.h"
 #include "platform/window_surface.h"
@@ -62,6 +63,8 @@ class VeLearnDisplay : public DisplayScreen {
   KeyFilter forwarder_;
   // In kVeControls order; UI thread only.
   std::array<std::unique_ptr<Control>, kVeControlCount> controls_;
+  // Under the surface's lock: what the paints and live redraws have left on the surface.
+  VeDrawn drawn_;
 };
 
 }  // namespace arv
