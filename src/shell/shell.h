@@ -119,6 +119,9 @@ class Shell {
   void destroyFloatingWindows();
   void switchToAnalysis();
   void stopPlaybackAndLearning();
+  // Holds the display thread between two frames for a switch; false (and told) when it did not
+  // stop in time, and the switch is then not made.
+  bool holdDisplayThread();
   void tearDownFor(DisplayMode target);
   void setItemEnabled(int id, bool enabled);
   void applyInitialMenuStates();

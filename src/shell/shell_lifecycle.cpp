@@ -44,7 +44,10 @@ VeLearnShell Shell::veLearnShell() {
   Program& p = program_;
   return VeLearnShell{p.settings,
                       p.dialogs,
-                      p.clock,
+                      [this](const std::function<void()>& step) {
+                        return answered(program_.displayRequests().run(step),
+                                        "VE learning was not switched off");
+                      },
                       p.state.modalOpen,
                       p.state.secondTicks,
                       [this] { program_.saveConfig(); },

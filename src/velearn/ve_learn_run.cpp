@@ -65,6 +65,17 @@ void recordStartedRun(Settings& settings, const std::string& sourcePath) {
   settings.flshBinPath = settings.newVePath;
 }
 
+// Learning off where no frame is in hand, so that the image written holds every frame learned
+// and no frame learns after it.
+bool learningOff(VeLearnState& state, VeLearnShell& shell) {
+  const auto off = [&state] { state.veLearnRunning.store(false); };
+  if (!shell.betweenFrames) {
+    off();
+    return true;
+  }
+  return shell.betweenFrames(off);
+}
+
 }  // namespace
 
 int BeginVeLearnRun(VeLearnState& state, VeLearnShell& shell, const std::string& sourcePath,
@@ -121,8 +132,8 @@ void StartVeLearn(VeLearnState& state, VeLearnShell& shell) {
 }
 
 int StopVeLearn(VeLearnState& state, VeLearnShell& shell) {
-  if (!state.veLearnRunning.exchange(false)) return 1;
-  shell.clock.sleepMs(kStopWriteWaitMs);
+  if (!state.veLearnRunning.load()) return 1;
+  if (!learningOff(state, shell)) return -1;
   const RunFiles files = runFiles(state);
   BinVeWrite written;
   {
@@ -163,8 +174,9 @@ int AutoSaveVe(VeLearnState& state, VeLearnShell& shell) {
 }
 
 void VeLearnExitWrite(VeLearnState& state, VeLearnShell& shell) {
-  if (!state.veLearnRunning.exchange(false)) return;
-  shell.clock.sleepMs(kExitWriteWaitMs);
+  if (!state.veLearnRunning.load()) return;
+  // A stuck learning thread must not cost the run: the image is written all the same.
+  if (!learningOff(state, shell)) state.veLearnRunning.store(false);
   const RunFiles files = runFiles(state);
   std::lock_guard<std::mutex> image(state.imageMutex);
   WriteBinVe(state, files.sourcePath, files.newPath, files.revision);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "config/settings.h"
-#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "velearn/ve_learn_state.h"
 
@@ -22,14 +21,14 @@ constexpr const char* kVeReadErrorText = "Error reading VE table from BIN File";
 constexpr const char* kVeReadErrorCaption = "File Read Error";
 constexpr const char* kVeWriteErrorText = "Error Writing VE table to BIN File";
 constexpr const char* kVeWriteErrorCaption = "File Write Error";
-constexpr int kStopWriteWaitMs = 100;  // lets the display thread finish the frame in hand
-constexpr int kExitWriteWaitMs = 1;
 
 // What the learn-run operations need from the program.
 struct VeLearnShell {
   Settings& settings;
   Dialogs& dialogs;
-  Clock& clock;
+  // Runs a step on the thread that learns from frames, between two frames, and returns once it
+  // ran; false when that thread did not answer. Empty: no other thread learns.
+  std::function<bool(const std::function<void()>& step)> betweenFrames;
   std::atomic<bool>& modalOpen;              // ModalOpen, set while the file dialogs are up
   const std::atomic<uint32_t>& secondTicks;  // SecondTicks
   // Saves the configuration when learning starts, the program's way (it shows what the save
@@ -50,17 +49,18 @@ void StartVeLearn(VeLearnState& state, VeLearnShell& shell);
 int BeginVeLearnRun(VeLearnState& state, VeLearnShell& shell, const std::string& sourcePath,
                     const std::string& newPath, int revision);
 
-// The stop command (also before the analysis or flash display is entered): learning off, then
-// the new image written. 1 when learning was off, else WriteBinVe's result (after the
-// write-error message on -1). UI thread.
+// The stop command (also before the analysis or flash display is entered): learning off between
+// two frames, then the new image written. 1 when learning was off, else WriteBinVe's result
+// (after the write-error message on -1); -1 without a message when the learning thread did not
+// answer (learning stays on). UI thread.
 int StopVeLearn(VeLearnState& state, VeLearnShell& shell);
 
 // The automatic save while learning: the new image written, read back as OriginalVe and the
 // learned data cleared. 1 when learning is off, 0, or -1 after the message. Display thread.
 int AutoSaveVe(VeLearnState& state, VeLearnShell& shell);
 
-// Program exit: when learning is on it is switched off and the new image written, without any
-// message.
+// Program exit: when learning is on it is switched off between two frames (at once when the
+// learning thread does not answer) and the new image written, without any message.
 void VeLearnExitWrite(VeLearnState& state, VeLearnShell& shell);
 
 }  // namespace arv

@@ -60,7 +60,7 @@ class PlaybackTest : public ::testing::Test {
   RecordingDialogs dialogs;      // file dialogs only: messages come back in the results
   CommThread comm{ring, clock};  // not started: the recorder only hands files to it
   LogRecorder recorder{comm, clock};
-  Playback playback{source, recorder, clock};
+  Playback playback{source, recorder};
 };
 
 TEST_F(PlaybackTest, startAttachesTheLogAndSwitchesTheSourceToPlayback) {
@@ -120,7 +120,7 @@ TEST_F(PlaybackTest, theEndOfTheFileSetsEndedUntilPlaybackStops) {
   EXPECT_EQ(source.mode(), SourceMode::Live);
   EXPECT_TRUE(source.playback().atEnd());
   EXPECT_EQ(source.playback().position(), -1);  // detached
-  EXPECT_EQ(clock.pausedMs(), 300);
+  EXPECT_EQ(clock.pausedMs(), 0);               // no guessed wait: no reader thread to leave it
 }
 
 TEST_F(PlaybackTest, aBackUpAtTheEndPlaysTheLogAgainAndClearsTheEnd) {

@@ -126,7 +126,7 @@ TEST_F(AnalysisDisplayTest, switchingInReleasesTheLiveSideAndSwitchingOutBringsI
   rig.window().menu().action(id::kAnalysis)->trigger();
   Program& p = rig.program();
   EXPECT_EQ(p.state.displayMode.load(), DisplayMode::Analysis);
-  EXPECT_TRUE(p.state.suspendDisplayThread.load());
+  EXPECT_TRUE(p.displayRequests().held());
   EXPECT_EQ(p.source.mode(), SourceMode::Analysis);
   EXPECT_FALSE(rig.window().malfunctionWindow().exists());
   for (int item : {id::kMalfCodes, id::kBankSelect, id::kAnalysis}) EXPECT_TRUE(rig.grey(item));
@@ -152,7 +152,7 @@ TEST_F(AnalysisDisplayTest, switchingInReleasesTheLiveSideAndSwitchingOutBringsI
 
   rig.shell().DispatchMenuCommand(id::kVantix);
   EXPECT_EQ(p.state.displayMode.load(), DisplayMode::Main);
-  EXPECT_FALSE(p.state.suspendDisplayThread.load());
+  EXPECT_FALSE(p.displayRequests().held());
   EXPECT_EQ(p.source.mode(), SourceMode::Live);
   EXPECT_EQ(button("View Log"), nullptr);
   EXPECT_TRUE(rig.window().malfunctionWindow().exists());  // it was open: it comes back

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -81,7 +82,11 @@ class LearnRunTest : public VeLearnTest {
   VeLearnShell shellWith(Dialogs& d) {
     VeLearnShell s{settings,
                    d,
-                   clock,
+                   [this](const std::function<void()>& step) {
+                     ++steps;
+                     step();
+                     return true;
+                   },
                    modalOpen,
                    ticks,
                    [this] { SaveConfig(settings, folder.path("ARV_Vantix.cfg")); },
@@ -108,7 +113,7 @@ class LearnRunTest : public VeLearnTest {
 
   ScratchFolder folder;
   RecordingDialogs dialogs;
-  SleepRecordingClock clock;
+  int steps = 0;  // steps run between two frames
   std::atomic<bool> modalOpen{false};
   std::atomic<uint32_t> ticks{0};
   std::vector<bool> menu;
@@ -256,7 +261,7 @@ TEST_F(LearnRunTest, stopWritesTheLearnedTableIntoTheNewImage) {
   VeLearnShell shell = shellWith(dialogs);
   ASSERT_EQ(StopVeLearn(*state, shell), 0);
   EXPECT_FALSE(state->veLearnRunning.load());
-  EXPECT_EQ(clock.sleeps, std::vector<int>{100});
+  EXPECT_EQ(steps, 1);  // learning went off between two frames
   EXPECT_EQ(menu, (std::vector<bool>{true, false}));
   const std::vector<uint8_t> out = newImage();
   EXPECT_EQ(out[1], 8);
@@ -264,7 +269,7 @@ TEST_F(LearnRunTest, stopWritesTheLearnedTableIntoTheNewImage) {
   EXPECT_EQ(newImageVe(12, 7), (risingVe(12, 7) * 136) >> 7);  // 1500 RPM, 50 kPa: +6 %
   EXPECT_EQ(newImageVe(12, 8), risingVe(12, 8));
   EXPECT_EQ(StopVeLearn(*state, shell), 1);  // already off: nothing more
-  EXPECT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_EQ(steps, 1);
 }
 
 TEST_F(LearnRunTest, failedStopWriteIsReportedAndLearningStaysOff) {
@@ -281,6 +286,22 @@ TEST_F(LearnRunTest, failedStopWriteIsReportedAndLearningStaysOff) {
   EXPECT_FALSE(state->veLearnRunning.load());
   // The menu offers to start again.
   EXPECT_EQ(menu, (std::vector<bool>{true, false}));
+}
+
+// A learning thread that does not come between frames: stop writes nothing and says so by its
+// result, learning stays on; at exit the image is written all the same.
+TEST_F(LearnRunTest, aLearningThreadThatDoesNotAnswerKeepsStopFromWritingButNotExit) {
+  start();
+  learn(140);
+  VeLearnShell shell = shellWith(dialogs);
+  shell.betweenFrames = [](const std::function<void()>&) { return false; };
+  EXPECT_EQ(StopVeLearn(*state, shell), -1);
+  EXPECT_TRUE(state->veLearnRunning.load());
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.path("Mycal_00008.bin")));
+  VeLearnExitWrite(*state, shell);
+  EXPECT_FALSE(state->veLearnRunning.load());
+  EXPECT_EQ(newImage()[1], 8);
 }
 
 TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
@@ -303,7 +324,7 @@ TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
   EXPECT_EQ(newImageVe(12, 7), (saved * 136) >> 7);
   EXPECT_EQ(newImage()[1], 8);  // every save of the run writes the source's revision + 1
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(steps, 0);  // the auto-save runs on the learning thread itself
 }
 
 TEST_F(LearnRunTest, failedAutoSaveIsReportedAndLearningGoesOn) {
@@ -324,7 +345,7 @@ TEST_F(LearnRunTest, autoSaveAndExitDoNothingWhileLearningIsOff) {
   VeLearnShell shell = shellWith(dialogs);
   EXPECT_EQ(AutoSaveVe(*state, shell), 1);
   VeLearnExitWrite(*state, shell);
-  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(steps, 0);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -340,7 +361,7 @@ TEST_F(LearnRunTest, exitWritesWithoutAnyMessage) {
   VeLearnShell shell = shellWith(dialogs);
   VeLearnExitWrite(*state, shell);
   EXPECT_FALSE(state->veLearnRunning.load());
-  EXPECT_EQ(clock.sleeps, std::vector<int>{1});
+  EXPECT_EQ(steps, 1);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(newImageVe(1, 2), 255);
   EXPECT_EQ(newImageVe(1, 1), 0);

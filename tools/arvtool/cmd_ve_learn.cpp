@@ -96,7 +96,7 @@ int runVeLearn(const Args& args) {
   ToolDialogs dialogs;
   std::atomic<bool> modalOpen{false};
   std::atomic<uint32_t> secondTicks{0};
-  VeLearnShell shell{settings, dialogs, systemClock(), modalOpen, secondTicks, {}, {}, {}};
+  VeLearnShell shell{settings, dialogs, {}, modalOpen, secondTicks, {}, {}, {}};
   auto ve = std::make_unique<VeLearnState>(settings);
 
   int status = 0;

@@ -23,10 +23,9 @@ TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
   writeByteFile(source, classicImage(3, true, risingVe));
   settings.smoothFac = 0;
   RecordingDialogs dialogs;
-  SleepRecordingClock clock;
   std::atomic<bool> modalOpen{false};
   std::atomic<uint32_t> ticks{0};
-  VeLearnShell shell{settings, dialogs, clock, modalOpen, ticks, {}, {}, {}};
+  VeLearnShell shell{settings, dialogs, {}, modalOpen, ticks, {}, {}, {}};
   ASSERT_EQ(BeginVeLearnRun(*state, shell, source, folder.path("new.bin"), 3), 0);
 
   std::atomic<bool> stop{false};
