@@ -5,14 +5,6 @@
 
 namespace arv {
 
-LogResult Playback::startWithDialog(Dialogs& dialogs, Settings& settings) {
-  if (playing()) return kLogCancelled;
-  const std::optional<std::string> chosen =
-      chooseDataLog(dialogs, kPlaybackDialogTitle, settings.playPath, settings.playName);
-  if (!chosen) return kLogCancelled;
-  return start(*chosen, settings);
-}
-
 LogResult Playback::start(const std::string& path, Settings& settings) {
   if (playing()) return kLogCancelled;
   std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -12,7 +12,6 @@
 #include "acquisition/log_recorder.h"
 #include "acquisition/log_result.h"
 #include "config/settings.h"
-#include "platform/dialogs.h"
 #include "platform/request_inbox.h"
 
 namespace arv {
@@ -21,7 +20,6 @@ constexpr long kBackupStepBytes = 4709;  // 17 frames of 277 bytes
 constexpr int kProgressFramesPerStep = 17;
 constexpr int kMaxPlaybackDelay = 100;
 constexpr const char* kPlaybackOpenErrorText = "Can not open Playback Data File";
-constexpr const char* kPlaybackDialogTitle = "Select File to Playback";
 
 // The progress bar's upper end for a log of `fileLength` bytes: one step per 17 frames, plus 5.
 constexpr int playbackProgressRange(long fileLength) {
@@ -38,9 +36,6 @@ class Playback {
 
   // --- UI thread ---
 
-  // The menu's "&Playback...": the file dialog, then start(). Cancelled when the dialog was
-  // cancelled or a log is already playing.
-  LogResult startWithDialog(Dialogs& dialogs, Settings& settings);
   // Opens PATH, closes any data log, attaches the file as the active playback source and
   // switches the source to playback. Remembers [PLAY], [PLAYNAME], [PLAYPATH] and takes the
   // delay from [PBSPD]; saving the configuration is the caller's. OpenFailed with its message;
