@@ -19,7 +19,7 @@
 #include "shell/playback_strip.h"
 #include "shell/program.h"
 #include "shell/window_host.h"
-#include "velearn/ve_learn_run.h"
+#include "shell/ve_learn_commands.h"
 
 namespace arv {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "shell/shell.h"
-#include "velearn/ve_learn_run.h"
+#include "shell/ve_learn_commands.h"
 
 namespace arv {
 namespace {
@@ -36,7 +36,7 @@ Shell::Shell(Program& program, WindowHost& host, WindowSurface& surface, Control
   applyInitialMenuStates();
   program.autoSaveVe = [this] {
     VeLearnShell learn = veLearnShell();
-    AutoSaveVe(program_.veLearn, learn);
+    autoSaveVeAndReport(program_.veLearn, learn);
   };
 }
 

@@ -1,4 +1,4 @@
-// A VE learn run: starting it through the two file dialogs, the new image's proposed and stored
+// The VE learning commands: starting a run through the two file dialogs, the new image's stored
 // names, and the writes at stop, at each automatic save and at exit, with their messages.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,45 +16,10 @@
 #include "velearn/classic_bin.h"
 #include "velearn/ve_bin_names.h"
 #include "velearn/ve_learn_fixture.h"
-#include "velearn/ve_learn_run.h"
+#include "shell/ve_learn_commands.h"
 
 namespace arv::test {
 namespace {
-
-TEST(NewBinNames, proposalReplacesTheRevisionSuffix) {
-  struct Case {
-    const char* source;
-    int revision;
-    const char* proposal;
-  };
-  const std::vector<Case> cases = {
-      {"Mycal_00007.bin", 7, "Mycal_00008.bin"}, {"Mycal.bin", 0, "Mycal_00001.bin"},
-      {"Mycal_v2.bin", 0, "Mycal_v2_00001.bin"}, {"Mycal_.bin", 4, "Mycal_00005.bin"},
-      {"Mycal_00007", 7, "Mycal_00008.bin"},     {"my.cal_12.BIN", 65535, "my.cal_65536.BIN"},
-      {"a_1_2.bin", 2, "a_1_00003.bin"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(proposeNewBinName(c.source, c.revision), c.proposal);
-}
-
-TEST(NewBinNames, chosenNameWithoutExtensionGetsBin) {
-  struct Case {
-    const char* chosen;
-    const char* path;
-    const char* name;
-  };
-  const std::vector<Case> cases = {
-      {"/cal/Out", "/cal/Out.bin", "Out.bin"},
-      {"/cal/Out.", "/cal/Out.bin", "Out.bin"},
-      {"/cal/Out.img", "/cal/Out.img", "Out.img"},
-      {"/cal.d/Out", "/cal.d/Out.bin", "Out.bin"},
-  };
-  for (const Case& c : cases) {
-    const NewBinNames names = newBinNames(c.chosen);
-    EXPECT_EQ(names.path, c.path);
-    EXPECT_EQ(names.name, c.name);
-    EXPECT_EQ(names.folder, std::string(c.chosen).substr(0, std::string(c.chosen).rfind('/') + 1));
-  }
-}
 
 // Answers the save dialog after taking the source image away, so that reading it fails.
 class SourceVanishingDialogs : public RecordingDialogs {
@@ -309,7 +274,7 @@ TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
   learn(140);
   RecomputeVeCorrections(*state);
   VeLearnShell shell = shellWith(dialogs);
-  ASSERT_EQ(AutoSaveVe(*state, shell), 0);
+  ASSERT_EQ(autoSaveVeAndReport(*state, shell), 0);
   const uint32_t saved = (risingVe(12, 7) * 136) >> 7;
   EXPECT_EQ(newImageVe(12, 7), saved);
   EXPECT_TRUE(state->veLearnRunning.load());
@@ -320,7 +285,7 @@ TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
 
   learn(140);
   RecomputeVeCorrections(*state);
-  ASSERT_EQ(AutoSaveVe(*state, shell), 0);
+  ASSERT_EQ(autoSaveVeAndReport(*state, shell), 0);
   EXPECT_EQ(newImageVe(12, 7), (saved * 136) >> 7);
   EXPECT_EQ(newImage()[1], 8);  // every save of the run writes the source's revision + 1
   EXPECT_TRUE(dialogs.messages.empty());
@@ -333,7 +298,7 @@ TEST_F(LearnRunTest, failedAutoSaveIsReportedAndLearningGoesOn) {
   RecomputeVeCorrections(*state);
   ASSERT_EQ(::mkdir(folder.path("Mycal_00008.bin").c_str(), 0755), 0);  // cannot be written
   VeLearnShell shell = shellWith(dialogs);
-  EXPECT_EQ(AutoSaveVe(*state, shell), -1);
+  EXPECT_EQ(autoSaveVeAndReport(*state, shell), -1);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].caption, "File Write Error");
   EXPECT_TRUE(state->veLearnRunning.load());
@@ -343,7 +308,7 @@ TEST_F(LearnRunTest, failedAutoSaveIsReportedAndLearningGoesOn) {
 
 TEST_F(LearnRunTest, autoSaveAndExitDoNothingWhileLearningIsOff) {
   VeLearnShell shell = shellWith(dialogs);
-  EXPECT_EQ(AutoSaveVe(*state, shell), 1);
+  EXPECT_EQ(autoSaveVeAndReport(*state, shell), 1);
   VeLearnExitWrite(*state, shell);
   EXPECT_EQ(steps, 0);
   EXPECT_TRUE(dialogs.messages.empty());
