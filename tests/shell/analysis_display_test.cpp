@@ -160,9 +160,17 @@ TEST_F(AnalysisDisplayTest, switchingInReleasesTheLiveSideAndSwitchingOutBringsI
 }
 
 TEST_F(AnalysisDisplayTest, viewingALogShowsItsRowsAndKeysWheelAndBarScrollThem) {
+  rig.program().settings.analysisPath = "/start/";
+  rig.program().settings.analysisName = "last.dat";
   enterAndView(launchLog(100));
   ASSERT_EQ(rig.dialogs.fileRequests.size(), 1u);
-  EXPECT_EQ(rig.dialogs.fileRequests[0].title, "Select Data Log File to Analyze");
+  const FileDialogRequest& asked = rig.dialogs.fileRequests[0];
+  EXPECT_EQ(asked.title, "Select Data Log File to Analyze");
+  EXPECT_EQ(asked.filters, (std::vector<std::pair<std::string, std::string>>{
+                               {"DataLogs (*.dat)", "*.dat"}, {"All (*.*)", "*.*"}}));
+  EXPECT_EQ(asked.startFolder, "/start/");
+  EXPECT_EQ(asked.proposedName, "last.dat");
+  EXPECT_TRUE(asked.mustExist);
   EXPECT_EQ(view().lineCount(), 100);
   EXPECT_EQ(rig.program().settings.analysisName, "run.dat");
   EXPECT_TRUE(bar()->hasFocus());
