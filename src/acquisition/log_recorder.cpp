@@ -12,29 +12,6 @@ PathParts splitPath(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-std::optional<std::string> chooseDataLog(Dialogs& dialogs, const char* title,
-                                         const std::string& folder, const std::string& name) {
-  FileDialogRequest request;
-  request.title = title;
-  request.filters = {{"DataLogs (*.dat)", "*.dat"}};
-  request.startFolder = folder;
-  request.proposedName = name;
-  std::optional<std::string> chosen = dialogs.openFile(request);
-  if (chosen && chosen->empty()) chosen.reset();
-  return chosen;
-}
-
-LogResult LogRecorder::openWithDialog(Dialogs& dialogs, Settings& settings) {
-  if (logging()) return kLogCancelled;
-  std::optional<std::string> chosen =
-      chooseDataLog(dialogs, kLogDialogTitle, settings.dlogPath, settings.dlogName);
-  if (!chosen) return kLogCancelled;
-  std::string path = *chosen;
-  // The dialog's default extension: a name typed without one gets ".dat".
-  if (splitPath(path).name.find('.') == std::string::npos) path += ".dat";
-  return open(path, settings);
-}
-
 LogResult LogRecorder::open(const std::string& path, Settings& settings) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (logging()) return kLogCancelled;

@@ -14,7 +14,6 @@
 #include "acquisition/log_result.h"
 #include "config/settings.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 
 namespace arv {
 
@@ -22,7 +21,6 @@ constexpr const char* kLogOpenErrorText = "Can not open Data Logging File";
 constexpr const char* kLogWriteErrorText = "Error Writing to File\nDisk Full?";
 constexpr const char* kFileOpenErrorCaption = "File Open Error";
 constexpr const char* kFileWriteErrorCaption = "File Write Error";
-constexpr const char* kLogDialogTitle = "Select/Create File to Save Data Log to";
 constexpr int kLogCloseWaitMs = 100;
 constexpr size_t kLogBufferBytes =
     size_t{64} * 1024;  // holds the head (time record and settings block)
@@ -35,11 +33,6 @@ struct PathParts {
 };
 PathParts splitPath(const std::string& path);
 
-// The data log picked in an open-file dialog of *.dat files that starts in folder with name
-// proposed; nothing when the dialog is cancelled or left empty.
-std::optional<std::string> chooseDataLog(Dialogs& dialogs, const char* title,
-                                         const std::string& folder, const std::string& name);
-
 constexpr LogResult kLogWriteFailed{LogStatus::WriteFailed, kLogWriteErrorText,
                                     kFileWriteErrorCaption};
 
@@ -51,10 +44,6 @@ class LogRecorder {
   ~LogRecorder() { close(); }
   LogRecorder(const LogRecorder&) = delete;
   LogRecorder& operator=(const LogRecorder&) = delete;
-
-  // The menu's "&DataLog...": the file dialog, then open(). Cancelled when the dialog was
-  // cancelled or a log is already open.
-  LogResult openWithDialog(Dialogs& dialogs, Settings& settings);
 
   // Opens PATH for appending (an existing log grows by a new recording), writes the time record
   // and the settings block, and hands the file to the communication thread. Remembers the path in

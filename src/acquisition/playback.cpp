@@ -5,14 +5,6 @@
 
 namespace arv {
 
-LogResult Playback::startWithDialog(Dialogs& dialogs, Settings& settings) {
-  if (playing()) return kLogCancelled;
-  const std::optional<std::string> chosen =
-      chooseDataLog(dialogs, kPlaybackDialogTitle, settings.playPath, settings.playName);
-  if (!chosen) return kLogCancelled;
-  return start(*chosen, settings);
-}
-
 LogResult Playback::start(const std::string& path, Settings& settings) {
   if (playing()) return kLogCancelled;
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -48,18 +40,31 @@ LogResult Playback::start(const std::string& path, Settings& settings) {
   return result;
 }
 
-void Playback::stop() {
-  if (!playing_.exchange(false)) return;
-  source_.setPlaybackEnded(false);
+Playback::~Playback() {
+  stop();
+  for (std::FILE* file : abandoned_) std::fclose(file);
+}
+
+RequestResult Playback::stop() {
+  if (!playing_.exchange(false)) return RequestResult::Done;
+  // A read waiting at the end of the file returns once the mode is no longer playback; the
+  // file is detached between two frames, so no frame is read from it after this.
   source_.setMode(SourceMode::Live);
-  // The display thread reads the mode once per pass; give it time to leave the file.
-  clock_.sleepMs(kPlaybackStopWaitMs);
-  source_.attachPlayback(false, nullptr);
-  clock_.sleepMs(kPlaybackStopWaitMs);
-  std::fclose(file_);
+  const auto leave = [this] {
+    source_.setPlaybackEnded(false);
+    source_.attachPlayback(false, nullptr);
+  };
+  const RequestResult left =
+      reader_ != nullptr ? reader_->run(leave) : (leave(), RequestResult::Done);
+  if (left == RequestResult::Done) {
+    std::fclose(file_);
+  } else {
+    abandoned_.push_back(file_);
+  }
   file_ = nullptr;
   catchUp_.store(false);
   backupSteps_.store(0);
+  return left;
 }
 
 void Playback::backUp(int steps, int runtimeSeconds, int framesInSecond) {

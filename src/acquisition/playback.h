@@ -6,22 +6,20 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "acquisition/byte_source.h"
 #include "acquisition/log_recorder.h"
 #include "acquisition/log_result.h"
 #include "config/settings.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "platform/request_inbox.h"
 
 namespace arv {
 
 constexpr long kBackupStepBytes = 4709;  // 17 frames of 277 bytes
 constexpr int kProgressFramesPerStep = 17;
-constexpr int kPlaybackStopWaitMs = 150;
 constexpr int kMaxPlaybackDelay = 100;
 constexpr const char* kPlaybackOpenErrorText = "Can not open Playback Data File";
-constexpr const char* kPlaybackDialogTitle = "Select File to Playback";
 
 // The progress bar's upper end for a log of `fileLength` bytes: one step per 17 frames, plus 5.
 constexpr int playbackProgressRange(long fileLength) {
@@ -30,25 +28,28 @@ constexpr int playbackProgressRange(long fileLength) {
 
 class Playback {
  public:
-  Playback(FrameSource& source, LogRecorder& recorder, Clock& clock)
-      : source_(source), recorder_(recorder), clock_(clock) {}
-  ~Playback() { stop(); }
+  Playback(FrameSource& source, LogRecorder& recorder) : source_(source), recorder_(recorder) {}
+  // The thread reading the source must have stopped (or never read the file).
+  ~Playback();
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
 
   // --- UI thread ---
 
-  // The menu's "&Playback...": the file dialog, then start(). Cancelled when the dialog was
-  // cancelled or a log is already playing.
-  LogResult startWithDialog(Dialogs& dialogs, Settings& settings);
   // Opens PATH, closes any data log, attaches the file as the active playback source and
   // switches the source to playback. Remembers [PLAY], [PLAYNAME], [PLAYPATH] and takes the
   // delay from [PBSPD]; saving the configuration is the caller's. OpenFailed with its message;
   // Done, with the write-error message when the data log closed on the way lost data.
   LogResult start(const std::string& path, Settings& settings);
-  // Back to the live source; waits until the display thread has left the file, then closes it.
-  // The engine-running latch of the dispatch is the caller's to reset.
-  void stop();
+  // Before playing: the inbox of the thread that reads the source. Without one the file is
+  // left at once, as by a program that reads it on the calling thread.
+  void setReaderInbox(RequestInbox* inbox) { reader_ = inbox; }
+
+  // Back to the live source: the reader leaves the file between two frames, at its request, and
+  // the file is closed once it has. NotAnswered when the reader did not leave it in time; the
+  // file then stays open until the program ends. The engine-running latch of the dispatch is
+  // the caller's to reset.
+  RequestResult stop();
 
   bool playing() const { return playing_.load(); }
   bool ended() const { return source_.playbackEnded(); }
@@ -92,8 +93,9 @@ class Playback {
  private:
   FrameSource& source_;
   LogRecorder& recorder_;
-  Clock& clock_;
-  std::FILE* file_ = nullptr;  // UI thread
+  RequestInbox* reader_ = nullptr;
+  std::FILE* file_ = nullptr;          // UI thread
+  std::vector<std::FILE*> abandoned_;  // files the reader did not leave when asked
   std::atomic<bool> playing_{false};
   std::atomic<bool> paused_{false};
   std::atomic<int> backupSteps_{0};

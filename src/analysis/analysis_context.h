@@ -9,7 +9,6 @@
 #include "config/settings.h"
 #include "decoding/adc_channels.h"
 #include "decoding/engine_values.h"
-#include "platform/dialogs.h"
 
 namespace arv {
 
@@ -40,13 +39,5 @@ struct UserMessage {
   std::string caption;
   friend bool operator==(const UserMessage&, const UserMessage&) = default;
 };
-
-// The standard message box of this display: information icon, OK.
-inline void informUser(Dialogs& dialogs, const std::string& text, const std::string& caption) {
-  dialogs.messageBox(text, caption, MessageButtons::Ok, MessageIcon::Information);
-}
-inline void informUser(Dialogs& dialogs, const std::vector<UserMessage>& messages) {
-  for (const UserMessage& m : messages) informUser(dialogs, m.text, m.caption);
-}
 
 }  // namespace arv

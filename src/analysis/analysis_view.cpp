@@ -17,16 +17,6 @@ constexpr const char* kTempFileErrorText =
     "copy contents onto the hard drive.";
 constexpr int kTitleNameLength = 30;
 
-FileDialogRequest logDialog(const char* title, const Settings& settings) {
-  FileDialogRequest request;
-  request.title = title;
-  request.filters = {{"DataLogs (*.dat)", "*.dat"}, {"All (*.*)", "*.*"}};
-  request.startFolder = settings.analysisPath;
-  request.proposedName = settings.analysisName;
-  request.mustExist = true;
-  return request;
-}
-
 bool readable(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
@@ -66,10 +56,10 @@ ScrollCode scrollCodeForWheel(int delta) {
   return delta < 0 ? ScrollCode::LineDown : ScrollCode::LineUp;
 }
 
-AnalysisView::AnalysisView(AnalysisContext& context, Dialogs& dialogs, std::string dataFolder,
+AnalysisView::AnalysisView(AnalysisContext& context, Inform inform, std::string dataFolder,
                            WallClock wallClock)
     : context_(context),
-      dialogs_(dialogs),
+      inform_(std::move(inform)),
       dataFolder_(std::move(dataFolder)),
       wallClock_(std::move(wallClock)),
       runner_([](const std::function<void()>& job, const std::function<void()>& done) {
@@ -80,7 +70,7 @@ AnalysisView::AnalysisView(AnalysisContext& context, Dialogs& dialogs, std::stri
 AnalysisView::~AnalysisView() = default;
 
 void AnalysisView::showMessage(const char* text, const char* caption) {
-  informUser(dialogs_, text, caption);
+  if (inform_) inform_({text, caption});
 }
 
 void AnalysisView::openAnalysisView() {
@@ -108,12 +98,8 @@ void AnalysisView::setDefaultAnalysisLog(const std::string& fileName, const std:
   s.analysis = folder + fileName;
 }
 
-void AnalysisView::viewLog() {
-  if (busy_) return;
-  Settings& s = context_.settings;
-  std::optional<std::string> chosen =
-      dialogs_.openFile(logDialog("Select Data Log File to Analyze", s));
-  if (!chosen) return;
+void AnalysisView::viewLog(const std::optional<std::string>& chosen) {
+  if (busy_ || !chosen) return;
   if (!readable(*chosen)) {
     showMessage(kAnalysisLogOpenErrorText, kAnalysisOpenErrorCaption);
     return;
@@ -164,10 +150,8 @@ void AnalysisView::finishViewLog() {
   focus_ = AnalysisFocus::ScrollBar;
 }
 
-void AnalysisView::dumpLog() {
+void AnalysisView::dumpLog(const std::optional<std::string>& chosen) {
   if (busy_) return;
-  std::optional<std::string> chosen =
-      dialogs_.openFile(logDialog("Select Data Log File to Create Dump From", context_.settings));
   if (!chosen) {
     focus_ = AnalysisFocus::DumpLog;
     return;
@@ -184,7 +168,9 @@ void AnalysisView::dumpLog() {
   runner_([this, log = *chosen, output] { dumped_ = writeLogDump(log, output, context_); },
           [this] {
             busy_ = false;
-            informUser(dialogs_, dumped_.messages);
+            for (const UserMessage& m : dumped_.messages) {
+              if (inform_) inform_(m);
+            }
             focus_ = AnalysisFocus::DumpLog;
           });
 }

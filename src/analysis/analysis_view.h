@@ -20,7 +20,6 @@
 #include "analysis/log_dump.h"
 #include "analysis/quarter_mile.h"
 #include "platform/controls.h"
-#include "platform/dialogs.h"
 
 namespace arv {
 
@@ -61,15 +60,17 @@ struct AnalysisRow {
 class AnalysisView {
  public:
   using WallClock = std::function<std::time_t()>;
+  // Shows a message to the user and returns once it was seen (the display's information box).
+  using Inform = std::function<void(const UserMessage& message)>;
   // Runs job (building the file or a dump), then done. The default runs both before returning;
   // the desktop program runs the job on a worker thread, so the window keeps painting, and done
   // back on the user-interface thread.
   using JobRunner = std::function<void(std::function<void()> job, std::function<void()> done)>;
 
   // dataFolder: where the temporary file is created (the program folder or its per-user fallback).
-  // dialogs: where the display's messages and file dialogs go.
+  // inform: where the display's messages go.
   AnalysisView(
-      AnalysisContext& context, Dialogs& dialogs, std::string dataFolder,
+      AnalysisContext& context, Inform inform, std::string dataFolder,
       WallClock wallClock = [] { return std::time(nullptr); });
   ~AnalysisView();
   AnalysisView(const AnalysisView&) = delete;
@@ -86,9 +87,10 @@ class AnalysisView {
   // A build or a dump is running: every operation below is ignored until it ends.
   bool busy() const { return busy_; }
 
-  // The buttons and check boxes.
-  void viewLog();
-  void dumpLog();
+  // The buttons and check boxes. View Log and Dump Log take the log the user chose, nothing when
+  // the file dialog was cancelled.
+  void viewLog(const std::optional<std::string>& chosen);
+  void dumpLog(const std::optional<std::string>& chosen);
   void quarterMileButton();
   void findMark();
   void setSingleHeader(bool ticked) { context_.settings.anaSHeader = ticked ? 1 : 0; }
@@ -162,7 +164,7 @@ class AnalysisView {
   void showMessage(const char* text, const char* caption);
 
   AnalysisContext& context_;
-  Dialogs& dialogs_;
+  Inform inform_;
   std::string dataFolder_;
   WallClock wallClock_;
   std::unique_ptr<AnalysisFile> file_;

@@ -14,11 +14,14 @@ DisplayThread::DisplayThread(FrameDispatch& dispatch, FrameSource& source, Progr
       clock_(clock),
       playback_(playback),
       log_(std::move(log)),
-      arrivals_(arrivals) {}
+      arrivals_(arrivals) {
+  if (arrivals_ != nullptr) requests_.setNudge([this] { arrivals_->notify(); });
+}
 
 void DisplayThread::start() {
   if (thread_.joinable()) return;
   stop_.store(false);
+  requests_.startServing();
   thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "display");  // for per-thread figures (top -H, measure)
     while (!stop_.load()) pass();
@@ -28,13 +31,14 @@ void DisplayThread::start() {
 void DisplayThread::stop() {
   stop_.store(true);
   if (arrivals_ != nullptr) arrivals_->notify();  // out of a wait at once
+  requests_.wake();
   if (thread_.joinable()) thread_.join();
+  requests_.stopServing();
 }
 
 void DisplayThread::pass() {
-  if (betweenFrames_) betweenFrames_();
-  if (state_.suspendDisplayThread.load()) {
-    clock_.sleepMs(1);
+  if (requests_.serve()) {
+    requests_.waitWhileHeld(kHeldWaitMs);
     return;
   }
   switch (source_.mode()) {

@@ -14,6 +14,7 @@
 #include "displays/frame_dispatch.h"
 #include "displays/program_state.h"
 #include "platform/clock.h"
+#include "platform/request_inbox.h"
 
 namespace arv {
 
@@ -21,9 +22,11 @@ constexpr int kLiveDispatchBytes = 360;  // dispatch once more than this many by
 constexpr uint32_t kFlushIntervalTicks = 60;
 constexpr int kIdleSleepMs = 60;  // analysis and flash modes
 // Without a signal the live ring is looked at every millisecond. With one, the thread waits for
-// bytes; the bound lets it see a new source mode, the suspend flag or a due flush soon enough.
+// bytes; the bound lets it see a new source mode or a due flush soon enough (a request ends the
+// wait at once).
 constexpr int kLivePollMs = 1;
 constexpr int kLiveWaitMs = 20;
+constexpr int kHeldWaitMs = 50;  // a held thread looks at its stop flag this often
 
 // The live data log as the display thread sees it; the program wires it to the CommThread.
 struct LogFlushLink {
@@ -55,8 +58,10 @@ class DisplayThread {
   // One pass of the loop; the thread repeats it.
   void pass();
 
-  // Runs at the start of every pass, between two frames (the settings hand-over). Before start.
-  void setBetweenFrames(std::function<void()> fn) { betweenFrames_ = std::move(fn); }
+  // What the other threads ask of this one: served at the start of every pass, between two
+  // frames (a display switch holds the thread there; VE stop, playback stop and the settings
+  // hand-over run their step there). Any thread.
+  RequestInbox& requests() { return requests_; }
 
  private:
   void playbackPass();
@@ -68,8 +73,8 @@ class DisplayThread {
   Clock& clock_;
   Playback* playback_;
   LogFlushLink log_;
-  std::function<void()> betweenFrames_;
   ArrivalSignal* arrivals_;
+  RequestInbox requests_;
   uint32_t lastFlush_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -169,6 +169,8 @@ void FrameDispatch::noticeSourceChange() {
   }
 }
 
+// The one check of the active display for every display: the mode cannot change before the
+// frame is done, since a switch first holds the display thread between two frames.
 void FrameDispatch::callModules(const DecodedFrame& frame, bool catchUp) {
   const DisplayMode mode = state_.displayMode.load();
   if (catchUp) {

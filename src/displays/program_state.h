@@ -28,7 +28,6 @@ struct ProgramState {
   std::atomic<uint32_t> secondTicks{0};  // SecondTicks, once a second from the shell's timer
   std::atomic<bool> settingsChanged{false};
   std::atomic<bool> modalOpen{false};
-  std::atomic<bool> suspendDisplayThread{false};  // set around display switches
   std::atomic<bool> malfunctionWindowOpen{false};
   std::atomic<bool> bankWindowOpen{false};  // the bank-select window exists
 

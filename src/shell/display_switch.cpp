@@ -9,8 +9,6 @@ namespace {
 
 namespace id = menu_id;
 
-constexpr int kSuspendWaitMs = 10;
-
 struct LiveCommand {
   int id;
   DisplayMode mode;
@@ -108,15 +106,14 @@ void Shell::switchToFlash() {
   Program& p = program_;
   if (p.state.displayMode.load() == DisplayMode::Flash) return;
   stopPlaybackAndLearning();
-  p.state.suspendDisplayThread.store(true);
-  p.clock.sleepMs(kSuspendWaitMs);
+  if (!holdDisplayThread()) return;
   tearDownFor(DisplayMode::Flash);
   destroyFloatingWindows();
   p.state.displayMode.store(DisplayMode::Flash);
   p.screen(DisplayMode::Flash)->createControls(factory_);
   for (int item : {id::kMalfCodes, id::kBankSelect, id::kFlash}) setItemEnabled(item, false);
   surface_.invalidate(true);
-  p.state.suspendDisplayThread.store(false);
+  p.displayRequests().release();
   if (!portOpen() && !p.playback.playing()) ReopenPort();
 }
 
@@ -137,14 +134,13 @@ bool Shell::flashRunning() const {
 }
 
 // The analysis display works on files alone: logging, playback and learning end, the port is
-// released, and the display thread stays suspended until a live display is chosen again.
+// released, and the display thread stays held until a live display is chosen again.
 void Shell::switchToAnalysis() {
   Program& p = program_;
   closeDataLog();
   stopPlaybackAndLearning();
   ReleasePort();
-  p.state.suspendDisplayThread.store(true);
-  p.clock.sleepMs(kSuspendWaitMs);
+  if (!holdDisplayThread()) return;
   const DisplayMode shown = p.state.displayMode.load();
   if (shown != DisplayMode::Analysis) tearDownFor(DisplayMode::Analysis);
   destroyFloatingWindows();
@@ -161,8 +157,7 @@ void Shell::switchLive(DisplayMode target) {
   setItemEnabled(id::kBankSelect, flashTools_);
   setItemEnabled(id::kFlash, flashTools_);
   if (p.state.displayMode.load() != target) {
-    p.state.suspendDisplayThread.store(true);
-    p.clock.sleepMs(kSuspendWaitMs);
+    if (!holdDisplayThread()) return;
     tearDownFor(target);
     p.state.displayMode.store(target);
     if (DisplayScreen* screen = p.screen(target)) screen->createControls(factory_);
@@ -177,12 +172,18 @@ void Shell::switchLive(DisplayMode target) {
   if (p.settings.actvMalf == 1 && malfWindow_ != nullptr && !malfWindow_->exists()) {
     DispatchMenuCommand(id::kMalfCodes);
   }
-  p.state.suspendDisplayThread.store(false);
+  p.displayRequests().release();
   if (!portOpen() && !p.playback.playing()) ReopenPort();
   p.comm.requestRingReset();
   // A control that had the focus may be gone with the display it belonged to; the quick keys and
   // the logging keys must reach the window at once.
   surface_.takeFocus();
+}
+
+// The display being left finishes the frame in hand, and draws no more, before its controls go
+// and the window is repainted for the next one.
+bool Shell::holdDisplayThread() {
+  return answered(program_.displayRequests().hold(), "the display was not switched");
 }
 
 void Shell::tearDownFor(DisplayMode target) {

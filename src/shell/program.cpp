@@ -1,6 +1,8 @@
 // Building the program object and joining its threads.
 #include "shell/program.h"
 
+#include <cstdio>
+
 #include "config/config_file.h"
 
 namespace arv {
@@ -33,7 +35,7 @@ Program::Program(const ProgramEnvironment& environment)
       source(ring, clock),
       comm(ring, clock),
       recorder(comm, clock),
-      playback(source, recorder, clock),
+      playback(source, recorder),
       devices(buildDeviceList(settings.userDevices)),
       knockMap(state.knockTotal),
       trip(settings),
@@ -48,7 +50,7 @@ Program::Program(const ProgramEnvironment& environment)
   dispatch.setModule(ModuleSlot::Trip, &tripModule);
   dispatch.setModule(ModuleSlot::VeLearn, &veLearnModule);
   dispatch.shareNextVeSave(veLearn.nextAutoSave);
-  displayThread.setBetweenFrames([this] { takeHandedOverSettings(); });
+  playback.setReaderInbox(&displayThread.requests());
 }
 
 Program::~Program() { stopThreads(); }
@@ -83,8 +85,7 @@ void Program::attachWindow(WindowSurface& surface) {
   dispatch.setModule(ModuleSlot::Diagnostics, diagnostics.get());
   setScreen(DisplayMode::Main, mainDisplay.get());
   setScreen(DisplayMode::Diagnostics, diagnostics.get());
-  tripDisplay =
-      std::make_unique<TripDisplay>(surface, trip, frameSettings, state, channels, *statusPanel);
+  tripDisplay = std::make_unique<TripDisplay>(surface, trip, frameSettings, channels, *statusPanel);
   tripModule.setLiveRedraw([this] { tripDisplay->liveRedraw(); });
   setScreen(DisplayMode::Trip, tripDisplay.get());
   knockDisplay = std::make_unique<KnockDisplay>(surface, knockMap, state, *statusPanel);
@@ -138,27 +139,31 @@ int Program::saveConfig() {
 }
 
 void Program::handOverSettings(bool setUpChannels) {
-  settingsHandover.publish(settings, setUpChannels);
-  if (!displayThread.running()) takeHandedOverSettings();
+  Settings copy = settings;
+  answered(displayRequests().run([&] { takeSettings(copy, setUpChannels); }),
+           "the changed settings were not handed over");
 }
 
-void Program::takeHandedOverSettings() {
-  if (!settingsHandover.pending()) return;
-  std::optional<SettingsHandover::Taken> taken = settingsHandover.take();
-  if (!taken) return;
+void Program::takeSettings(Settings& copy, bool setUpChannels) {
+  const auto take = [&] {
+    std::lock_guard<std::mutex> lock(veLearn.mutex);
+    frameSettings = std::move(copy);
+    if (setUpChannels) arv::setUpChannels(channels, frameSettings);
+  };
   if (surface_ == nullptr) {
-    applyTaken(*taken);
+    take();
     return;
   }
-  surface_->withCanvas([&](Canvas&) { applyTaken(*taken); });
+  surface_->withCanvas([&](Canvas&) { take(); });
   // Scales, units and the channel names of the static layers follow the new settings.
   surface_->invalidate(true);
 }
 
-void Program::applyTaken(SettingsHandover::Taken& taken) {
-  std::lock_guard<std::mutex> lock(veLearn.mutex);
-  frameSettings = std::move(taken.settings);
-  if (taken.setUpChannels) setUpChannels(channels, frameSettings);
+bool answered(RequestResult result, const char* step) {
+  if (result == RequestResult::Done) return true;
+  std::fprintf(stderr, "vantix: the display thread did not answer within %d ms; %s\n",
+               kRequestAnswerMs, step);
+  return false;
 }
 
 }  // namespace arv

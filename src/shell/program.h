@@ -16,7 +16,6 @@
 #include "acquisition/playback.h"
 #include "acquisition/ring_buffer.h"
 #include "config/settings.h"
-#include "config/settings_handover.h"
 #include "decoding/adc_channels.h"
 #include "decoding/sensor_devices.h"
 #include "displays/analysis/analysis_display.h"
@@ -58,6 +57,10 @@ struct ProgramEnvironment {
 
 constexpr int kDisplayModeSlots = 8;  // DisplayMode values 1..7
 
+// Whether a request to the display thread was served; one that was not is told on stderr,
+// naming the STEP that was therefore not done.
+bool answered(RequestResult result, const char* step);
+
 struct Program {
   // Start-up steps before the window: [PORT] "COM2", the configuration loaded from
   // configPath, the device list and the eight channels set up from it.
@@ -87,11 +90,13 @@ struct Program {
   void liveStreamStarted();
 
   // UI thread, after `settings` changed in what the display thread reads: hands a whole copy
-  // over, which the display thread takes before its next frame (at once while it is not
-  // running). SET_UP_CHANNELS also rebuilds the channels from the copy there.
+  // over, which the display thread takes between two frames (at once while it is not running);
+  // returns once it has. SET_UP_CHANNELS also rebuilds the channels from the copy there.
   void handOverSettings(bool setUpChannels);
-  // Display thread, between frames: the copy handed over, if any, becomes frameSettings.
-  void takeHandedOverSettings();
+
+  // The display thread's requests: the display switch's hold, VE stop, playback stop and the
+  // settings hand-over go through it.
+  RequestInbox& displayRequests() { return displayThread.requests(); }
 
   // The destructor's joins, also for the window's owner before the surface goes; repeatable.
   void stopThreads();
@@ -110,7 +115,6 @@ struct Program {
   // window surface's lock and the VE learning state's mutex, so that the paint and the VE
   // image writes on the user-interface thread read it whole too.
   Settings frameSettings;
-  SettingsHandover settingsHandover;
   ProgramState state;
   RingBuffer ring;
   ArrivalSignal arrivals;  // the communication thread's bytes-arrived signal to the display thread
@@ -154,7 +158,8 @@ struct Program {
   std::function<void()> autoSaveVe;
 
  private:
-  void applyTaken(SettingsHandover::Taken& taken);
+  // Display thread (or the UI thread while that one is not running).
+  void takeSettings(Settings& copy, bool setUpChannels);
 
   std::array<DisplayScreen*, kDisplayModeSlots> screens_{};
   WindowSurface* surface_ = nullptr;

@@ -19,7 +19,7 @@
 #include "shell/playback_strip.h"
 #include "shell/program.h"
 #include "shell/window_host.h"
-#include "velearn/ve_learn_run.h"
+#include "shell/ve_learn_commands.h"
 
 namespace arv {
 
@@ -119,6 +119,9 @@ class Shell {
   void destroyFloatingWindows();
   void switchToAnalysis();
   void stopPlaybackAndLearning();
+  // Holds the display thread between two frames for a switch; false (and told) when it did not
+  // stop in time, and the switch is then not made.
+  bool holdDisplayThread();
   void tearDownFor(DisplayMode target);
   void setItemEnabled(int id, bool enabled);
   void applyInitialMenuStates();

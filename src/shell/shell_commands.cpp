@@ -2,6 +2,7 @@
 #include <atomic>
 #include <string>
 
+#include "shell/log_dialogs.h"
 #include "shell/modal_scope.h"
 #include "shell/shell.h"
 
@@ -155,7 +156,7 @@ void Shell::startDataLog() {
   LogResult opened;
   {
     ModalScope modal(program_.state.modalOpen);
-    opened = program_.recorder.openWithDialog(program_.dialogs, copy);
+    opened = openDataLogWithDialog(program_.recorder, program_.dialogs, copy);
   }
   present(opened);
   if (!opened.ok()) return;
@@ -182,7 +183,7 @@ void Shell::startPlayback() {
   LogResult started;
   {
     ModalScope modal(p.state.modalOpen);
-    started = p.playback.startWithDialog(p.dialogs, p.settings);
+    started = startPlaybackWithDialog(p.playback, p.dialogs, p.settings);
   }
   present(started);
   if (started.ok()) {

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "shell/shell.h"
-#include "velearn/ve_learn_run.h"
+#include "shell/ve_learn_commands.h"
 
 namespace arv {
 namespace {
@@ -36,7 +36,7 @@ Shell::Shell(Program& program, WindowHost& host, WindowSurface& surface, Control
   applyInitialMenuStates();
   program.autoSaveVe = [this] {
     VeLearnShell learn = veLearnShell();
-    AutoSaveVe(program_.veLearn, learn);
+    autoSaveVeAndReport(program_.veLearn, learn);
   };
 }
 
@@ -44,7 +44,10 @@ VeLearnShell Shell::veLearnShell() {
   Program& p = program_;
   return VeLearnShell{p.settings,
                       p.dialogs,
-                      p.clock,
+                      [this](const std::function<void()>& step) {
+                        return answered(program_.displayRequests().run(step),
+                                        "VE learning was not switched off");
+                      },
                       p.state.modalOpen,
                       p.state.secondTicks,
                       [this] { program_.saveConfig(); },

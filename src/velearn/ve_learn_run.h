@@ -1,66 +1,64 @@
-// Switching VE learning on and off: choosing the image to learn from and the new image, and
-// writing the learned table into the new image at stop, at each automatic save and at exit.
+// A VE learn run's files: learning on from an image's VE table into a new image, and writing
+// the learned table into that image at stop, at each automatic save and at exit. The messages
+// come back in the results; choosing the images and showing the messages is the caller's.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "config/settings.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "velearn/ve_learn_state.h"
 
 namespace arv {
 
-constexpr const char* kLearnFromDialogTitle = "Select BIN to Learn From";
-constexpr const char* kNewBinDialogTitle = "Select File to Create New BIN";
 constexpr const char* kBinOpenErrorText = "Can not open BIN File";
 constexpr const char* kBinOpenErrorCaption = "File Open Error";
 constexpr const char* kVeReadErrorText = "Error reading VE table from BIN File";
 constexpr const char* kVeReadErrorCaption = "File Read Error";
 constexpr const char* kVeWriteErrorText = "Error Writing VE table to BIN File";
 constexpr const char* kVeWriteErrorCaption = "File Write Error";
-constexpr int kStopWriteWaitMs = 100;  // lets the display thread finish the frame in hand
-constexpr int kExitWriteWaitMs = 1;
 
-// What the learn-run operations need from the program.
-struct VeLearnShell {
-  Settings& settings;
-  Dialogs& dialogs;
-  Clock& clock;
-  std::atomic<bool>& modalOpen;              // ModalOpen, set while the file dialogs are up
-  const std::atomic<uint32_t>& secondTicks;  // SecondTicks
-  // Saves the configuration when learning starts, the program's way (it shows what the save
-  // reports); empty: not saved.
-  std::function<void()> saveConfig;
-  // The menu while learning (true): "St&op VeLearn" enabled, "&Learn VE..." greyed; false the
-  // other way round.
-  std::function<void(bool learning)> learnMenu;
-  std::function<void()> repaint;  // the main window, erased and repainted
+struct VeRunMessage {
+  std::string text;
+  std::string caption;
+  friend bool operator==(const VeRunMessage&, const VeRunMessage&) = default;
 };
 
-// "&Learn VE...": the two file dialogs, the image check and read, then learning on. UI thread.
-void StartVeLearn(VeLearnState& state, VeLearnShell& shell);
+// What a step of a run came to: 0, -1 on failure, 1 when there was nothing to do; and the
+// messages to show, in order.
+struct VeRunResult {
+  int status = 0;
+  std::vector<VeRunMessage> messages;
+};
 
-// The part of StartVeLearn after the dialogs: learning on with sourcePath's VE table (of
-// revision `revision`) as OriginalVe and newPath as the image to write, the learned data
-// cleared. 0, or -1 after the read-error message (learning stays off).
-int BeginVeLearnRun(VeLearnState& state, VeLearnShell& shell, const std::string& sourcePath,
-                    const std::string& newPath, int revision);
+// Where a run learns from and writes to, and when its first automatic save is due.
+struct VeRunFiles {
+  std::string sourcePath;
+  std::string newPath;
+  int revision = 0;          // the source image's revision
+  uint32_t secondTicks = 0;  // SecondTicks now
+  int autoVTime = 0;         // [AUTOVTIME], minutes between automatic saves
+};
 
-// The stop command (also before the analysis or flash display is entered): learning off, then
-// the new image written. 1 when learning was off, else WriteBinVe's result (after the
-// write-error message on -1). UI thread.
-int StopVeLearn(VeLearnState& state, VeLearnShell& shell);
+// Learning on with the source's VE table as OriginalVe and newPath as the image to write, the
+// learned data cleared; repaint (may be empty) is asked for once the table is read. -1 with the
+// read-error message when the table cannot be read (learning stays off).
+VeRunResult BeginVeLearnRun(VeLearnState& state, const VeRunFiles& files,
+                            const std::function<void()>& repaint);
+
+// The remembered paths of a run that started: [LEARNVE…] from the source, [FLSHBIN…] from the
+// new image ([NEWVE…]).
+void recordStartedRun(Settings& settings, const std::string& sourcePath);
+
+// With learning switched off by the caller (where no frame is in hand): the learned table
+// written into the new image. WriteBinVe's status; the smoother's message, and on -1 the
+// write-error message.
+VeRunResult WriteVeLearnRun(VeLearnState& state);
 
 // The automatic save while learning: the new image written, read back as OriginalVe and the
-// learned data cleared. 1 when learning is off, 0, or -1 after the message. Display thread.
-int AutoSaveVe(VeLearnState& state, VeLearnShell& shell);
-
-// Program exit: when learning is on it is switched off and the new image written, without any
-// message.
-void VeLearnExitWrite(VeLearnState& state, VeLearnShell& shell);
+// learned data cleared. 1 when learning is off, 0, or -1 with the message. Display thread.
+VeRunResult AutoSaveVe(VeLearnState& state, const std::function<void()>& repaint);
 
 }  // namespace arv

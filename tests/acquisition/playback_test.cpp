@@ -57,10 +57,9 @@ class PlaybackTest : public ::testing::Test {
   test::FastClock clock{1000};
   RingBuffer ring;
   FrameSource source{ring, clock};
-  RecordingDialogs dialogs;      // file dialogs only: messages come back in the results
   CommThread comm{ring, clock};  // not started: the recorder only hands files to it
   LogRecorder recorder{comm, clock};
-  Playback playback{source, recorder, clock};
+  Playback playback{source, recorder};
 };
 
 TEST_F(PlaybackTest, startAttachesTheLogAndSwitchesTheSourceToPlayback) {
@@ -120,7 +119,7 @@ TEST_F(PlaybackTest, theEndOfTheFileSetsEndedUntilPlaybackStops) {
   EXPECT_EQ(source.mode(), SourceMode::Live);
   EXPECT_TRUE(source.playback().atEnd());
   EXPECT_EQ(source.playback().position(), -1);  // detached
-  EXPECT_EQ(clock.pausedMs(), 300);
+  EXPECT_EQ(clock.pausedMs(), 0);               // no guessed wait: no reader thread to leave it
 }
 
 TEST_F(PlaybackTest, aBackUpAtTheEndPlaysTheLogAgainAndClearsTheEnd) {
@@ -199,21 +198,6 @@ TEST_F(PlaybackTest, progressStepsOnEverySeventeenthFrame) {
     if (playback.countProgressFrame()) steps.push_back(frame);
   }
   EXPECT_EQ(steps, (std::vector<int>{17, 34, 51}));
-}
-
-TEST_F(PlaybackTest, theDialogStartsInTheLastPlaybackFolder) {
-  settings.playPath = scratch.folder();
-  settings.playName = "last.dat";
-  std::string path = write("chosen.dat", framesFile(2));
-  dialogs.fileAnswers = {std::nullopt, path};
-  EXPECT_EQ(playback.startWithDialog(dialogs, settings).status, LogStatus::Cancelled);
-  EXPECT_FALSE(playback.playing());
-  EXPECT_TRUE(playback.startWithDialog(dialogs, settings).ok());
-  ASSERT_EQ(dialogs.fileRequests.size(), 2u);
-  EXPECT_EQ(dialogs.fileRequests[1].title, "Select File to Playback");
-  EXPECT_EQ(dialogs.fileRequests[1].startFolder, scratch.folder());
-  EXPECT_EQ(dialogs.fileRequests[1].proposedName, "last.dat");
-  EXPECT_EQ(settings.play, path);
 }
 
 }  // namespace

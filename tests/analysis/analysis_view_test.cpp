@@ -40,7 +40,11 @@ int rowY(int i) { return kAnalysisRowsTop + kAnalysisRowHeight * i + 8; }
 class AnalysisViewTest : public ::testing::Test {
  protected:
   AnalysisViewTest()
-      : view(rig.context, rig.dialogs, folder.folder(), [] { return std::time_t{4242}; }) {}
+      : view(rig.context, inform(), folder.folder(), [] { return std::time_t{4242}; }) {}
+
+  AnalysisView::Inform inform() {
+    return [this](const UserMessage& m) { shown.push_back(m.caption + ": " + m.text); };
+  }
 
   std::string writeLog(const LogBytes& log, const std::string& name = "run.dat") {
     std::string path = folder.path(name);
@@ -48,8 +52,7 @@ class AnalysisViewTest : public ::testing::Test {
     return path;
   }
   void viewLog(const LogBytes& log, const std::string& name = "run.dat") {
-    rig.dialogs.fileAnswers.push_back(writeLog(log, name));
-    view.viewLog();
+    view.viewLog(writeLog(log, name));
     ASSERT_TRUE(view.hasFile());
   }
   char flagOf(long line) {
@@ -67,14 +70,11 @@ class AnalysisViewTest : public ::testing::Test {
     return view.analysisButtonUp(x + dx, y + dy);
   }
   ReleaseOutcome clickRow(int row) { return click(100, rowY(row)); }
-  std::vector<std::string> messages() {
-    std::vector<std::string> texts;
-    for (auto& m : rig.dialogs.messages) texts.push_back(m.caption + ": " + m.text);
-    return texts;
-  }
+  std::vector<std::string> messages() const { return shown; }
 
   AnalysisRig rig;
   ScratchFolder folder;
+  std::vector<std::string> shown;  // the messages, as "caption: text"
   AnalysisView view;
 };
 
@@ -84,13 +84,6 @@ TEST_F(AnalysisViewTest, viewingALogBuildsItsLinesAndResetsTheView) {
   view.openAnalysisView();
   EXPECT_EQ(view.topLine(), -1);
   viewLog(logOf(60));
-  const FileDialogRequest& asked = rig.dialogs.fileRequests.at(0);
-  EXPECT_EQ(asked.title, "Select Data Log File to Analyze");
-  EXPECT_EQ(asked.filters, (std::vector<std::pair<std::string, std::string>>{
-                               {"DataLogs (*.dat)", "*.dat"}, {"All (*.*)", "*.*"}}));
-  EXPECT_EQ(asked.startFolder, "/start/");
-  EXPECT_EQ(asked.proposedName, "last.dat");
-  EXPECT_TRUE(asked.mustExist);
 
   EXPECT_EQ(view.lineCount(), 60);
   EXPECT_EQ(view.scrollBar().minimum, 0);
@@ -113,12 +106,11 @@ TEST_F(AnalysisViewTest, viewingALogBuildsItsLinesAndResetsTheView) {
 }
 
 TEST_F(AnalysisViewTest, aCancelledOrUnreadableChoiceKeepsThePreviousFile) {
-  view.viewLog();  // cancelled
+  view.viewLog(std::nullopt);  // cancelled
   EXPECT_FALSE(view.hasFile());
-  EXPECT_TRUE(rig.dialogs.messages.empty());
+  EXPECT_TRUE(shown.empty());
   viewLog(logOf(30));
-  rig.dialogs.fileAnswers.push_back(folder.path("absent.dat"));
-  view.viewLog();
+  view.viewLog(folder.path("absent.dat"));
   EXPECT_EQ(messages(), std::vector<std::string>{"File Open Error: Can not open Data Log File"});
   EXPECT_TRUE(view.hasFile());
   EXPECT_EQ(view.lineCount(), 30);
@@ -126,9 +118,8 @@ TEST_F(AnalysisViewTest, aCancelledOrUnreadableChoiceKeepsThePreviousFile) {
 }
 
 TEST_F(AnalysisViewTest, aTemporaryFileThatCannotBeCreatedLeavesNoFile) {
-  AnalysisView nowhere(rig.context, rig.dialogs, folder.path("missing/"));
-  rig.dialogs.fileAnswers.push_back(writeLog(logOf(5)));
-  nowhere.viewLog();
+  AnalysisView nowhere(rig.context, inform(), folder.path("missing/"));
+  nowhere.viewLog(writeLog(logOf(5)));
   EXPECT_FALSE(nowhere.hasFile());
   EXPECT_EQ(messages(), std::vector<std::string>{
                             "File Open Error: Error Opening a Temporary File\n\nIs the Disk "
@@ -417,18 +408,18 @@ TEST_F(AnalysisViewTest, closingDeletesTheFileAndGivesTheReaderBack) {
 TEST_F(AnalysisViewTest, dumpButtonWritesBesideTheChosenLogInTheChosenForm) {
   const std::string log = writeLog(logOf(20), "trip.dat");
   rig.settings.analysis = "/kept/analysis.dat";
-  rig.dialogs.fileAnswers = {log, log, folder.path("absent.dat")};
-  view.dumpLog();
+  view.dumpLog(std::nullopt);  // cancelled: the focus goes back to the button
+  EXPECT_EQ(view.focus(), AnalysisFocus::DumpLog);
+  view.dumpLog(log);
   rig.settings.anaCsv = 1;
   view.setCreateCsv(true);
-  view.dumpLog();
+  view.dumpLog(log);
   EXPECT_TRUE(std::filesystem::exists(folder.path("trip.ARV")));
   EXPECT_TRUE(std::filesystem::exists(folder.path("trip.csv")));
-  EXPECT_EQ(rig.dialogs.fileRequests[0].title, "Select Data Log File to Create Dump From");
   EXPECT_EQ(view.dumpLogPath(), log);
   EXPECT_EQ(rig.settings.analysis, "/kept/analysis.dat");
   EXPECT_EQ(view.focus(), AnalysisFocus::DumpLog);
-  view.dumpLog();
+  view.dumpLog(folder.path("absent.dat"));
   EXPECT_EQ(messages(), std::vector<std::string>{"File Open Error: Can not open Data Log File"});
   view.setSingleHeader(true);
   EXPECT_EQ(rig.settings.anaSHeader, 1);

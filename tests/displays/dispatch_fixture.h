@@ -94,7 +94,7 @@ struct DispatchRig {
   ChannelState channels;
   CommThread comm{ring, clock};
   LogRecorder recorder{comm, clock};
-  Playback playback{source, recorder, clock};
+  Playback playback{source, recorder};
   FrameDispatch dispatch{source, state, settings, channels, &playback};
   CallLog log;
   std::array<RecordingModule, kModuleSlotCount> modules{{{ModuleSlot::Main, log},

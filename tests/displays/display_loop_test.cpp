@@ -31,12 +31,19 @@ class DisplayLoopTest : public ::testing::Test {
   DisplayThread loop_{rig_.dispatch, rig_.source, rig_.state, clock_, &rig_.playback, log_};
 };
 
-TEST_F(DisplayLoopTest, suspendedLoopOnlySleeps) {
+// A held loop reads nothing, yet still serves what is asked of it; released, it reads again.
+TEST_F(DisplayLoopTest, aHeldLoopReadsNoFrameButServesRequests) {
   for (int i = 0; i < 3; ++i) test::pushFrame(rig_.ring, Payload());
-  rig_.state.suspendDisplayThread.store(true);
+  ASSERT_EQ(loop_.requests().hold(), RequestResult::Done);
   loop_.pass();
-  EXPECT_EQ(clock_.sleeps, (std::vector<int>{1}));
   EXPECT_EQ(rig_.log.size(), 0u);
+  EXPECT_TRUE(clock_.sleeps.empty());
+  int served = 0;
+  EXPECT_EQ(loop_.requests().run([&] { ++served; }), RequestResult::Done);
+  EXPECT_EQ(served, 1);
+  loop_.requests().release();
+  loop_.pass();
+  EXPECT_EQ(rig_.log.size(), static_cast<size_t>(kModuleSlotCount));
 }
 
 TEST_F(DisplayLoopTest, analysisAndFlashModesIdle60Ms) {

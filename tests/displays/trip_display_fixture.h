@@ -98,7 +98,7 @@ class TripDisplayTest : public ::testing::Test, protected PanelRig {
 
   TripComputer trip{settings};
   TripModule module{trip, state, settings, channels};
-  TripDisplay display{surface, trip, settings, state, channels, panel};
+  TripDisplay display{surface, trip, settings, channels, panel};
 };
 
 }  // namespace arv::test::trip

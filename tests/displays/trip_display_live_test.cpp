@@ -36,14 +36,6 @@ TEST_F(TripDisplayTest, liveRedrawDrawsThePanelValuesAndOnlyTheChangedDigits) {
   }
 }
 
-TEST_F(TripDisplayTest, liveRedrawDrawsNothingOnceAnotherDisplayIsSelected) {
-  warmUp(frame());
-  const int before = surface.drawings();
-  state.displayMode = DisplayMode::Main;
-  feed(frame(3000));
-  EXPECT_EQ(surface.drawings(), before);
-}
-
 TEST_F(TripDisplayTest, distanceMovesToWholeUnitsAndBlanksItsPointOnce) {
   setTotals(9999, 10, 0, 100);  // 999.9 miles
   paint();

@@ -154,11 +154,5 @@ TEST_F(VeLearnDisplayTest, liveRedrawAfterAFrameShowsItsBreakpointAndValues) {
   EXPECT_EQ(canvas().pixel(400, 50), kGrey);
 }
 
-TEST_F(VeLearnDisplayTest, liveRedrawDrawsNothingOnceAnotherDisplayIsShown) {
-  state.displayMode = DisplayMode::Trip;
-  display.liveRedraw();
-  EXPECT_EQ(surface.drawings(), 0);
-}
-
 }  // namespace
 }  // namespace arv::test::velearn_display

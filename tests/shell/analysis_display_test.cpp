@@ -126,7 +126,7 @@ TEST_F(AnalysisDisplayTest, switchingInReleasesTheLiveSideAndSwitchingOutBringsI
   rig.window().menu().action(id::kAnalysis)->trigger();
   Program& p = rig.program();
   EXPECT_EQ(p.state.displayMode.load(), DisplayMode::Analysis);
-  EXPECT_TRUE(p.state.suspendDisplayThread.load());
+  EXPECT_TRUE(p.displayRequests().held());
   EXPECT_EQ(p.source.mode(), SourceMode::Analysis);
   EXPECT_FALSE(rig.window().malfunctionWindow().exists());
   for (int item : {id::kMalfCodes, id::kBankSelect, id::kAnalysis}) EXPECT_TRUE(rig.grey(item));
@@ -152,7 +152,7 @@ TEST_F(AnalysisDisplayTest, switchingInReleasesTheLiveSideAndSwitchingOutBringsI
 
   rig.shell().DispatchMenuCommand(id::kVantix);
   EXPECT_EQ(p.state.displayMode.load(), DisplayMode::Main);
-  EXPECT_FALSE(p.state.suspendDisplayThread.load());
+  EXPECT_FALSE(p.displayRequests().held());
   EXPECT_EQ(p.source.mode(), SourceMode::Live);
   EXPECT_EQ(button("View Log"), nullptr);
   EXPECT_TRUE(rig.window().malfunctionWindow().exists());  // it was open: it comes back
@@ -160,9 +160,17 @@ TEST_F(AnalysisDisplayTest, switchingInReleasesTheLiveSideAndSwitchingOutBringsI
 }
 
 TEST_F(AnalysisDisplayTest, viewingALogShowsItsRowsAndKeysWheelAndBarScrollThem) {
+  rig.program().settings.analysisPath = "/start/";
+  rig.program().settings.analysisName = "last.dat";
   enterAndView(launchLog(100));
   ASSERT_EQ(rig.dialogs.fileRequests.size(), 1u);
-  EXPECT_EQ(rig.dialogs.fileRequests[0].title, "Select Data Log File to Analyze");
+  const FileDialogRequest& asked = rig.dialogs.fileRequests[0];
+  EXPECT_EQ(asked.title, "Select Data Log File to Analyze");
+  EXPECT_EQ(asked.filters, (std::vector<std::pair<std::string, std::string>>{
+                               {"DataLogs (*.dat)", "*.dat"}, {"All (*.*)", "*.*"}}));
+  EXPECT_EQ(asked.startFolder, "/start/");
+  EXPECT_EQ(asked.proposedName, "last.dat");
+  EXPECT_TRUE(asked.mustExist);
   EXPECT_EQ(view().lineCount(), 100);
   EXPECT_EQ(rig.program().settings.analysisName, "run.dat");
   EXPECT_TRUE(bar()->hasFocus());

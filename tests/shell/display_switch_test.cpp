@@ -67,7 +67,7 @@ TEST(DisplaySwitch, eachSwitchGreysTheShownDisplaysItemAndPaintsItsTitle) {
     EXPECT_FALSE(rig.grey(s.enabledItem));
     EXPECT_TRUE(rig.grey(id::kBankSelect));
     EXPECT_TRUE(rig.grey(id::kFlash));
-    EXPECT_FALSE(rig.program().state.suspendDisplayThread.load());
+    EXPECT_FALSE(rig.program().displayRequests().held());
     EXPECT_TRUE(test::showsText(rig.image(), s.titleAt.x, s.titleAt.y, s.title, FontId::Title,
                                 HorizontalAlign::Left));
   }

@@ -52,8 +52,7 @@ class LogGraphWindowTest : public ::testing::Test {
     rig.shell().DispatchMenuCommand(id::kAnalysis);
     const std::string path = rig.path("run.dat");
     ASSERT_TRUE(knockLog().writeTo(path));
-    rig.dialogs.fileAnswers.push_back(path);
-    analysis().view().viewLog();
+    analysis().view().viewLog(path);
     analysis().finishJob();
   }
   void typeG() { QTest::keyClick(&rig.surface(), Qt::Key_G); }

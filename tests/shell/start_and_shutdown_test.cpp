@@ -113,9 +113,7 @@ TEST(Shutdown, aRunningVeLearnIsWrittenToItsNewImage) {
   const std::string fresh = rig.path("learned.bin");
   test::writeByteFile(source, test::classicImage(1, false, test::risingVe));
   Program& p = rig.program();
-  VeLearnShell learn{p.settings,          p.dialogs, p.clock, p.state.modalOpen,
-                     p.state.secondTicks, {},        {},      {}};
-  ASSERT_EQ(BeginVeLearnRun(p.veLearn, learn, source, fresh, 1), 0);
+  ASSERT_EQ(BeginVeLearnRun(p.veLearn, {source, fresh, 1, 0, 0}, {}).status, 0);
   ASSERT_TRUE(p.veLearn.veLearnRunning.load());
   rig.window().close();
   EXPECT_FALSE(p.veLearn.veLearnRunning.load());

@@ -94,22 +94,27 @@ int runVeLearn(const Args& args) {
   Settings settings = *loaded;
 
   ToolDialogs dialogs;
-  std::atomic<bool> modalOpen{false};
-  std::atomic<uint32_t> secondTicks{0};
-  VeLearnShell shell{settings, dialogs, systemClock(), modalOpen, secondTicks, {}, {}, {}};
+  const auto report = [&dialogs](const VeRunResult& result) {
+    for (const VeRunMessage& m : result.messages) {
+      dialogs.messageBox(m.text, m.caption, MessageButtons::Ok, MessageIcon::Information);
+    }
+    return result.status;
+  };
   auto ve = std::make_unique<VeLearnState>(settings);
 
   int status = 0;
   const std::optional<int> revision = classicBinRevision(parsed->bin, status);
   if (!revision) return status;
-  if (BeginVeLearnRun(*ve, shell, parsed->bin, parsed->out, *revision) != 0) return 1;
+  const VeRunFiles files{parsed->bin, parsed->out, *revision, 0, settings.autoVTime};
+  if (report(BeginVeLearnRun(*ve, files, {})) != 0) return 1;
   if (playLog(parsed->log, *ve, settings) < 0) return fail("cannot open " + parsed->log);
 
   // As the display would show the table at the end of the log (it rebuilds before drawing).
   if (parsed->print) setVeView(*ve, *parsed->print);
   const VeLearnTexts table = veLearnTexts(*ve);
   if (parsed->print) printTable(table);
-  if (StopVeLearn(*ve, shell) != 0) return 1;
+  ve->veLearnRunning.store(false);  // the log was played on this thread: no frame is in hand
+  if (report(WriteVeLearnRun(*ve)) != 0) return 1;
   if (std::fflush(stdout) != 0) return fail("cannot write to standard output");
   return dialogs.shown() == 0 ? 0 : 1;
 }

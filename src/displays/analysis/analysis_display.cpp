@@ -6,6 +6,12 @@
 #include "displays/analysis/analysis_drawing.h"
 
 namespace arv {
+namespace {
+
+constexpr const char* kViewLogDialogTitle = "Select Data Log File to Analyze";
+constexpr const char* kDumpLogDialogTitle = "Select Data Log File to Create Dump From";
+
+}  // namespace
 
 // The build's progress on the bar over the rows; stepped from the worker thread.
 class AnalysisDisplay::Progress : public ProgressSink {
@@ -27,7 +33,13 @@ AnalysisDisplay::AnalysisDisplay(WindowSurface& surface, AnalysisContext context
                                  std::string dataFolder)
     : surface_(surface),
       context_(context),
-      view_(context_, dialogs, dataFolder),
+      dialogs_(dialogs),
+      view_(
+          context_,
+          [this](const UserMessage& m) {
+            dialogs_.messageBox(m.text, m.caption, MessageButtons::Ok, MessageIcon::Information);
+          },
+          dataFolder),
       find_(view_, context_.settings, dialogs, dataFolder + kFindHistoryFileName) {
   view_.setJobRunner([this](std::function<void()> job, std::function<void()> done) {
     runJob(std::move(job), std::move(done));
@@ -37,6 +49,16 @@ AnalysisDisplay::AnalysisDisplay(WindowSurface& surface, AnalysisContext context
 AnalysisDisplay::~AnalysisDisplay() {
   alive_.reset();
   if (worker_.joinable()) worker_.join();
+}
+
+std::optional<std::string> AnalysisDisplay::chooseLog(const char* title) {
+  FileDialogRequest request;
+  request.title = title;
+  request.filters = {{"DataLogs (*.dat)", "*.dat"}, {"All (*.*)", "*.*"}};
+  request.startFolder = context_.settings.analysisPath;
+  request.proposedName = context_.settings.analysisName;
+  request.mustExist = true;
+  return dialogs_.openFile(request);
 }
 
 void AnalysisDisplay::paint(Canvas& canvas) { DrawAnalysisView(canvas, analysisPictureOf(view_)); }
@@ -95,10 +117,10 @@ void AnalysisDisplay::onNotification(const ControlNotification& notification) {
     if (kAnalysisButtons[i].id != notification.id || !buttons_[i]) continue;
     switch (kAnalysisButtons[i].role) {
       case AnalysisControlRole::ViewLog:
-        view_.viewLog();
+        view_.viewLog(chooseLog(kViewLogDialogTitle));
         break;
       case AnalysisControlRole::DumpLog:
-        view_.dumpLog();
+        view_.dumpLog(chooseLog(kDumpLogDialogTitle));
         break;
       case AnalysisControlRole::SingleHeader:
         view_.setSingleHeader(buttons_[i]->isChecked());

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "displays/analysis/analysis_find.h"
 #include "displays/display_screen.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/window_surface.h"
 
@@ -109,8 +111,12 @@ class AnalysisDisplay : public DisplayScreen {
   bool findKey(const KeyEvent& key);
   void afterFind();
 
+  // The log the user picks for View Log or Dump Log (title), from the last analysed log's folder.
+  std::optional<std::string> chooseLog(const char* title);
+
   WindowSurface& surface_;
   AnalysisContext context_;
+  Dialogs& dialogs_;
   AnalysisView view_;
   AnalysisFind find_;
   Post post_;

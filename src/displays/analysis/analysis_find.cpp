@@ -109,7 +109,7 @@ bool AnalysisFind::refresh() {
 }
 
 void AnalysisFind::inform(const std::string& text, const std::string& caption) {
-  informUser(dialogs_, text, caption);
+  dialogs_.messageBox(text, caption, MessageButtons::Ok, MessageIcon::Information);
 }
 
 }  // namespace arv

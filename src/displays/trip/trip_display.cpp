@@ -20,14 +20,8 @@ void append(std::vector<GlyphDraw>& to, const std::vector<GlyphDraw>& from) {
 }  // namespace
 
 TripDisplay::TripDisplay(WindowSurface& surface, TripComputer& trip, const Settings& settings,
-                         const ProgramState& state, const ChannelState& channels,
-                         StatusPanel& panel)
-    : surface_(surface),
-      trip_(trip),
-      settings_(settings),
-      state_(state),
-      channels_(channels),
-      panel_(panel) {}
+                         const ChannelState& channels, StatusPanel& panel)
+    : surface_(surface), trip_(trip), settings_(settings), channels_(channels), panel_(panel) {}
 
 TripDisplay::NumberDraws TripDisplay::numberDraws(bool force) {
   const bool wideband = widebandShown();
@@ -74,8 +68,6 @@ void TripDisplay::paint(Canvas& canvas) {
 }
 
 void TripDisplay::liveRedraw() {
-  // A switch to another display may have begun since the dispatch chose this one.
-  if (state_.displayMode.load() != DisplayMode::Trip) return;
   bool repaint = false;
   surface_.withCanvas([&](Canvas& canvas) {
     panel_.PaintPanelValues(canvas);

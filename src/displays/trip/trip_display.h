@@ -25,7 +25,7 @@ class TripDisplay : public DisplayScreen {
   // The references must outlive the display. The wideband AFR is shown while `channels` has a
   // preferred wideband channel.
   TripDisplay(WindowSurface& surface, TripComputer& trip, const Settings& settings,
-              const ProgramState& state, const ChannelState& channels, StatusPanel& panel);
+              const ChannelState& channels, StatusPanel& panel);
   TripDisplay(const TripDisplay&) = delete;
   TripDisplay& operator=(const TripDisplay&) = delete;
 
@@ -62,7 +62,6 @@ class TripDisplay : public DisplayScreen {
   WindowSurface& surface_;
   TripComputer& trip_;
   const Settings& settings_;
-  const ProgramState& state_;
   const ChannelState& channels_;
   StatusPanel& panel_;
   KeyFilter forwarder_;

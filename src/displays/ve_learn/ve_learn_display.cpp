@@ -29,8 +29,6 @@ void VeLearnDisplay::paint(Canvas& canvas) {
 }
 
 void VeLearnDisplay::liveRedraw() {
-  // A switch to another display may have begun since the dispatch chose this one.
-  if (state_.displayMode.load() != DisplayMode::VeLearn) return;
   surface_.withCanvas([this](Canvas& canvas) {
     panel_.PaintPanelValues(canvas);
     RedrawVeLearn(canvas, shownTexts(), drawn_);

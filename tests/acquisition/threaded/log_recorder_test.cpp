@@ -79,7 +79,6 @@ class LogRecorderTest : public ::testing::Test {
   RingBuffer ring;
   test::FastClock clock;
   test::PtyPeer peer;
-  RecordingDialogs dialogs;  // file dialogs only: messages come back in the results
   std::mutex mutex;
   std::vector<LogResult> writeErrors;  // what the write-error handler returned, in order
   CommThread comm{ring, clock};
@@ -188,29 +187,6 @@ TEST_F(LogRecorderTest, aFullDiskGivesTheWriteErrorOnceAndTheLinkKeepsRunning) {
   EXPECT_EQ(errors[0].text, "Error Writing to File\nDisk Full?");
   EXPECT_EQ(errors[0].caption, "File Write Error");
   EXPECT_FALSE(recorder.handleWriteError().hasMessage());  // a late report of the same log
-}
-
-TEST_F(LogRecorderTest, theDialogProposesTheLastLogAndANameWithoutExtensionGetsDat) {
-  settings.dlogPath = scratch.folder();
-  settings.dlogName = "last.dat";
-  dialogs.fileAnswers = {scratch.path("run7"), std::nullopt};
-  ASSERT_TRUE(recorder.openWithDialog(dialogs, settings).ok());
-  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-  const FileDialogRequest& r = dialogs.fileRequests[0];
-  EXPECT_EQ(r.title, "Select/Create File to Save Data Log to");
-  ASSERT_EQ(r.filters.size(), 1u);
-  EXPECT_EQ(r.filters[0].first, "DataLogs (*.dat)");
-  EXPECT_EQ(r.filters[0].second, "*.dat");
-  EXPECT_EQ(r.startFolder, scratch.folder());
-  EXPECT_EQ(r.proposedName, "last.dat");
-  EXPECT_FALSE(r.mustExist);
-  EXPECT_EQ(settings.dlog, scratch.path("run7.dat"));
-  // A log is open: no dialog.
-  EXPECT_EQ(recorder.openWithDialog(dialogs, settings).status, LogStatus::Cancelled);
-  EXPECT_EQ(dialogs.fileRequests.size(), 1u);
-  recorder.close();
-  EXPECT_EQ(recorder.openWithDialog(dialogs, settings).status, LogStatus::Cancelled);
-  EXPECT_FALSE(recorder.logging());
 }
 
 TEST(LogRecorderWithoutLink, dataThatCannotBeWrittenWhenTheLogClosesIsReported) {

@@ -90,14 +90,19 @@ TEST_F(DisplayThreadTest, withTheArrivalSignalFramesAreDispatchedAsTheyArriveAnd
   EXPECT_FALSE(hasRuntime(rig_.log, 20));
 }
 
-TEST_F(DisplayThreadTest, suspendedThreadLeavesTheRingAlone) {
-  rig_.state.suspendDisplayThread.store(true);
+// Held, the thread is parked between frames: it reads nothing, though it still serves requests,
+// which shows it went round its loop with the frames waiting.
+TEST_F(DisplayThreadTest, aHeldThreadLeavesTheRingAloneAndReadsAgainOnceReleased) {
   thread_.start();
+  ASSERT_EQ(thread_.requests().hold(), RequestResult::Done);
   for (int i = 1; i <= 3; ++i) test::pushFrame(rig_.ring, Payload().runtime(i));
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::thread::id servedOn;
+  ASSERT_EQ(thread_.requests().run([&] { servedOn = std::this_thread::get_id(); }),
+            RequestResult::Done);
+  EXPECT_NE(servedOn, std::this_thread::get_id());
   EXPECT_EQ(rig_.log.size(), 0u);
   EXPECT_EQ(rig_.ring.count(), 3 * kFrameSize);
-  rig_.state.suspendDisplayThread.store(false);
+  thread_.requests().release();
   EXPECT_TRUE(waitFor([this] { return hasRuntime(rig_.log, 2); }));
   thread_.stop();
 }

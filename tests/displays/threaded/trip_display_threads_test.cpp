@@ -28,7 +28,7 @@ TEST(TripDisplayThreads, redrawsRepaintsAndClearsShareTheTripWithoutRaces) {
   StatusPanel panel(surface, settings, state, log);
   TripComputer trip(settings);
   TripModule module(trip, state, settings, channels);
-  TripDisplay display(surface, trip, settings, state, channels, panel);
+  TripDisplay display(surface, trip, settings, channels, panel);
   module.setLiveRedraw([&display] { display.liveRedraw(); });
 
   std::atomic<bool> done{false};

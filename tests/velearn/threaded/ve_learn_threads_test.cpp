@@ -22,12 +22,7 @@ TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
   const std::string source = folder.path("cal.bin");
   writeByteFile(source, classicImage(3, true, risingVe));
   settings.smoothFac = 0;
-  RecordingDialogs dialogs;
-  SleepRecordingClock clock;
-  std::atomic<bool> modalOpen{false};
-  std::atomic<uint32_t> ticks{0};
-  VeLearnShell shell{settings, dialogs, clock, modalOpen, ticks, {}, {}, {}};
-  ASSERT_EQ(BeginVeLearnRun(*state, shell, source, folder.path("new.bin"), 3), 0);
+  ASSERT_EQ(BeginVeLearnRun(*state, {source, folder.path("new.bin"), 3, 0, 0}, {}).status, 0);
 
   std::atomic<bool> stop{false};
   std::atomic<int> redraws{0};
@@ -39,7 +34,9 @@ TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
         veLearnTexts(*state);
         redraws.fetch_add(1);
       }
-      if (k % 500 == 0) AutoSaveVe(*state, shell);
+      if (k % 500 == 0) {
+        EXPECT_TRUE(AutoSaveVe(*state, {}).messages.empty());
+      }
       ++k;
     }
   });
@@ -53,8 +50,10 @@ TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
   while (redraws.load() < 10) std::this_thread::yield();
   stop.store(true);
   display.join();
-  EXPECT_EQ(StopVeLearn(*state, shell), 0);
-  EXPECT_TRUE(dialogs.messages.empty());
+  state->veLearnRunning.store(false);
+  const VeRunResult written = WriteVeLearnRun(*state);
+  EXPECT_EQ(written.status, 0);
+  EXPECT_TRUE(written.messages.empty());
   const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));
   EXPECT_EQ(storedChecksum(out), classicChecksum(out));
 }

@@ -1,9 +1,10 @@
-// A VE learn run: starting it through the two file dialogs, the new image's proposed and stored
+// The VE learning commands: starting a run through the two file dialogs, the new image's stored
 // names, and the writes at stop, at each automatic save and at exit, with their messages.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,45 +16,10 @@
 #include "velearn/classic_bin.h"
 #include "velearn/ve_bin_names.h"
 #include "velearn/ve_learn_fixture.h"
-#include "velearn/ve_learn_run.h"
+#include "shell/ve_learn_commands.h"
 
 namespace arv::test {
 namespace {
-
-TEST(NewBinNames, proposalReplacesTheRevisionSuffix) {
-  struct Case {
-    const char* source;
-    int revision;
-    const char* proposal;
-  };
-  const std::vector<Case> cases = {
-      {"Mycal_00007.bin", 7, "Mycal_00008.bin"}, {"Mycal.bin", 0, "Mycal_00001.bin"},
-      {"Mycal_v2.bin", 0, "Mycal_v2_00001.bin"}, {"Mycal_.bin", 4, "Mycal_00005.bin"},
-      {"Mycal_00007", 7, "Mycal_00008.bin"},     {"my.cal_12.BIN", 65535, "my.cal_65536.BIN"},
-      {"a_1_2.bin", 2, "a_1_00003.bin"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(proposeNewBinName(c.source, c.revision), c.proposal);
-}
-
-TEST(NewBinNames, chosenNameWithoutExtensionGetsBin) {
-  struct Case {
-    const char* chosen;
-    const char* path;
-    const char* name;
-  };
-  const std::vector<Case> cases = {
-      {"/cal/Out", "/cal/Out.bin", "Out.bin"},
-      {"/cal/Out.", "/cal/Out.bin", "Out.bin"},
-      {"/cal/Out.img", "/cal/Out.img", "Out.img"},
-      {"/cal.d/Out", "/cal.d/Out.bin", "Out.bin"},
-  };
-  for (const Case& c : cases) {
-    const NewBinNames names = newBinNames(c.chosen);
-    EXPECT_EQ(names.path, c.path);
-    EXPECT_EQ(names.name, c.name);
-    EXPECT_EQ(names.folder, std::string(c.chosen).substr(0, std::string(c.chosen).rfind('/') + 1));
-  }
-}
 
 // Answers the save dialog after taking the source image away, so that reading it fails.
 class SourceVanishingDialogs : public RecordingDialogs {
@@ -81,7 +47,11 @@ class LearnRunTest : public VeLearnTest {
   VeLearnShell shellWith(Dialogs& d) {
     VeLearnShell s{settings,
                    d,
-                   clock,
+                   [this](const std::function<void()>& step) {
+                     ++steps;
+                     step();
+                     return true;
+                   },
                    modalOpen,
                    ticks,
                    [this] { SaveConfig(settings, folder.path("ARV_Vantix.cfg")); },
@@ -108,7 +78,7 @@ class LearnRunTest : public VeLearnTest {
 
   ScratchFolder folder;
   RecordingDialogs dialogs;
-  SleepRecordingClock clock;
+  int steps = 0;  // steps run between two frames
   std::atomic<bool> modalOpen{false};
   std::atomic<uint32_t> ticks{0};
   std::vector<bool> menu;
@@ -256,7 +226,7 @@ TEST_F(LearnRunTest, stopWritesTheLearnedTableIntoTheNewImage) {
   VeLearnShell shell = shellWith(dialogs);
   ASSERT_EQ(StopVeLearn(*state, shell), 0);
   EXPECT_FALSE(state->veLearnRunning.load());
-  EXPECT_EQ(clock.sleeps, std::vector<int>{100});
+  EXPECT_EQ(steps, 1);  // learning went off between two frames
   EXPECT_EQ(menu, (std::vector<bool>{true, false}));
   const std::vector<uint8_t> out = newImage();
   EXPECT_EQ(out[1], 8);
@@ -264,7 +234,7 @@ TEST_F(LearnRunTest, stopWritesTheLearnedTableIntoTheNewImage) {
   EXPECT_EQ(newImageVe(12, 7), (risingVe(12, 7) * 136) >> 7);  // 1500 RPM, 50 kPa: +6 %
   EXPECT_EQ(newImageVe(12, 8), risingVe(12, 8));
   EXPECT_EQ(StopVeLearn(*state, shell), 1);  // already off: nothing more
-  EXPECT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_EQ(steps, 1);
 }
 
 TEST_F(LearnRunTest, failedStopWriteIsReportedAndLearningStaysOff) {
@@ -283,12 +253,28 @@ TEST_F(LearnRunTest, failedStopWriteIsReportedAndLearningStaysOff) {
   EXPECT_EQ(menu, (std::vector<bool>{true, false}));
 }
 
+// A learning thread that does not come between frames: stop writes nothing and says so by its
+// result, learning stays on; at exit the image is written all the same.
+TEST_F(LearnRunTest, aLearningThreadThatDoesNotAnswerKeepsStopFromWritingButNotExit) {
+  start();
+  learn(140);
+  VeLearnShell shell = shellWith(dialogs);
+  shell.betweenFrames = [](const std::function<void()>&) { return false; };
+  EXPECT_EQ(StopVeLearn(*state, shell), -1);
+  EXPECT_TRUE(state->veLearnRunning.load());
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.path("Mycal_00008.bin")));
+  VeLearnExitWrite(*state, shell);
+  EXPECT_FALSE(state->veLearnRunning.load());
+  EXPECT_EQ(newImage()[1], 8);
+}
+
 TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
   start();
   learn(140);
   RecomputeVeCorrections(*state);
   VeLearnShell shell = shellWith(dialogs);
-  ASSERT_EQ(AutoSaveVe(*state, shell), 0);
+  ASSERT_EQ(autoSaveVeAndReport(*state, shell), 0);
   const uint32_t saved = (risingVe(12, 7) * 136) >> 7;
   EXPECT_EQ(newImageVe(12, 7), saved);
   EXPECT_TRUE(state->veLearnRunning.load());
@@ -299,11 +285,11 @@ TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
 
   learn(140);
   RecomputeVeCorrections(*state);
-  ASSERT_EQ(AutoSaveVe(*state, shell), 0);
+  ASSERT_EQ(autoSaveVeAndReport(*state, shell), 0);
   EXPECT_EQ(newImageVe(12, 7), (saved * 136) >> 7);
   EXPECT_EQ(newImage()[1], 8);  // every save of the run writes the source's revision + 1
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(steps, 0);  // the auto-save runs on the learning thread itself
 }
 
 TEST_F(LearnRunTest, failedAutoSaveIsReportedAndLearningGoesOn) {
@@ -312,7 +298,7 @@ TEST_F(LearnRunTest, failedAutoSaveIsReportedAndLearningGoesOn) {
   RecomputeVeCorrections(*state);
   ASSERT_EQ(::mkdir(folder.path("Mycal_00008.bin").c_str(), 0755), 0);  // cannot be written
   VeLearnShell shell = shellWith(dialogs);
-  EXPECT_EQ(AutoSaveVe(*state, shell), -1);
+  EXPECT_EQ(autoSaveVeAndReport(*state, shell), -1);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].caption, "File Write Error");
   EXPECT_TRUE(state->veLearnRunning.load());
@@ -322,9 +308,9 @@ TEST_F(LearnRunTest, failedAutoSaveIsReportedAndLearningGoesOn) {
 
 TEST_F(LearnRunTest, autoSaveAndExitDoNothingWhileLearningIsOff) {
   VeLearnShell shell = shellWith(dialogs);
-  EXPECT_EQ(AutoSaveVe(*state, shell), 1);
+  EXPECT_EQ(autoSaveVeAndReport(*state, shell), 1);
   VeLearnExitWrite(*state, shell);
-  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(steps, 0);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -340,7 +326,7 @@ TEST_F(LearnRunTest, exitWritesWithoutAnyMessage) {
   VeLearnShell shell = shellWith(dialogs);
   VeLearnExitWrite(*state, shell);
   EXPECT_FALSE(state->veLearnRunning.load());
-  EXPECT_EQ(clock.sleeps, std::vector<int>{1});
+  EXPECT_EQ(steps, 1);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(newImageVe(1, 2), 255);
   EXPECT_EQ(newImageVe(1, 1), 0);
