@@ -38,9 +38,10 @@ bool passes(const TableLines& lines, const LogTableOptions& o, long i, int& hold
 }
 
 // The value a line adds to its cell; nothing when the target needs a wideband and a commanded
-// ratio the line does not have.
+// ratio the line does not have, or the line is under fuel cut-off (no fuel, nothing to compare).
 std::optional<double> lineValue(const TableLines& lines, const LogTableOptions& o, long i) {
   if (o.target == TableTarget::None) return lines.value(o.channel, i);
+  if ((lines.flags(i) & kFuelCutFlag) != 0) return std::nullopt;
   const double wideband = lines.field(GraphChannel::Wideband, i);
   const double commanded = lines.value(kCommandedAfrTableChannel, i);
   if (wideband <= 0 || commanded <= 0) return std::nullopt;

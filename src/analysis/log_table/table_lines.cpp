@@ -13,6 +13,7 @@ namespace {
 // Columns of the line's Y/N flags.
 constexpr int kAccelColumn = 72;
 constexpr int kDecelColumn = 74;
+constexpr int kFuelCutColumn = 78;
 constexpr int kClosedLoopColumn = 80;
 // Lines read from the store at a time.
 constexpr long kBlockLines = 512;
@@ -21,6 +22,7 @@ uint8_t lineFlags(const char* line) {
   uint8_t flags = 0;
   if (line[kAccelColumn] == 'Y') flags |= kAccelEnrichmentFlag;
   if (line[kDecelColumn] == 'Y') flags |= kDecelEnleanmentFlag;
+  if (line[kFuelCutColumn] == 'Y') flags |= kFuelCutFlag;
   if (line[kClosedLoopColumn] == 'Y') flags |= kClosedLoopFlag;
   return flags;
 }

@@ -17,6 +17,7 @@ enum TableLineFlag : uint8_t {
   kAccelEnrichmentFlag = 1,
   kDecelEnleanmentFlag = 2,
   kClosedLoopFlag = 4,
+  kFuelCutFlag = 8,
 };
 
 class TableLines {
