@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "analysis/analysis_line_format.h"
+#include "analysis/log_table/table_state_file.h"
+#include "analysis/log_table/table_text.h"
 #include "decoding/status_bits.h"
 #include "support/analysis_log_fixture.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -237,6 +241,54 @@ TEST(LogTableWalk, nextLineInACellWrapsToTheFirst) {
   EXPECT_EQ(t.nextLineIn(row, columnOf(90), 0), std::nullopt);
   const auto range = t.valueRange();
   ASSERT_TRUE(range.has_value());
+}
+
+TEST(LogTableText, blankCellsStayEmptyAndNoValuePrintsAsMinusZero) {
+  const LogTable t = buildLogTable(
+      tableOf(
+          {{.wb = 14.0, .afr = 14.004F}, {.wb = 14.0, .afr = 14.004F}, {.rpm = 2000, .map = 100}}),
+      {.target = TableTarget::Difference, .minCount = 2});
+  const std::vector<std::string> csv = test::linesOf(logTableText(t, TableTextForm::Csv));
+  ASSERT_EQ(csv.size(), 33u);
+  EXPECT_EQ(csv[0], "RPM/MAP,20,25,30,35,40,45,50,55,60,65,70,80,90,100\r");
+  EXPECT_EQ(csv[7], "1000,,,,,0.00,,,,,,,,,\r");
+  EXPECT_EQ(csv[17], "2000,,,,,,,,,,,,,,\r");  // one line, under the minimum count
+  const std::vector<std::string> aligned = test::linesOf(logTableText(t, TableTextForm::Aligned));
+  EXPECT_EQ(aligned[7],
+            "    1000                                    0.00" + std::string(72, ' ') + "\r");
+}
+
+TEST(LogTableStateFile, choicesRoundTripAndDamagedLinesKeepTheirDefaults) {
+  test::ScratchFolder scratch;
+  const std::string path = scratch.path(kTableStateFileName);
+  EXPECT_EQ(loadTableState(path), TableState{});  // no file yet
+  TableState state;
+  state.options = {.channel = kKnockTableChannel,
+                   .stat = TableStat::Max,
+                   .target = TableTarget::Ratio,
+                   .tpsLow = 12.5,
+                   .tpsHigh = 80,
+                   .minCoolant = 70,
+                   .noEnrichment = true,
+                   .enrichmentHoldoff = 10,
+                   .loop = TableLoop::OpenOnly,
+                   .minCount = 7,
+                   .rows = 35};
+  state.xPos = 40;
+  state.yPos = 60;
+  ASSERT_TRUE(saveTableState(path, state));
+  EXPECT_EQ(loadTableState(path), state);
+  EXPECT_NE(test::readTextFile(path).find("[CHANNEL] KNOCK\r\n[STAT] max\r\n"), std::string::npos);
+
+  test::writeTextFile(path,
+                      "[CHANNEL] NOPE\r\n[STAT] median\r\n[MINCOUNT] 0\r\n[ROWS] 33\r\n"
+                      "[TPSLOW] x\r\n[MINCTS] \r\n[XPOS] 12\r\n[LOOP] closed\r\n");
+  TableState expected;
+  expected.xPos = 12;
+  expected.options.loop = TableLoop::ClosedOnly;
+  EXPECT_EQ(loadTableState(path), expected);
+  test::writeTextFile(path, "[XPOS] 12\r\n" + std::string(5000, ' '));
+  EXPECT_EQ(loadTableState(path), TableState{});  // not this program's file
 }
 
 }  // namespace

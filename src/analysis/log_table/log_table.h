@@ -72,8 +72,9 @@ class LogTable {
   friend LogTable buildLogTable(const TableLines& lines, const LogTableOptions& options);
   LogTableOptions options_;
   int rows_ = kVeRowsStandard;
-  std::array<int, kVeRowsExtended> rpmAxis_{};
-  std::vector<TableCell> cells_;
+  std::array<int, kVeRowsExtended> rpmAxis_ = kRpmAxis;
+  std::vector<TableCell> cells_ =
+      std::vector<TableCell>(static_cast<size_t>(kVeRowsStandard * kVeMapColumns));
   std::vector<int> cellOfLine_;
 };
 

@@ -26,9 +26,11 @@ void appendCell(std::string& out, const std::string& text, TableTextForm form, b
 
 std::string tableCellText(const LogTable& table, int row, int column) {
   const std::optional<double> v = table.value(row, column);
-  if (!v) return {};
-  // A value that rounds to zero prints as 0, never as "-0.00".
-  const double shown = std::fabs(*v) < 0.5 * std::pow(10.0, -table.decimals()) ? 0.0 : *v;
+  return v ? tableValueText(table, *v) : std::string();
+}
+
+std::string tableValueText(const LogTable& table, double value) {
+  const double shown = std::fabs(value) < 0.5 * std::pow(10.0, -table.decimals()) ? 0.0 : value;
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", table.decimals(), shown);
   return text;

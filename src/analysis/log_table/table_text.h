@@ -14,6 +14,8 @@ enum class TableTextForm { Aligned, Csv };
 
 std::string logTableText(const LogTable& table, TableTextForm form);
 
+// A value as the table prints it ("%.Nf" with the table's decimals; never "-0.00").
+std::string tableValueText(const LogTable& table, double value);
 // A cell's value as the table prints it ("%.Nf" with the table's decimals), empty when blank.
 std::string tableCellText(const LogTable& table, int row, int column);
 
