@@ -30,7 +30,8 @@ LogTableWindow::~LogTableWindow() {
 }
 
 // A place kept from an earlier run, else beside the main window: to its left when the screen
-// has room there (the log graph takes its right), else to its right, else over its left edge.
+// has room there (the log graph takes its right), else to its right, else against the screen's
+// right edge over as little of it as can be.
 void LogTableWindow::place(QWidget& frame) {
   if (state_.xPos >= 0 && state_.yPos >= 0) {
     frame.move(state_.xPos, state_.yPos);
@@ -44,7 +45,7 @@ void LogTableWindow::place(QWidget& frame) {
   } else if (main.right() + kLogTableWidth < desktop.right()) {
     frame.move(main.right() + 1, main.top());
   } else {
-    frame.move(desktop.left(), std::max(desktop.top(), main.top()));
+    frame.move(std::max(desktop.left(), desktop.right() - kLogTableWidth), main.top());
   }
 }
 
