@@ -10,7 +10,6 @@
 #include "acquisition/byte_source.h"
 #include "acquisition/ring_buffer.h"
 #include "analysis/analysis_build.h"
-#include "analysis/analysis_line.h"
 #include "analysis/log_table/log_table.h"
 #include "decoding/adc_channels.h"
 #include "platform/clock.h"
@@ -74,7 +73,7 @@ void tableOfANewLog(benchmark::State& state) {
                                              [](int cell) { return cell >= 0; }));
     benchmark::DoNotOptimize(table.cell(0, 0));
   }
-  state.counters["lines"] = static_cast<double>(lines.store.size() / kAnalysisLineSize);
+  state.counters["lines"] = static_cast<double>(lines.built.lines);
   state.counters["placed"] = static_cast<double>(filled);
 }
 

@@ -2,6 +2,7 @@
 // desktop program's "Log Table" window shows, as aligned text or CSV.
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,12 +47,11 @@ bool parseNumber(const std::string& text, double& out) {
 }
 
 bool parseCount(const std::string& text, long lowest, long highest, long& out) {
-  double v = 0;
-  if (!parseNumber(text, v) || v != static_cast<double>(static_cast<long>(v)) || v < lowest ||
-      v > highest) {
-    return false;
-  }
-  out = static_cast<long>(v);
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < lowest || v > highest) return false;
+  out = v;
   return true;
 }
 
@@ -124,12 +124,15 @@ std::optional<bool> tableOption(const Args& args, size_t& i, TableArgs& out) {
     if (v != "closed" && v != "open") return refuse("--loop takes closed or open");
     o.loop = v == "closed" ? TableLoop::ClosedOnly : TableLoop::OpenOnly;
   } else if (a == "--lines") {
-    if (!parsePair(v, low, high) || low < 0 || low != static_cast<long>(low) ||
-        high != static_cast<long>(high)) {
+    const size_t colon = v.find(':');
+    long first = 0;
+    long last = 0;
+    if (colon == std::string::npos || !parseCount(v.substr(0, colon), 0, LONG_MAX, first) ||
+        !parseCount(v.substr(colon + 1), first, LONG_MAX, last)) {
       return refuse("--lines needs FIRST:LAST line numbers from 0, FIRST at most LAST");
     }
-    o.firstLine = static_cast<long>(low);
-    o.lastLine = static_cast<long>(high);
+    o.firstLine = first;
+    o.lastLine = last;
   } else if (a == "--min-count") {
     if (!parseCount(v, 1, 1000000, n)) return refuse("--min-count needs a count from 1");
     o.minCount = static_cast<int>(n);

@@ -76,7 +76,7 @@ LogTable buildLogTable(const TableLines& lines, const LogTableOptions& options) 
   t.options_ = options;
   t.rows_ = rowsFor(lines, options);
   t.rpmAxis_ = tableRpmAxis(t.rows_);
-  t.cells_.assign(static_cast<size_t>(t.rows_ * kVeMapColumns), TableCell{});
+  t.cells_.assign(static_cast<size_t>(t.rows_) * kVeMapColumns, TableCell{});
   t.cellOfLine_.assign(static_cast<size_t>(lines.count()), -1);
   int holdoff = 0;
   for (long i = 0; i < lines.count(); ++i) {

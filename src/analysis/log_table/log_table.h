@@ -53,7 +53,7 @@ class LogTable {
   int rpmAt(int row) const { return rpmAxis_[static_cast<size_t>(row)]; }
   static int mapAt(int column) { return kMapAxis[static_cast<size_t>(column)]; }
   const TableCell& cell(int row, int column) const {
-    return cells_[static_cast<size_t>(row * kVeMapColumns + column)];
+    return cells_[static_cast<size_t>(row) * kVeMapColumns + static_cast<size_t>(column)];
   }
   // What the cell shows; nothing while it holds fewer lines than the minimum count.
   std::optional<double> value(int row, int column) const;
