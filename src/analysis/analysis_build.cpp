@@ -11,7 +11,7 @@ namespace {
 
 // One line per good frame; false when a write failed.
 bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, long& lines,
-                std::vector<uint16_t>& knockCounts) {
+                AnalysisBuildResult& result) {
   const DecodeUnits units = decodeUnitsOf(context.settings);
   while (frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
@@ -22,7 +22,9 @@ bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, lon
                            context.channels.preferredWideband);
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
     ++lines;
-    knockCounts.push_back(static_cast<uint16_t>(values.knkCt));
+    result.knockCounts.push_back(static_cast<uint16_t>(values.knkCt));
+    result.commandedAfr.push_back(static_cast<float>(values.afr));
+    result.vePercent.push_back(static_cast<float>(values.ve));
     if (lines % kFramesPerProgressStep == 0 && context.progress != nullptr) {
       context.progress->step();
     }
@@ -46,7 +48,7 @@ AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out
   bool writeFailed = false;
   {
     LogFrames frames(context.source, log);
-    writeFailed = !writeLines(frames, out, context, lines, result.knockCounts);
+    writeFailed = !writeLines(frames, out, context, lines, result);
     result.checksumErrors = frames.checksumErrors();
     // Buffered lines that never reach the disk count as a failed write too.
     if (!writeFailed && std::fflush(out) != 0) writeFailed = true;

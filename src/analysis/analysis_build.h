@@ -28,6 +28,10 @@ struct AnalysisBuildResult {
   // The ECM's knock counter of each line's frame, which the lines do not print: the log graph
   // draws its knock events from it without reading the log again.
   std::vector<uint16_t> knockCounts;
+  // The commanded air/fuel ratio and the VE % of each line's frame, unprinted too: the log
+  // table's target error and VE cells come from them.
+  std::vector<float> commandedAfr;
+  std::vector<float> vePercent;
   bool ok() const { return status == BuildStatus::Built; }
 };
 

@@ -142,6 +142,8 @@ class AnalysisView {
   // to read them again; the knock counter of each line's frame from that build.
   long fileGeneration() const { return fileGeneration_; }
   const std::vector<uint16_t>& knockCounts() const { return built_.knockCounts; }
+  // The whole result of that build, with the other values of each line's frame.
+  const AnalysisBuildResult& built() const { return built_; }
   // The dump's own record of the last log it was given (not stored in the configuration).
   const std::string& dumpLogPath() const { return dumpLogPath_; }
 

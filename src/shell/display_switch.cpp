@@ -61,7 +61,7 @@ bool Shell::commandBuilt(int commandId) const {
   if (std::find(kNotBuilt.begin(), kNotBuilt.end(), commandId) != kNotBuilt.end()) return false;
   if (commandId == id::kBankSelect) return flashTools_ && bankWindow_ != nullptr;
   if (commandId == id::kFlash) return flashTools_ && program_.screen(DisplayMode::Flash) != nullptr;
-  if (commandId == id::kAnalysis || commandId == id::kGraph) {
+  if (commandId == id::kAnalysis || commandId == id::kGraph || commandId == id::kTable) {
     return program_.screen(DisplayMode::Analysis) != nullptr;
   }
   if (std::optional<DisplayMode> mode = liveDisplayOf(commandId)) {
@@ -91,6 +91,7 @@ void Shell::SwitchDisplay(int commandId) {
   setItemEnabled(id::kBankSelect, false);
   setItemEnabled(id::kFlash, false);
   setItemEnabled(id::kGraph, analysis);
+  setItemEnabled(id::kTable, analysis);
   if (flash) {
     switchToFlash();
   } else if (analysis) {

@@ -58,6 +58,7 @@ MainWindow::~MainWindow() {
   program_.analysisDisplay->finishJob();
   program_.analysisDisplay->setGraphWindow(nullptr);
   program_.analysisDisplay->setLogGraph(nullptr);
+  program_.analysisDisplay->setLogTable(nullptr);
 }
 
 // The analysis display's graph window, its jobs' way back to this thread, and the menu blocked
@@ -67,15 +68,16 @@ void MainWindow::connectAnalysis() {
   quarterMileWindow_ =
       std::make_unique<QuarterMileWindow>(analysis, *program_.quarterMileDisplay, *this);
   analysis.setGraphWindow(quarterMileWindow_.get());
-  // The graph's state file goes beside the configuration file.
+  // The graph's and the table's settings files go beside the configuration file.
   const std::string& config = program_.configPath;
   const size_t slash = config.find_last_of('/');
-  logGraphWindow_ = std::make_unique<LogGraphWindow>(
-      analysis, *this,
-      (slash == std::string::npos ? std::string() : config.substr(0, slash + 1)) +
-          kGraphStateFileName,
-      program_.settings, program_.dialogs);
+  const std::string folder =
+      slash == std::string::npos ? std::string() : config.substr(0, slash + 1);
+  logGraphWindow_ = std::make_unique<LogGraphWindow>(analysis, *this, folder + kGraphStateFileName,
+                                                     program_.settings, program_.dialogs);
   analysis.setLogGraph(logGraphWindow_.get());
+  logTableWindow_ = std::make_unique<LogTableWindow>(analysis, *this, folder + kTableStateFileName);
+  analysis.setLogTable(logTableWindow_.get());
   analysis.setPoster([this](std::function<void()> call) { post(std::move(call)); });
   analysis.setInputBlocker([this](bool blocked) { menuBar()->setEnabled(!blocked); });
 }

@@ -11,6 +11,7 @@
 #include "platform/qt/surface_widget.h"
 #include "shell/bank_select_window.h"
 #include "shell/log_graph_window.h"
+#include "shell/log_table_window.h"
 #include "shell/malfunction_window.h"
 #include "shell/program.h"
 #include "shell/qt_about_dialogs.h"
@@ -43,6 +44,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   BankSelectWindow& bankSelectWindow() { return *bankWindow_; }
   QuarterMileWindow& quarterMileWindow() { return *quarterMileWindow_; }
   LogGraphWindow& logGraphWindow() { return *logGraphWindow_; }
+  LogTableWindow& logTableWindow() { return *logTableWindow_; }
 
   // WindowHost.
   void closeWindow() override;
@@ -70,6 +72,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::unique_ptr<QtConfigDialogs> configDialogs_;
   std::unique_ptr<QuarterMileWindow> quarterMileWindow_;
   std::unique_ptr<LogGraphWindow> logGraphWindow_;
+  std::unique_ptr<LogTableWindow> logTableWindow_;
   bool shutDown_ = false;
   std::unique_ptr<QObject> inputBlocker_;  // installed on the application while input is blocked
 };

@@ -52,6 +52,7 @@ constexpr std::array kMainMenu = {
     item(id::kAnalysis, "&Analysis"),
     kSeparator,
     item(id::kGraph, "&Graph", true),
+    item(id::kTable, "Ta&ble", true),
     kEnd,
     popup("&Help"),
     item(id::kHelp, "&Help"),

@@ -34,6 +34,7 @@ constexpr int kDiagnostic = 32824;
 constexpr int kQuickDiag = 32825;
 constexpr int kUserDevices = 32826;
 constexpr int kGraph = 32900;      // the log graph beside the analysis display
+constexpr int kTable = 32901;      // the log table beside it
 constexpr int kOtherPort = 32950;  // a port typed by its path, at the end of the CommPort menu
 constexpr int kAbout = 104;
 constexpr int kExit = 105;

@@ -84,6 +84,11 @@ bool Shell::DispatchMenuCommand(int commandId) {
         program_.analysisDisplay->openLogGraph();
       }
       return true;
+    case id::kTable:
+      if (program_.state.displayMode.load() == DisplayMode::Analysis && program_.analysisDisplay) {
+        program_.analysisDisplay->openLogTable();
+      }
+      return true;
     case id::kExit:
       host_.closeWindow();
       return true;

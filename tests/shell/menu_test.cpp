@@ -68,7 +68,7 @@ TEST(MainMenu, pullDownsItemsAndSeparatorsStandInOrder) {
   EXPECT_EQ(texts(display->actions()),
             (std::vector<std::string>{"&Vantix", "&Trip Info", "&VE Learn", "&SPK Knock",
                                       "&Diagnostic", "-", "&Malf Codes", "&Bank Select", "-",
-                                      "&Flash", "&Analysis", "-", "&Graph"}));
+                                      "&Flash", "&Analysis", "-", "&Graph", "Ta&ble"}));
   QMenu* help = subMenu(bar, "&Help");
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(texts(help->actions()), (std::vector<std::string>{"&Help", "&About"}));

@@ -93,7 +93,8 @@ std::optional<AnalysisToolLines> AnalysisToolSession::buildLines(const std::stri
   AnalysisBuildResult built = buildAnalysisFile(log, memory, context_);
   std::fclose(memory);
   AnalysisToolLines lines{std::string(data, size), std::move(built.knockCounts),
-                          built.checksumErrors};
+                          built.checksumErrors, std::move(built.commandedAfr),
+                          std::move(built.vePercent)};
   std::free(data);
   report(built.message);
   if (!built.ok()) return std::nullopt;

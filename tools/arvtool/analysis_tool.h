@@ -43,11 +43,14 @@ std::optional<AnalysisToolArgs> parseAnalysisToolArgs(const Args& args,
 std::optional<Settings> loadAnalysisToolSettings(const AnalysisToolArgs& args);
 
 // The analysis lines of a log built in memory, with the ECM's knock counter of each line's frame
-// (which the lines do not print; the log graph draws its knock events from it).
+// (which the lines do not print; the log graph draws its knock events from it), and the commanded
+// air/fuel ratio and VE % of each frame, which the log table reads.
 struct AnalysisToolLines {
   std::string text;
   std::vector<uint16_t> knockCounts;
   long checksumErrors = 0;  // frames skipped for a bad checksum
+  std::vector<float> commandedAfr;
+  std::vector<float> vePercent;
 };
 
 // Settings, channels and frame source for one command run, and the printing of the messages the

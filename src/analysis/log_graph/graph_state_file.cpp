@@ -139,11 +139,14 @@ GraphState loadGraphState(const std::string& path) {
 }
 
 bool saveGraphState(const std::string& path, const GraphState& state) {
+  return replaceStateFile(path, stateText(state));
+}
+
+bool replaceStateFile(const std::string& path, const std::string& text) {
   std::string temporary = path;
   temporary += ".new";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const std::string text = stateText(state);
   const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   const bool synced = written && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;

@@ -32,4 +32,7 @@ GraphState loadGraphState(const std::string& path);
 // whole; false when it could not be written.
 bool saveGraphState(const std::string& path, const GraphState& state);
 
+// The same replacement for another window's small settings file holding `text`.
+bool replaceStateFile(const std::string& path, const std::string& text);
+
 }  // namespace arv

@@ -93,6 +93,7 @@ void AnalysisDisplay::destroyControls() {
   finishJob();
   if (graph_ != nullptr && graph_->exists()) graph_->close();
   if (logGraph_ != nullptr) logGraph_->close();
+  if (logTable_ != nullptr) logTable_->close();
   view_.closeAnalysisView();
   for (std::unique_ptr<ButtonControl>& button : buttons_) button.reset();
   scrollBar_.reset();
@@ -146,6 +147,10 @@ void AnalysisDisplay::onNotification(const ControlNotification& notification) {
 void AnalysisDisplay::onKey(const KeyEvent& key) {
   if (key.kind == KeyEventKind::Character && (key.character == 'g' || key.character == 'G')) {
     openLogGraph();
+    return;
+  }
+  if (key.kind == KeyEventKind::Character && (key.character == 't' || key.character == 'T')) {
+    openLogTable();
     return;
   }
   if (key.key == Key::Shift && key.kind != KeyEventKind::Character) {
@@ -252,6 +257,12 @@ void AnalysisDisplay::openLogGraph() {
   logGraph_->analysisChanged();
 }
 
+void AnalysisDisplay::openLogTable() {
+  if (logTable_ == nullptr || factory_ == nullptr) return;
+  if (!logTable_->exists()) logTable_->open();
+  logTable_->analysisChanged();
+}
+
 void AnalysisDisplay::selectFromLogGraph(long line) {
   if (view_.busy()) return;
   view_.selectLine(line);
@@ -275,6 +286,7 @@ void AnalysisDisplay::afterChange() {
   surface_.invalidateArea(kAnalysisRowsArea, false);
   if (findCount_) findCount_->setText(find_.countText());
   if (logGraph_ != nullptr && logGraph_->exists()) logGraph_->analysisChanged();
+  if (logTable_ != nullptr && logTable_->exists()) logTable_->analysisChanged();
   if (graph_ == nullptr) return;
   if (view_.graphOpen()) {
     if (!graph_->exists()) graph_->open();

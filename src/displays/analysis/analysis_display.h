@@ -62,6 +62,8 @@ class AnalysisDisplay : public DisplayScreen {
   void setPoster(Post post) { post_ = std::move(post); }
   void setGraphWindow(QuarterMileGraphWindow* graph) { graph_ = graph; }
   void setLogGraph(LogGraphLink* logGraph) { logGraph_ = logGraph; }
+  // The "Log Table" window, which keeps in step with the view the same way.
+  void setLogTable(LogGraphLink* logTable) { logTable_ = logTable; }
   // Called with true when a job starts and false when it ends: the window's own input (its menu)
   // is blocked meanwhile.
   void setInputBlocker(std::function<void(bool)> block) { blockInput_ = std::move(block); }
@@ -82,7 +84,9 @@ class AnalysisDisplay : public DisplayScreen {
   void graphClosedByUser();
   // "Graph" from the menu or the key G: opens the log graph window.
   void openLogGraph();
-  // A line picked in the log graph: selected here and scrolled into the rows.
+  // "Table" from the menu or the key T: opens the log table window.
+  void openLogTable();
+  // A line picked in the log graph or the log table: selected here and scrolled into the rows.
   void selectFromLogGraph(long line);
 
   // After the preferences or user-devices dialog changed units or devices: the lines are built
@@ -122,6 +126,7 @@ class AnalysisDisplay : public DisplayScreen {
   Post post_;
   QuarterMileGraphWindow* graph_ = nullptr;
   LogGraphLink* logGraph_ = nullptr;
+  LogGraphLink* logTable_ = nullptr;
   std::function<void(bool)> blockInput_;
 
   // In kAnalysisButtons order, then the scroll bar; UI thread only.
