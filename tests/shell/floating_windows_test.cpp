@@ -109,8 +109,7 @@ class FloatingWindows : public ::testing::Test {
     rig.shell().DispatchMenuCommand(id::kAnalysis);
     const std::string path = rig.path("run.dat");
     ASSERT_TRUE(shortLog().writeTo(path));
-    rig.dialogs.fileAnswers.push_back(path);
-    rig.program().analysisDisplay->view().viewLog();
+    rig.program().analysisDisplay->view().viewLog(path);
     rig.program().analysisDisplay->finishJob();
   }
   // Owned as the X11 window manager sees it: a dialog-type window (WM_TRANSIENT_FOR is written
