@@ -50,8 +50,7 @@ class LogTableWindowTest : public ::testing::Test {
     rig.shell().DispatchMenuCommand(id::kAnalysis);
     const std::string path = rig.path("run.dat");
     ASSERT_TRUE(steppedLog().writeTo(path));
-    rig.dialogs.fileAnswers.push_back(path);
-    analysis().view().viewLog();
+    analysis().view().viewLog(path);
     analysis().finishJob();
   }
   void typeT() { QTest::keyClick(&rig.surface(), Qt::Key_T); }
