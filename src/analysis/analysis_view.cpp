@@ -87,6 +87,9 @@ void AnalysisView::closeAnalysisView() {
   top_ = -1;
   selection_ = -1;
   highlightPos_ = -1;
+  // The bar of the file that went would come back with the display, stale and dead.
+  scroll_ = AnalysisScrollBar{};
+  graphScrollPosition_ = 0;
   if (opened_) context_.source.setMode(previousMode_);
   opened_ = false;
 }

@@ -178,7 +178,28 @@ void ConfigPieceReader::endPiece(bool lineEnd) {
   piece_.clear();
 }
 
+namespace {
+
+// The learning limits' top in Celsius, 428 in Fahrenheit being the table's: a limit valid in one
+// scale stays valid shown in the other.
+constexpr int32_t kCelsiusLearnTop = 220;
+
+// In Celsius a loaded limit above the top is out of range, and falls back to its default as any
+// out-of-range number does; saved, it is held at the top.
+void holdLearningLimits(Settings& settings, bool loaded) {
+  if (settings.temperScale != 1) return;
+  for (const char* key : {"[LRNLWR]", "[LRNUPR]"}) {
+    const ConfigRow* row = findConfigRow(key);
+    int32_t* limit = fieldOf(settings, *row).integer;
+    if (*limit <= kCelsiusLearnTop) continue;
+    *limit = loaded ? readDecimalInteger(row->defaultText) : kCelsiusLearnTop;
+  }
+}
+
+}  // namespace
+
 void applyAfterLastLine(Settings& settings) {
+  holdLearningLimits(settings, true);
   settings.frameSkipCount = frameSkipCount(settings.updateRate);
   if (settings.saveTrip == 0) {
     settings.totalPw = 0.0;
@@ -187,6 +208,7 @@ void applyAfterLastLine(Settings& settings) {
 }
 
 void WriteConfigLines(Settings& settings, std::string& out) {
+  holdLearningLimits(settings, false);
   for (const ConfigRow& row : ConfigTable) appendRow(settings, row, out);
 }
 

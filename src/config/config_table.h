@@ -165,8 +165,10 @@ constexpr std::array<ConfigRow, kConfigRowCount> makeConfigTable() {
   t[i++] = row("ANALYSISNAME", 1023, "", &S::analysisName);
   t[i++] = row("ANALYSISPATH", 1023, "", &S::analysisPath);
   t[i++] = row("TEMPERSCALE", 0, 1, "1", &S::temperScale);
-  t[i++] = row("LRNLWR", 0, 220, "80", &S::lrnLwr);
-  t[i++] = row("LRNUPR", 0, 220, "110", &S::lrnUpr);
+  // Coolant temperatures in the scale of [TEMPERSCALE]: 0 to 220 degrees C, so up to 428 in
+  // Fahrenheit; the top in Celsius is held after the whole file is read (kCelsiusLearnTop).
+  t[i++] = row("LRNLWR", 0, 428, "80", &S::lrnLwr);
+  t[i++] = row("LRNUPR", 0, 428, "110", &S::lrnUpr);
   t[i++] = row("LRNINP", 0, 1, "0", &S::lrnInp);
   t[i++] = row("PBSPD", 0, 100, "50", &S::pbSpd);
   t[i++] = row("RDLN", 0, 8000, "6400", &S::rdln);

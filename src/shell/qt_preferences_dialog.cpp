@@ -152,6 +152,7 @@ void QtPreferencesDialog::openGeneralPage() {
   g.redline = field(p, "redline", 430, 375);
 
   localScale_ = s.temperScale;
+  ctsSwitches_ = {};
   (localScale_ == 1 ? g.celsius : g.fahrenheit)->setChecked(true);
   showScale(localScale_ == 1);
   g.minCts->setText(QString::fromStdString(values.minCts));
@@ -207,11 +208,21 @@ void QtPreferencesDialog::convertCtsFields(bool toCelsius) {
   if (toCelsius == (localScale_ == 1)) return;
   if (!(toCelsius ? g.celsius : g.fahrenheit)->isChecked()) return;
   localScale_ = toCelsius ? 1 : 0;
-  for (QLineEdit* edit : {g.minCts, g.maxCts}) {
+  const std::array<QLineEdit*, 2> fields = {g.minCts, g.maxCts};
+  for (size_t i = 0; i < fields.size(); ++i) {
+    QLineEdit* edit = fields[i];
+    ScaleSwitch& last = ctsSwitches_[i];
+    // Switched back untouched: the text the user had, not a value rounded there and back.
+    if (last.valid && edit->text() == last.shown) {
+      std::swap(last.shown, last.before);
+      edit->setText(last.shown);
+      continue;
+    }
     const int32_t value = readUnsignedField(text(edit));
     const int32_t converted =
         toCelsius ? fahrenheitFieldToCelsius(value) : celsiusFieldToFahrenheit(value);
-    edit->setText(QString::fromStdString(temperatureFieldText(converted)));
+    last = {true, edit->text(), QString::fromStdString(temperatureFieldText(converted))};
+    edit->setText(last.shown);
   }
   showScale(toCelsius);
   enableApply();

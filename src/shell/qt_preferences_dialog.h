@@ -85,6 +85,12 @@ class QtPreferencesDialog : public QDialog {
   int pageIndex_ = -1;
   bool unitsChanged_ = false;
   int localScale_ = 1;
+  // The last scale switch of each CTS field: its text before and what the switch showed.
+  struct ScaleSwitch {
+    bool valid = false;
+    QString before, shown;
+  };
+  std::array<ScaleSwitch, 2> ctsSwitches_{};
   int preferredWideband_ = -1;
   int preferredFuel_ = -1;
   bool closing_ = false;

@@ -226,6 +226,18 @@ TEST_F(ConfigLoadTest, lineEndsOfEveryKindSeparateLines) {
   EXPECT_EQ(settings.lrnUpr, 100);
 }
 
+// A learning limit is a temperature in the file's own scale: 230 is 110 degrees C in Fahrenheit,
+// and out of range in Celsius (the default then), wherever [TEMPERSCALE] stands in the file.
+TEST_F(ConfigLoadTest, learningLimitsAreCheckedInTheFilesTemperatureScale) {
+  Settings fahrenheit = load("[LRNUPR] 230\r\n[LRNLWR] 428\r\n[TEMPERSCALE] 0\r\n");
+  EXPECT_EQ(fahrenheit.lrnUpr, 230);
+  EXPECT_EQ(fahrenheit.lrnLwr, 428);
+  Settings celsius = load("[LRNUPR] 230\r\n[LRNLWR] 221\r\n[TEMPERSCALE] 1\r\n");
+  EXPECT_EQ(celsius.lrnUpr, 110);
+  EXPECT_EQ(celsius.lrnLwr, 80);
+  EXPECT_EQ(load("[TEMPERSCALE] 0\r\n[LRNUPR] 429\r\n").lrnUpr, 110);
+}
+
 TEST_F(ConfigLoadTest, tripTotalsAreZeroedUnlessTripsAreKept) {
   const std::string totals = "[TOTALPW] 1234.5\r\n[TOTALVSS] 99.25\r\n";
   for (const std::string& saveTrip : {std::string("[SAVETRIP] 0\r\n"), std::string()}) {

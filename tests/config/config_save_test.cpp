@@ -161,7 +161,22 @@ INSTANTIATE_TEST_SUITE_P(
         ClampCase{"channelFilter", [](Settings& s) { s.adChannels[2].filter = 250; },
                   "[AD2FILTER] 100", [](const Settings& s) { return s.adChannels[2].filter; }, 100},
         ClampCase{"autoUpdateMinutes", [](Settings& s) { s.autoVTime = 0; }, "[AUTOVTIME] 1",
-                  [](const Settings& s) { return s.autoVTime; }, 1}),
+                  [](const Settings& s) { return s.autoVTime; }, 1},
+        // The learning limits span 0 to 220 degrees C, in the scale they are kept in.
+        ClampCase{"coolantCelsius", [](Settings& s) { s.lrnUpr = 230; }, "[LRNUPR] 220",
+                  [](const Settings& s) { return s.lrnUpr; }, 220},
+        ClampCase{"coolantFahrenheit",
+                  [](Settings& s) {
+                    s.temperScale = 0;
+                    s.lrnUpr = 230;
+                  },
+                  "[LRNUPR] 230", [](const Settings& s) { return s.lrnUpr; }, 230},
+        ClampCase{"coolantFahrenheitTop",
+                  [](Settings& s) {
+                    s.temperScale = 0;
+                    s.lrnLwr = 500;
+                  },
+                  "[LRNLWR] 428", [](const Settings& s) { return s.lrnLwr; }, 428}),
     [](const ::testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigSaveTest, realsAreWrittenWithSixDecimalsUnchecked) {

@@ -159,6 +159,26 @@ TEST_F(AnalysisDisplayTest, switchingInReleasesTheLiveSideAndSwitchingOutBringsI
   EXPECT_FALSE(rig.grey(id::kAnalysis));
 }
 
+// The display closes its file when another is chosen: coming back, the empty table has a bar at
+// rest, and the next log scrolls from its top.
+TEST_F(AnalysisDisplayTest, afterEndAndASwitchAwayAndBackTheBarStartsAfresh) {
+  enterAndView(launchLog(3000));
+  QTest::keyClick(bar(), Qt::Key_End);
+  EXPECT_EQ(view().topLine(), 3000 - 26);
+  rig.shell().DispatchMenuCommand(id::kVantix);
+  rig.shell().DispatchMenuCommand(id::kAnalysis);
+  ASSERT_NE(bar(), nullptr);
+  EXPECT_EQ(bar()->value(), 0);
+  EXPECT_EQ(bar()->maximum(), 0);
+  EXPECT_EQ(view().scrollBar().position, 0);
+  rig.dialogs.fileAnswers.push_back(rig.path("run.dat"));
+  click("View Log");
+  EXPECT_EQ(bar()->value(), 0);
+  QTest::keyClick(bar(), Qt::Key_PageDown);
+  EXPECT_EQ(view().topLine(), 26);
+  EXPECT_EQ(bar()->value(), 26);
+}
+
 TEST_F(AnalysisDisplayTest, viewingALogShowsItsRowsAndKeysWheelAndBarScrollThem) {
   rig.program().settings.analysisPath = "/start/";
   rig.program().settings.analysisName = "last.dat";

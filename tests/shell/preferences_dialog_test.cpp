@@ -113,6 +113,36 @@ TEST_F(FahrenheitPreferences, switchingToCelsiusConvertsTheCtsFieldsAndTheirUnit
   EXPECT_TRUE(saved("[LRNLWR] 176"));
 }
 
+class CelsiusPreferences : public PreferencesDialog {
+ protected:
+  CelsiusPreferences()
+      : PreferencesDialog(
+            configLines({{"[TEMPERSCALE]", "1"}, {"[LRNLWR]", "24"}, {"[LRNUPR]", "110"}})) {}
+};
+
+// A temperature valid in one scale stays valid in the other, and switching back shows the value
+// the user had, not one rounded twice.
+TEST_F(CelsiusPreferences, temperaturesKeepTheirValueAcrossScalesAndOk) {
+  open();
+  click(control<QRadioButton>("fahrenheit"));
+  EXPECT_EQ(control<QLineEdit>("minCts")->text(), "75");
+  EXPECT_EQ(control<QLineEdit>("maxCts")->text(), "230");
+  type("minCts", "76");  // 24.4 C
+  click(control<QRadioButton>("celsius"));
+  click(control<QRadioButton>("fahrenheit"));
+  EXPECT_EQ(control<QLineEdit>("minCts")->text(), "76");
+  EXPECT_EQ(control<QLineEdit>("maxCts")->text(), "230");
+  click(dialog_->findChild<QPushButton*>("ok"));
+  EXPECT_EQ(settings().temperScale, 0);
+  EXPECT_EQ(settings().lrnUpr, 230);
+  EXPECT_TRUE(saved("[LRNUPR] 230"));
+
+  open();
+  EXPECT_EQ(control<QLineEdit>("maxCts")->text(), "230");
+  click(control<QRadioButton>("celsius"));
+  EXPECT_EQ(control<QLineEdit>("maxCts")->text(), "110");
+}
+
 TEST_F(FahrenheitPreferences, clickingTheStoredSpeedUnitLeavesApplyOff) {
   open();
   click(control<QRadioButton>("kph"));  // [KPHORMPH] is 1 already

@@ -1,10 +1,9 @@
 // Trackbars, progress bars and scroll bars.
+#include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSlider>
-#include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
-#include <QStylePainter>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -16,8 +15,8 @@
 namespace arv {
 namespace {
 
-// A scroll bar that shows when it has the keyboard focus (the style draws none for it): a focus
-// frame around its thumb, where the arrow keys act.
+// A scroll bar that shows when it has the keyboard focus (the style draws none for it): a dotted
+// frame inside its thumb, where the arrow keys act, as focus rectangles are drawn.
 class FocusFrameScrollBar : public QScrollBar {
  public:
   using QScrollBar::QScrollBar;
@@ -28,14 +27,11 @@ class FocusFrameScrollBar : public QScrollBar {
     if (!hasFocus()) return;
     QStyleOptionSlider bar;
     initStyleOption(&bar);
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-    frame.rect =
+    const QRect thumb =
         style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, this);
-    frame.backgroundColor = palette().color(QPalette::Button);
-    QStylePainter painter(this);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(thumb.adjusted(3, 3, -4, -4));
   }
 };
 
