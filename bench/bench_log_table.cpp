@@ -1,15 +1,18 @@
 // Building the log table of a one-hour log (61,200 analysis lines): reading its columns from the
 // analysis lines and placing them in the cells, as the window does for a newly shown log, and the
-// cells alone, as it does after a change of its choices.
+// cells alone, as it does after a change of its choices; from memory and from the analysis file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 
 #include "acquisition/byte_source.h"
 #include "acquisition/ring_buffer.h"
 #include "analysis/analysis_build.h"
+#include "analysis/analysis_file.h"
 #include "analysis/log_table/log_table.h"
 #include "decoding/adc_channels.h"
 #include "platform/clock.h"
@@ -77,6 +80,19 @@ void tableOfANewLog(benchmark::State& state) {
   state.counters["placed"] = static_cast<double>(filled);
 }
 
+// The same from the analysis file on disk, as the window reads it.
+void tableOfANewLogOnDisk(benchmark::State& state) {
+  OneHourLines& lines = oneHourLines();
+  std::unique_ptr<AnalysisFile> file = AnalysisFile::create("/tmp/", std::time(nullptr));
+  const std::string& bytes = lines.store.bytes();
+  if (!file || !file->write(0, bytes.data(), bytes.size())) std::abort();
+  for (auto _ : state) {
+    const LogTable table = buildLogTable(TableLines::fromLines(*file, lines.built), kFiltered);
+    benchmark::DoNotOptimize(table.cell(0, 0));
+  }
+  state.counters["lines"] = static_cast<double>(lines.built.lines);
+}
+
 void tableAfterAChoice(benchmark::State& state) {
   OneHourLines& lines = oneHourLines();
   const TableLines columns = TableLines::fromLines(lines.store, lines.built);
@@ -88,6 +104,7 @@ void tableAfterAChoice(benchmark::State& state) {
 }
 
 BENCHMARK(tableOfANewLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(tableOfANewLogOnDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(tableAfterAChoice)->Unit(benchmark::kMillisecond);
 
 }  // namespace

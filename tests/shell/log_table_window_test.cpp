@@ -155,6 +155,28 @@ TEST_F(LogTableWindowTest, choicesRebuildTheTableAndAreKeptInItsOwnFile) {
   EXPECT_EQ(rig.configText().find("[MINCOUNT]"), std::string::npos);
 }
 
+TEST_F(LogTableWindowTest, startAndEndTakeTheSelectedLinesAsTheRange) {
+  viewLog();
+  typeT();
+  ASSERT_TRUE(table().exists());
+  auto press = [&](const char* text) {
+    for (QAbstractButton* b : table().surface()->findChildren<QAbstractButton*>()) {
+      if (b->text() == text) QTest::mouseClick(b, Qt::LeftButton);
+    }
+  };
+  const TableCellRef middle = cellOf(300);
+  const TableCellRef first = cellOf(100);
+  analysis().selectFromLogGraph(260);
+  press("End");
+  EXPECT_EQ(cells().cell(middle.row, middle.column).count, 200);  // one end only: the whole log
+  analysis().selectFromLogGraph(250);
+  press("Start");
+  EXPECT_EQ(cells().cell(middle.row, middle.column).count, 11);
+  EXPECT_EQ(cells().cell(first.row, first.column).count, 0);
+  press("Range");  // unticked: the whole log again
+  EXPECT_EQ(cells().cell(middle.row, middle.column).count, 200);
+}
+
 TEST_F(LogTableWindowTest, cellsArePaintedInTheirHeatColours) {
   viewLog();
   typeT();
