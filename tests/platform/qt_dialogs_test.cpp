@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -221,6 +222,35 @@ TEST_F(DialogsTest, fileDialogColumnsAreWideEnoughForTheirTexts) {
   for (size_t column = 0; column < widths.size(); ++column) {
     EXPECT_GE(widths[column].first, widths[column].second) << "column " << column;
   }
+}
+
+TEST_F(DialogsTest, textBoxOffersEarlierAnswersAndShowsAnAmpersandOfItsLabel) {
+  QString label;
+  QStringList items;
+  bool editable = false;
+  whenShown<QInputDialog>([&](QInputDialog& box) {
+    label = box.labelText();
+    items = box.comboBoxItems();
+    editable = box.isComboBoxEditable();
+    box.setTextValue("RPM > 4000 && PE");
+    box.accept();
+  });
+  TextRequest request{"Find", "Lines where (TPS >= 90 && PE):", "knock", {"knock", "mark"}};
+  EXPECT_EQ(dialogs_.askText(request), "RPM > 4000 && PE");
+  EXPECT_EQ(label, "Lines where (TPS >= 90 &&&& PE):");  // each '&' doubled: shown, no shortcut
+  EXPECT_EQ(items, (QStringList{"knock", "mark"}));
+  EXPECT_TRUE(editable);
+
+  // Without earlier answers: a plain field holding the proposed text; cancel answers nothing.
+  QString proposed;
+  whenShown<QInputDialog>([&](QInputDialog& box) {
+    proposed = box.textValue();
+    items = box.comboBoxItems();
+    box.reject();
+  });
+  EXPECT_EQ(dialogs_.askText({"Other Port", "Port:", "/dev/ttyUSB0", {}}), std::nullopt);
+  EXPECT_EQ(proposed, "/dev/ttyUSB0");
+  EXPECT_TRUE(items.isEmpty());
 }
 
 TEST(QtFileFilterTest, windowsFiltersBecomeQtNameFilters) {
