@@ -121,6 +121,9 @@ void LogGraphWindow::analysisChanged() {
       display_.clear();
     }
   }
+  std::vector<GraphBand> bands;
+  for (const FindStretch& s : analysis_.find().stretches()) bands.push_back({s.first, s.last});
+  display_.setBands(std::move(bands));
   display_.followSelection(view.selection());
   surface_->invalidate(true);
 }

@@ -174,6 +174,36 @@ TEST_F(AnalysisFindTest, theKeyFAsksAndTheLastConditionsAreOfferedAndKeptApart) 
   EXPECT_EQ(rig.configText().find("FIND"), std::string::npos);
 }
 
+TEST_F(AnalysisFindTest, theLogGraphShadesEveryStretchAsABand) {
+  view(countingLog());
+  display().openLogGraph();
+  LogGraphWindow& graph = rig.window().logGraphWindow();
+  ASSERT_TRUE(graph.exists());
+  EXPECT_TRUE(graph.display().bands().empty());
+  find("MPH >= 30 && MPH < 40 || MPH >= 110");
+  const std::vector<GraphBand>& bands = graph.display().bands();
+  ASSERT_EQ(bands.size(), 2u);
+  EXPECT_EQ(bands[0].first, 30);
+  EXPECT_EQ(bands[0].last, 39);
+  EXPECT_EQ(bands[1].first, 110);
+  EXPECT_EQ(bands[1].last, 119);  // to the log's last line
+
+  graph.surface()->runPendingPaint();
+  const QImage image = graph.surface()->snapshot();
+  const Rect plot = graphPlotArea(kLogGraphArea, graph.display().channels().size());
+  const GraphView& v = graph.display().view();
+  const int width = plot.right - plot.left;
+  const int y = plot.top + 3;  // above the highest a curve reaches
+  const auto colourAt = [&](long line) {
+    const QRgb p = image.pixel(plot.left + v.columnOf(line, width), y);
+    return Rgb{static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
+               static_cast<uint8_t>(qBlue(p))};
+  };
+  EXPECT_EQ(colourAt(35), kGraphBandColour);
+  EXPECT_EQ(colourAt(115), kGraphBandColour);
+  EXPECT_EQ(colourAt(70), kGraphBackground);
+}
+
 TEST(FindHistory, keepsTheNewestFewOnceEachAndSkipsWhatIsNoCondition) {
   std::vector<std::string> history;
   for (int i = 0; i < 12; ++i) rememberFindCondition(history, "RPM > " + std::to_string(i));

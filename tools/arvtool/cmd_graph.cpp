@@ -188,7 +188,8 @@ int runGraph(const Args& args) {
                              .overlay = parsed->overlay ? &overlay : nullptr,
                              .fixedRanges = {},
                              .units = {settings->kphOrMph == 1, settings->temperScale == 1},
-                             .readout = false};
+                             .readout = false,
+                             .bands = {}};
   paintLogGraph(canvas, *series, view, picture, {0, 0, parsed->width, parsed->height});
 
   const std::string& outPath = *parsed->analysis.output;

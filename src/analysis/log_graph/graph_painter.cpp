@@ -161,6 +161,26 @@ void paintTicks(Canvas& canvas, const GraphView& view, const std::vector<long>& 
   }
 }
 
+// Each band over the extent of its lines, [first, last + 1) on the time axis, at least a pixel
+// wide, behind the grid and the curves.
+void paintBands(Canvas& canvas, const GraphView& view, std::span<const GraphBand> bands,
+                const Rect& plot) {
+  const double width = plotColumns(plot);
+  const long end = view.first() + view.span();
+  if (view.span() <= 0 || width <= 0) return;
+  const double perLine = width / static_cast<double>(view.span());
+  for (const GraphBand& band : bands) {
+    if (band.last < view.first() || band.first >= end) continue;
+    const double from = static_cast<double>(std::max(band.first, view.first()) - view.first());
+    const double to = static_cast<double>(std::min(band.last + 1, end) - view.first());
+    const int left = plot.left + static_cast<int>(std::floor(from * perLine));
+    const int right = std::max(left + 1, plot.left + static_cast<int>(std::ceil(to * perLine)));
+    canvas.fillRect({std::max(left, plot.left + 1), plot.top + 1, std::min(right, plot.right - 1),
+                     plot.bottom - 1},
+                    kGraphBandColour);
+  }
+}
+
 void paintCurve(Canvas& canvas, const std::vector<float>& values, long shift, const GraphView& view,
                 const ValueScale& scale, Rgb colour, const Rect& plot) {
   const std::vector<LogGraphPoint> curve = graphCurvePoints(values, shift, view, plotColumns(plot));
@@ -257,6 +277,7 @@ void paintLogGraph(Canvas& canvas, const GraphSeries& series, const GraphView& v
   paintLegend(canvas, series, view, picture, area);
   if (series.lineCount() == 0 || plotColumns(plot) <= 0) return;
 
+  paintBands(canvas, view, picture.bands, plot);
   const std::vector<ValueScale> scales = graphScales(series, view, picture);
   for (size_t i = 0; i < scales.size(); ++i)
     paintScale(canvas, picture.channels[i], i, scales[i], plot);

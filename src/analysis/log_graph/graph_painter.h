@@ -23,6 +23,8 @@ constexpr Rgb kGraphBackground{255, 255, 255};
 constexpr Rgb kGraphMarkColour{210, 63, 10};
 constexpr Rgb kGraphTimeColour{90, 90, 200};
 constexpr Rgb kGraphKnockColour{230, 0, 0};
+// Stretches of lines where a find condition holds, shaded behind the curves.
+constexpr Rgb kGraphBandColour{255, 236, 179};
 // How far a second log's curves are moved towards the background.
 constexpr int kGraphOverlayFade = 55;
 
@@ -33,12 +35,19 @@ struct GraphOverlay {
   std::string label;  // names the log and its alignment in the legend
 };
 
+// Lines first … last (both drawn), shaded as a band along the time axis.
+struct GraphBand {
+  long first = 0;
+  long last = 0;
+};
+
 struct GraphPicture {
   std::span<const GraphChannel> channels;  // the first six are drawn
   const GraphOverlay* overlay = nullptr;
   std::span<const GraphFixedRange> fixedRanges;
   GraphUnits units;
-  bool readout = true;  // the legend shows the values at the cursor
+  bool readout = true;               // the legend shows the values at the cursor
+  std::span<const GraphBand> bands;  // in the order of their lines
 };
 
 // The part of `area` the curves are drawn in, between the scales of `channelCount` channels (the

@@ -102,7 +102,8 @@ void LogGraphDisplay::paint(Canvas& canvas) {
                              .overlay = overlay_.series != nullptr ? &overlay_ : nullptr,
                              .fixedRanges = state_.ranges,
                              .units = units_,
-                             .readout = true};
+                             .readout = true,
+                             .bands = bands_};
   paintLogGraph(canvas, series_, view_, picture, kLogGraphArea);
 }
 

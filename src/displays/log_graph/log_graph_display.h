@@ -75,6 +75,9 @@ class LogGraphDisplay {
   bool hasOverlay() const { return overlaySeries_ != nullptr; }
   const GraphOverlay& overlay() const { return overlay_; }
   void setUnits(GraphUnits units) { units_ = units; }
+  // The stretches of lines to shade, such as where a find condition holds; none by default.
+  void setBands(std::vector<GraphBand> bands) { bands_ = std::move(bands); }
+  const std::vector<GraphBand>& bands() const { return bands_; }
 
   const GraphView& view() const { return view_; }
   const GraphSeries& series() const { return series_; }
@@ -93,6 +96,7 @@ class LogGraphDisplay {
   GraphView view_;
   bool dragging_ = false;
   GraphUnits units_;
+  std::vector<GraphBand> bands_;
   std::unique_ptr<GraphSeries> overlaySeries_;  // held apart so that overlay_ can point at it
   std::string overlayName_;
   GraphOverlay overlay_;
