@@ -22,6 +22,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+// Recursive descent over the text, writing the steps straight into the condition (a friend).
 class FindParser {
  public:
   FindParser(std::string_view text, FindCondition& out) : text_(text), out_(out) {}
@@ -34,6 +35,8 @@ class FindParser {
     return true;
   }
   const FindError& error() const { return error_; }
+  // The deepest the evaluation stack gets for the parsed steps.
+  int maxDepth() const { return maxDepth_; }
 
  private:
   using Op = FindCondition::Op;
@@ -200,10 +203,6 @@ class FindParser {
     return false;
   }
 
- public:
-  int maxDepth() const { return maxDepth_; }
-
- private:
   std::string_view text_;
   FindCondition& out_;
   size_t pos_ = 0;
