@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove(target.c_str());
 
   const arv::ClassicBinCheck checked = arv::CheckClassicBin(source);
-  check(checked.revision >= -2 && checked.revision <= 65535, "revision out of range");
-  check((checked.revision == -2) == !checked.text.empty(), "message without refusal");
+  check(checked.revision >= -4 && checked.revision <= 65535, "revision out of range");
+  check((checked.revision <= -2) == !checked.text.empty(), "message without refusal");
 
   arv::Settings settings;
   // No smoothing: the spline fit costs a hundred times the rest of an input and, once found,

@@ -3,6 +3,7 @@
 
 #include "acquisition/ring_buffer.h"
 #include "platform/clock.h"
+#include "platform/regular_open.h"
 
 namespace arv {
 
@@ -40,7 +41,7 @@ struct LogFileFrames::Source {
 };
 
 LogFileFrames::LogFileFrames(const std::string& path) : source_(std::make_unique<Source>()) {
-  file_ = std::fopen(path.c_str(), "rb");
+  file_ = fopenForReading(path);
   // Whole logs are read front to back: large reads instead of one per 4 KB.
   if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, kReadBufferBytes);
   if (file_ != nullptr) frames_ = std::make_unique<LogFrames>(source_->source, file_);

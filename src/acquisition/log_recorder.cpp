@@ -3,6 +3,7 @@
 
 #include "acquisition/data_frame.h"
 #include "config/config_file.h"
+#include "platform/regular_open.h"
 
 namespace arv {
 
@@ -15,7 +16,7 @@ PathParts splitPath(const std::string& path) {
 LogResult LogRecorder::open(const std::string& path, Settings& settings) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (logging()) return kLogCancelled;
-  std::FILE* file = std::fopen(path.c_str(), "a+b");
+  std::FILE* file = fopenForAppending(path);
   if (file == nullptr) return {LogStatus::OpenFailed, kLogOpenErrorText, kFileOpenErrorCaption};
   // The head fits the buffer and the communication thread commits it with its first flush, so
   // that a full disk takes the one write-error path whenever it shows.

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
+#include "platform/regular_open.h"
+
 namespace arv {
 
 LogResult Playback::start(const std::string& path, Settings& settings) {
   if (playing()) return kLogCancelled;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = fopenForReading(path);
   if (file == nullptr) {
     return {LogStatus::OpenFailed, kPlaybackOpenErrorText, kFileOpenErrorCaption};
   }

@@ -4,6 +4,7 @@
 #include "acquisition/log_frames.h"
 #include "analysis/analysis_line_format.h"
 #include "analysis/log_progress.h"
+#include "platform/regular_open.h"
 
 namespace arv {
 
@@ -13,7 +14,7 @@ namespace {
 bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, long& lines,
                 AnalysisBuildResult& result) {
   const DecodeUnits units = decodeUnitsOf(context.settings);
-  while (frames.nextGood()) {
+  while (!context.cancelled() && frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
     const EngineValues values = decodeEngineValues(payload, units);
     convertChannels(context.channels, payload, context.settings.userDevices, false);
@@ -36,7 +37,7 @@ bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, lon
 
 AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out,
                                       AnalysisContext& context) {
-  std::FILE* log = std::fopen(logPath.c_str(), "rb");
+  std::FILE* log = fopenForReading(logPath);
   AnalysisBuildResult result;
   if (log == nullptr) {
     result.status = BuildStatus::LogUnreadable;
@@ -56,7 +57,9 @@ AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out
   std::fclose(log);
   if (context.progress != nullptr) context.progress->end();
   result.lines = lines;
-  if (writeFailed) {
+  if (!writeFailed && context.cancelled()) {
+    result.status = BuildStatus::Cancelled;
+  } else if (writeFailed) {
     result.status = BuildStatus::WriteFailed;
     result.message = UserMessage{kAnalysisWriteErrorText, kWriteErrorCaption};
   }

@@ -18,6 +18,7 @@ enum class BuildStatus {
   Built,
   LogUnreadable,  // nothing written, and nothing to tell the user
   WriteFailed,    // the lines before the failed one stay; the message says so
+  Cancelled,      // stopped on the context's cancel flag; the lines so far stay
 };
 
 struct AnalysisBuildResult {

@@ -2,6 +2,7 @@
 // reference, the progress bar they drive, and the messages they hand back for the caller to show.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct AnalysisContext {
   FrameSource& source;     // borrowed in its analysis-file mode while a log is read
   ChannelState& channels;  // the program's channels: their filters carry on across logs
   ProgressSink* progress = nullptr;
+  // Polled once a frame by a build or a dump, which stop when it is set (the display closing,
+  // the program ending, or the user's Escape).
+  const std::atomic<bool>* cancel = nullptr;
+
+  bool cancelled() const { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
 };
 
 inline DecodeUnits decodeUnitsOf(const Settings& settings) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/regular_open.h"
+
 namespace arv {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr const char* kTempFileErrorText =
 constexpr int kTitleNameLength = 30;
 
 bool readable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = fopenForReading(path);
   if (f == nullptr) return false;
   std::fclose(f);
   return true;

@@ -7,7 +7,10 @@
 #include "analysis/analysis_build.h"
 #include "analysis/analysis_line.h"
 #include "analysis/log_progress.h"
+#include "platform/file_kind.h"
+#include "platform/file_replace.h"
 #include "platform/output_buffer.h"
+#include "platform/regular_open.h"
 
 namespace arv {
 
@@ -56,7 +59,7 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context, LogDum
 
   const DecodeUnits decodeUnits = decodeUnitsOf(settings);
   int previousSeconds = -1;
-  while (frames.nextGood()) {
+  while (!context.cancelled() && frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
     text.clear();
     if (!singleHeader) {
@@ -99,17 +102,10 @@ void formatDumpHeader(std::string& line, const Settings& settings, const Channel
   formatDumpHeader(line, dumpUnitsOf(settings), dumpChannelColumns(channels));
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 LogDumpResult writeLogDump(const std::string& logPath, const std::string& outputPath,
                            AnalysisContext& context) {
   LogDumpResult result;
-  std::FILE* log = std::fopen(logPath.c_str(), "rb");
+  std::FILE* log = fopenForReading(logPath);
   if (log == nullptr) return {DumpStatus::LogUnreadable, 0, {}};
   // Checked before the output is opened: opening it for writing would already empty the log.
   if (sameFile(logPath, outputPath)) {
@@ -117,7 +113,9 @@ LogDumpResult writeLogDump(const std::string& logPath, const std::string& output
     return {DumpStatus::OutputIsInput, 0, {{kOutputIsInputText, kAnalysisOpenErrorCaption}}};
   }
   OutputBuffer buffer;  // declared before the stream it serves, so it outlives the close
-  std::FILE* out = std::fopen(outputPath.c_str(), "wb");
+  // Written beside the output and renamed over it at the end: a failed dump keeps the old file.
+  FileReplacement replacement(outputPath);
+  std::FILE* out = replacement.stream();
   if (out == nullptr) {
     std::fclose(log);
     return {DumpStatus::OutputUnopenable, 0, {{kOutputOpenErrorText, kAnalysisOpenErrorCaption}}};
@@ -125,14 +123,24 @@ LogDumpResult writeLogDump(const std::string& logPath, const std::string& output
   buffer.attachTo(out);
   dumpFrames(log, out, context, result);
   std::fclose(log);
-  if (std::fclose(out) != 0) result.messages.push_back({kDumpCloseErrorText, kWriteErrorCaption});
+  if (context.cancelled()) {
+    result.status = DumpStatus::Cancelled;
+  } else if (const ReplaceResult written = replacement.commit(); !written.ok()) {
+    // One message for the failure: a row that could not be written has said so already.
+    const std::string why = "\n\n" + written.reason + " (the old file is kept)";
+    if (result.messages.empty()) {
+      result.messages.push_back({kDumpCloseErrorText + why, kWriteErrorCaption});
+    } else {
+      result.messages.back().text += why;
+    }
+  }
   if (context.progress != nullptr) context.progress->end();
   return result;
 }
 
 LogDumpResult writeLogDumpTo(const std::string& logPath, std::FILE* out, AnalysisContext& context) {
   LogDumpResult result;
-  std::FILE* log = std::fopen(logPath.c_str(), "rb");
+  std::FILE* log = fopenForReading(logPath);
   if (log == nullptr) return {DumpStatus::LogUnreadable, 0, {}};
   dumpFrames(log, out, context, result);
   std::fclose(log);

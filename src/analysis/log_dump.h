@@ -27,6 +27,7 @@ enum class DumpStatus {
   LogUnreadable,     // nothing written, nothing to tell
   OutputUnopenable,  // nothing written
   OutputIsInput,     // nothing written, the log untouched
+  Cancelled,         // stopped on the context's cancel flag; an existing output is kept
 };
 
 struct LogDumpResult {
@@ -35,10 +36,6 @@ struct LogDumpResult {
   std::vector<UserMessage> messages;  // in the order they arose, for the caller to show
   bool ok() const { return status == DumpStatus::Written && messages.empty(); }
 };
-
-// Whether the two paths name one file (the same device and inode, so also through a link). A
-// path that does not exist names no file.
-bool sameFile(const std::string& a, const std::string& b);
 
 // The dump's form and header choice from [ANA.CSV], [KPHORMPH] and [TRANSTYPE].
 DumpUnits dumpUnitsOf(const Settings& settings);
@@ -49,8 +46,9 @@ std::vector<DumpChannelColumn> dumpChannelColumns(const ChannelState& channels);
 // Appends the header line for the current settings and channel widths.
 void formatDumpHeader(std::string& line, const Settings& settings, const ChannelState& channels);
 
-// Writes the dump of logPath to outputPath (text mode: CR LF line ends), overwriting it unless it
-// is the log itself. Any thread, as long as nothing else uses the context meanwhile.
+// Writes the dump of logPath to outputPath (text mode: CR LF line ends), replacing it whole
+// unless it is the log itself (or no regular file); a failed dump leaves it as it was. Any thread,
+// as long as nothing else uses the context meanwhile.
 LogDumpResult writeLogDump(const std::string& logPath, const std::string& outputPath,
                            AnalysisContext& context);
 

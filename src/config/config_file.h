@@ -31,9 +31,13 @@ struct ConfigResult {
   ConfigStatus status = ConfigStatus::Loaded;
   std::string path;
   int error = 0;            // errno of the failure, 0 when there is none
+  std::string reason;       // the failure in words when no errno tells it (a pipe, a device)
   size_t linesApplied = 0;  // lines that filled a setting (load)
-  std::string text;         // the message box text; empty when there is nothing to tell
-  std::string caption;      // its caption, kConfigFileErrorCaption
+  // At a load: a file was there but it was not read (too large, unreadable, no regular file), so
+  // a save must not replace it.
+  bool fileRefused = false;
+  std::string text;     // the message box text; empty when there is nothing to tell
+  std::string caption;  // its caption, kConfigFileErrorCaption
 
   bool hasMessage() const { return !text.empty(); }
   // The settings now hold the file's values (or it had none to give).

@@ -7,7 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_file_lines.h"
 #include "config/settings.h"
+
+namespace arv {
+// The most characters of a [PORT] value plus its line end: the longest line a piece of the
+// reader holds, less "[PORT] " and one, so that a piece cut from a longer line exceeds it.
+constexpr int32_t kConfigPortLimit = static_cast<int32_t>(kConfigPieceLimit) - 7 - 1;
+}  // namespace arv
 
 namespace arv {
 
@@ -148,7 +155,9 @@ constexpr std::array<ConfigRow, kConfigRowCount> makeConfigTable() {
   std::array<ConfigRow, kConfigRowCount> t{};
   size_t i = 0;
   t[i++] = ConfigRow{makeKey("ID"), ConfigKind::Text, 0, 0, kConfigHeaderText, {}};
-  t[i++] = row("PORT", 32, "COM2", &S::port);
+  // Device paths such as /dev/serial/by-id/… names: as long as a line of the file can carry
+  // whole (a longer value would arrive cut at the piece end, so it is refused rather than cut).
+  t[i++] = row("PORT", kConfigPortLimit, "COM2", &S::port);
   t[i++] = row("DLOG", 1023, "C:\\", &S::dlog);
   t[i++] = row("DLOGNAME", 1023, "", &S::dlogName);
   t[i++] = row("DLOGPATH", 1023, "", &S::dlogPath);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/regular_open.h"
 
 namespace arv {
 
@@ -28,7 +29,7 @@ LogPlaythrough::LogPlaythrough(const Settings& settings, DisplayMode mode, VeLea
 }
 
 long LogPlaythrough::play(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = fopenForReading(path);
   if (file == nullptr) return -1;
   source_.attachPlayback(true, file);
   source_.setPlaybackEnded(false);

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "flash/flash_image.h"
 #include "flash/flash_steps.h"
+#include "platform/file_replace.h"
+#include "platform/regular_open.h"
 
 namespace arv {
 
@@ -48,7 +52,7 @@ int opening(FlashLink& link, const FlashJob& job) {
 // The first 4096 bytes of the image. A shorter file is refused before anything is sent: its
 // missing pages would otherwise be programmed with whatever the buffer held.
 bool readCalibration(const std::string& path, Calibration& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = fopenForReading(path);
   if (f == nullptr) return false;
   size_t got = std::fread(out.data(), 1, out.size(), f);
   std::fclose(f);
@@ -83,31 +87,35 @@ int programSteps(FlashLink& link, FlashJob& job, const Calibration& image) {
   return 0;
 }
 
-bool writeAll(std::FILE* f, const uint8_t* bytes, size_t count) {
-  return std::fwrite(bytes, 1, count, f) == count && std::fflush(f) == 0;
-}
-
-bool writeFillAndTrailer(std::FILE* f) {
-  const std::vector<uint8_t> fill(kFlashFillSize, 0xFF);
+// The new image: the calibration area, the fill and the trailer block.
+std::vector<uint8_t> readImage(std::span<const uint8_t> area) {
+  std::vector<uint8_t> image(area.begin(), area.end());
+  image.resize(image.size() + kFlashFillSize, 0xFF);
   const auto trailer = flashTrailerBlock();
-  return writeAll(f, fill.data(), fill.size()) && writeAll(f, trailer.data(), trailer.size());
+  image.insert(image.end(), trailer.begin(), trailer.end());
+  return image;
 }
 
-int readSteps(FlashLink& link, FlashJob& job, std::FILE* file) {
+// A failure of the file, with the system's reason on a line of its own.
+int fileFailed(FlashLink& link, std::string_view text, const std::string& reason) {
+  failed(link, text);
+  if (!reason.empty()) failed(link, reason);
+  return -1;
+}
+
+int readSteps(FlashLink& link, FlashJob& job, const std::string& binPath) {
   say(link, "Bank Read Starting");
   if (opening(link, job) != 0) return -1;
   if (link.sendSlInfo(job) != 0) return failed(link, stepFailure(FlashStep::TxSlInfo));
   if (link.sendSlRequestCal(job) != 0) return failed(link, stepFailure(FlashStep::TxSlRequestCal));
-  std::span<const uint8_t> area = link.reply().calibrationArea();
-  int result = 0;
-  if (writeAll(file, area.data(), area.size())) {
-    say(link, "Bank Read Successful");
-  } else {
-    result = failed(link, "File Write Failed");  // the loader is still told to stop
-  }
+  const std::vector<uint8_t> image = readImage(link.reply().calibrationArea());
+  say(link, "Bank Read Successful");
   if (link.sendSlStop(true) != 0) return failed(link, "TxSlStop Failed  ");
-  if (result == 0 && !writeFillAndTrailer(file)) result = failed(link, "File Write Failed");
-  return result;
+  // The file is replaced only now, whole: a failed read or write leaves the old one as it was.
+  const ReplaceResult written = replaceFile(
+      binPath, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+  if (!written.ok()) return fileFailed(link, "File Write Failed", written.reason);
+  return 0;
 }
 
 }  // namespace
@@ -126,12 +134,11 @@ int programBank(FlashLink& link, FlashJob& job, const std::string& binPath) {
 
 int readBank(FlashLink& link, FlashJob& job, const std::string& binPath) {
   int result = -1;
-  std::FILE* file = std::fopen(binPath.c_str(), "wb");
-  if (file == nullptr) {
-    failed(link, "Failed opening BIN File");
+  // Checked before the ECM is asked: a device, a pipe or a folder is never replaced.
+  if (const ReplaceResult problem = replaceProblem(binPath); !problem.ok()) {
+    fileFailed(link, "Failed opening BIN File", problem.reason);
   } else {
-    result = readSteps(link, job, file);
-    if (std::fclose(file) != 0 && result == 0) result = failed(link, "File Write Failed");
+    result = readSteps(link, job, binPath);
   }
   finish(link, result, "     -Read Failed-", "    -Read Successful-");
   return result;

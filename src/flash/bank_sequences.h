@@ -13,7 +13,8 @@ constexpr int kBankSetPauseMs = 60;
 // 0 or -1. Every step and its outcome goes to the link's message list, ending with an empty line
 // and the final line. Programming uses the first 4096 bytes of the file.
 int programBank(FlashLink& link, FlashJob& job, const std::string& binPath);
-// An existing file is emptied; a failed read leaves what was written so far.
+// The file (absent, or a regular file, through links) is replaced whole once the bank was read:
+// a failed read or write leaves an existing one as it was.
 int readBank(FlashLink& link, FlashJob& job, const std::string& binPath);
 
 enum class FlashAction { None = 0, Program = 1, Read = 2 };

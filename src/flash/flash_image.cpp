@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/regular_open.h"
+
 namespace arv {
 
 std::array<uint8_t, kFlashTrailerSize> flashTrailerBlock() {
@@ -36,7 +38,7 @@ bool isFlashEditionImage(std::span<const uint8_t> head) {
 }
 
 BinCheck checkFlashBinFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = fopenForReading(path);
   if (f == nullptr) return BinCheck::CannotOpen;
   std::array<uint8_t, 6> head{};
   size_t got = std::fread(head.data(), 1, head.size(), f);
@@ -48,7 +50,7 @@ BinCheck checkFlashBinFile(const std::string& path) {
 
 FlashBinFile inspectFlashBinFile(const std::string& path) {
   FlashBinFile file;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = fopenForReading(path);
   if (f == nullptr) {
     file.error = errno;
     return file;

@@ -14,12 +14,13 @@ void showConfigMessage(Dialogs& dialogs, const ConfigResult& result) {
 }
 
 // The built-in port first; the file then overrides it and every other key it holds.
-Settings loadedSettings(const ProgramEnvironment& environment, bool& readOnlyShown) {
+Settings loadedSettings(const ProgramEnvironment& environment, bool& readOnlyShown, bool& notRead) {
   Settings settings;
   settings.port = "COM2";
   const ConfigResult loaded = LoadConfig(settings, environment.configPath);
   showConfigMessage(environment.dialogs, loaded);
   readOnlyShown = loaded.status == ConfigStatus::ReadOnly;
+  notRead = loaded.fileRefused;
   return settings;
 }
 
@@ -30,7 +31,7 @@ Program::Program(const ProgramEnvironment& environment)
       dialogs(environment.dialogs),
       sound(environment.sound),
       configPath(environment.configPath),
-      settings(loadedSettings(environment, configReadOnlyShown)),
+      settings(loadedSettings(environment, configReadOnlyShown, configNotRead)),
       frameSettings(settings),
       source(ring, clock),
       comm(ring, clock),
@@ -129,6 +130,7 @@ void Program::liveStreamStarted() {
 }
 
 int Program::saveConfig() {
+  if (configNotRead) return -1;
   storeTripKeys(trip, settings);
   // The display thread works with a copy of its own, so the clamp may write into these.
   const ConfigResult saved = SaveConfig(settings, configPath);

@@ -107,6 +107,9 @@ struct Program {
   const std::string configPath;
   // The configuration file cannot be replaced, and the user has been told so.
   bool configReadOnlyShown = false;
+  // The file was there but refused at the start (too large, unreadable, not a regular file): a
+  // save must not put the built-in values over what it holds.
+  bool configNotRead = false;
 
   // The settings the user-interface thread reads and edits, and which are saved.
   Settings settings;

@@ -1,11 +1,19 @@
 // Reading and writing the VE rows of Classic calibration images.
 #include "velearn/classic_bin.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
+#include "platform/file_kind.h"
+#include "platform/file_replace.h"
+#include "platform/regular_open.h"
 #include "velearn/ve_learn_held.h"
 #include "velearn/ve_smoothing.h"
 
@@ -35,106 +43,133 @@ bool readRows(std::FILE* f, VeGrid& grid, int& row, int lastRow) {
   return true;
 }
 
-// A failed byte write ends the row loop; the caller goes on with its next step.
-void writeRows(std::FILE* f, const VeGrid& grid, int firstRow, int lastRow) {
-  for (int i = firstRow; i <= lastRow; ++i) {
-    for (int j = 1; j <= kVeMapColumns; ++j) {
-      if (std::fputc(static_cast<int>(grid[i][j] & 0xFF), f) == EOF) return;
-    }
+using Image = std::vector<uint8_t>;
+
+// The whole of a regular file of at most kBinLargestImage + 1 bytes; false with the reason.
+bool readImage(const std::string& path, Image& bytes, int& error, std::string& reason) {
+  const OpenedFile opened = openForReading(path);
+  if (!opened.ok()) {
+    error = opened.error;
+    reason = opened.reason;
+    return false;
   }
+  bytes.assign(static_cast<size_t>(kBinLargestImage) + 1, 0);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(opened.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : 0;
+      if (n == 0) break;
+      reason = std::strerror(error);
+      ::close(opened.fd);
+      return false;
+    }
+    got += static_cast<size_t>(n);
+  }
+  ::close(opened.fd);
+  bytes.resize(got);
+  return true;
 }
 
-void writeWord(std::FILE* f, unsigned value) {
-  std::fputc(static_cast<int>((value >> 8) & 0xFF), f);
-  std::fputc(static_cast<int>(value & 0xFF), f);
+unsigned imageChecksum(const Image& bytes) {
+  unsigned sum = 0;
+  for (size_t k = kBinChecksumFrom; k < bytes.size(); ++k) sum = (sum + bytes[k]) & 0xFFFF;
+  return sum;
+}
+
+void putWord(Image& bytes, long at, unsigned value) {
+  bytes[static_cast<size_t>(at)] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  bytes[static_cast<size_t>(at) + 1] = static_cast<uint8_t>(value & 0xFF);
+}
+
+void putRows(Image& bytes, long at, const VeGrid& grid, int firstRow, int lastRow) {
+  for (int i = firstRow; i <= lastRow; ++i) {
+    for (int j = 1; j <= kVeMapColumns; ++j) {
+      bytes[static_cast<size_t>(at++)] = static_cast<uint8_t>(grid[i][j] & 0xFF);
+    }
+  }
 }
 
 // A new image starts as the source's first 16384 bytes, padded with 0xFF; an existing one is
 // kept as it is.
-int ensureNewImage(const std::string& sourcePath, const std::string& newPath) {
-  if (std::FILE* probe = std::fopen(newPath.c_str(), "rb")) {
-    std::fclose(probe);
-    return 0;
-  }
-  std::FILE* source = std::fopen(sourcePath.c_str(), "rb");
-  if (source == nullptr) return -1;
-  std::FILE* image = std::fopen(newPath.c_str(), "wb");
-  if (image == nullptr) return closeAndFail(source);
-  bool ended = false;
-  for (int k = 0; k < kBinImageSize; ++k) {
-    int c = ended ? EOF : std::fgetc(source);
-    if (c == EOF) {
-      ended = true;
-      c = kBinFill;
-    }
-    std::fputc(c, image);
-  }
-  std::fclose(source);
-  return std::fclose(image) == 0 ? 0 : -1;
+bool baseImage(const std::string& sourcePath, const std::string& newPath, Image& bytes,
+               std::string& reason) {
+  int error = 0;
+  if (::access(newPath.c_str(), F_OK) == 0) return readImage(newPath, bytes, error, reason);
+  if (!readImage(sourcePath, bytes, error, reason)) return false;
+  bytes.resize(kBinImageSize, kBinFill);
+  return true;
 }
 
-int writeChecksum(std::FILE* f) {
-  if (std::fseek(f, kBinChecksumFrom, SEEK_SET) != 0) return -1;
-  unsigned sum = 0;
-  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) sum = (sum + c) & 0xFFFF;
-  if (std::fseek(f, kBinChecksumOffset, SEEK_SET) != 0) return -1;
-  writeWord(f, sum);
-  return 0;
-}
-
-int writeTables(std::FILE* f, const VeGrid& learned, bool extended, int revision) {
-  if (std::fseek(f, kBinRevisionOffset, SEEK_SET) != 0) return -1;
-  writeWord(f, static_cast<unsigned>(revision + 1));
-  if (std::fseek(f, kBinLowVeOffset, SEEK_SET) != 0) return -1;
-  writeRows(f, learned, 1, kLowTableLastRow);
-  if (std::fseek(f, kBinHighVeOffset, SEEK_SET) != 0) return -1;
-  writeRows(f, learned, kHighTableFirstRow, extended ? kTopTableFirstRow : kVeRowsStandard);
+void putTables(Image& bytes, const VeGrid& learned, bool extended, int revision) {
+  // Positions past the end of an existing image read as zero, as a seek past the end would.
+  const long end = extended ? kBinTopMarkerOffset + 1 : kBinStandardEnd;
+  if (bytes.size() < static_cast<size_t>(end)) bytes.resize(static_cast<size_t>(end), 0);
+  putWord(bytes, kBinRevisionOffset, static_cast<unsigned>(revision + 1));
+  putRows(bytes, kBinLowVeOffset, learned, 1, kLowTableLastRow);
+  putRows(bytes, kBinHighVeOffset, learned, kHighTableFirstRow,
+          extended ? kTopTableFirstRow : kVeRowsStandard);
   if (extended) {
-    if (std::fseek(f, kBinTopVeOffset, SEEK_SET) != 0) return -1;
-    writeRows(f, learned, kTopTableFirstRow, kVeRowsExtended);
-    std::fputc(kBinTopMarker, f);
+    putRows(bytes, kBinTopVeOffset, learned, kTopTableFirstRow, kVeRowsExtended);
+    bytes[static_cast<size_t>(kBinTopMarkerOffset)] = kBinTopMarker;
   }
-  return writeChecksum(f);
+  putWord(bytes, kBinChecksumOffset, imageChecksum(bytes));
 }
 
 int writeImage(const VeGrid& learned, bool extended, const std::string& sourcePath,
-               const std::string& newPath, int revision) {
-  if (ensureNewImage(sourcePath, newPath) != 0) return -1;
-  std::FILE* f = std::fopen(newPath.c_str(), "r+b");
-  if (f == nullptr) return -1;
-  if (writeTables(f, learned, extended, revision) != 0) return closeAndFail(f);
-  return std::fclose(f) == 0 ? 0 : -1;
+               const std::string& newPath, int revision, std::string& reason) {
+  Image bytes;
+  if (!baseImage(sourcePath, newPath, bytes, reason)) return -1;
+  putTables(bytes, learned, extended, revision);
+  const ReplaceResult replaced = replaceFile(
+      newPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  reason = replaced.reason;
+  return replaced.ok() ? 0 : -1;
+}
+
+ClassicBinCheck refused(int revision, const char* text) {
+  ClassicBinCheck check;
+  check.revision = revision;
+  check.text = text;
+  check.caption = kNotClassicBinCaption;
+  return check;
 }
 
 }  // namespace
 
 ClassicBinCheck CheckClassicBin(const std::string& path) {
   ClassicBinCheck check;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    check.error = errno;
-    return check;
+  Image bytes;
+  if (!readImage(path, bytes, check.error, check.reason)) return check;
+  const bool signed_ =
+      bytes.size() >= 6 && std::equal(bytes.begin() + kBinSignatureOffset,
+                                      bytes.begin() + kBinSignatureOffset + 4, kClassicSignature);
+  if (!signed_ || bytes.size() > static_cast<size_t>(kBinLargestImage)) {
+    return refused(-2, kNotClassicBinText);
   }
-  int head[6];
-  for (int& b : head) b = std::fgetc(f);
-  if (std::fclose(f) != 0) {
-    check.error = errno;
-    return check;
+  const bool extended = bytes.size() > static_cast<size_t>(kBinFormatOffset + 1) &&
+                        bytes[kBinFormatOffset] >= 2 && bytes[kBinFormatOffset + 1] >= 2;
+  if (bytes.size() < static_cast<size_t>(extended ? kBinExtendedEnd : kBinStandardEnd)) {
+    return refused(-3, kShortClassicBinText);
   }
-  for (int k = 0; k < 4; ++k) {
-    if (head[kBinSignatureOffset + k] != static_cast<unsigned char>(kClassicSignature[k])) {
-      check.revision = -2;
-      check.text = kNotClassicBinText;
-      check.caption = kNotClassicBinCaption;
-      return check;
-    }
+  if (bytes[kBinChecksumOffset] * 256u + bytes[kBinChecksumOffset + 1] != imageChecksum(bytes)) {
+    return refused(-4, kBadChecksumText);
   }
-  check.revision = head[0] * 256 + head[1];
+  check.revision = bytes[0] * 256 + bytes[1];
   return check;
 }
 
+std::string newImageProblem(const std::string& sourcePath, const std::string& newPath) {
+  if (sameFile(sourcePath, newPath)) return "it is the BIN the table is learned from";
+  if (::access(newPath.c_str(), F_OK) != 0) return {};
+  const ClassicBinCheck check = CheckClassicBin(newPath);
+  if (check.ok()) return {};
+  return "it exists and is not a sound ARV Classic BIN (" + check.problem() + ")";
+}
+
 int ReadBinVe(VeLearnState& state, const std::string& path, const std::function<void()>& repaint) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = fopenForReading(path);
   if (f == nullptr) return -1;
   VeGrid original;
   {
@@ -202,7 +237,7 @@ BinVeWrite WriteBinVe(VeLearnState& state, const std::string& sourcePath,
     result.text = kSmootherErrorText;
     result.caption = caption;
   }
-  result.status = writeImage(learned, extended, sourcePath, newPath, revision);
+  result.status = writeImage(learned, extended, sourcePath, newPath, revision, result.reason);
   return result;
 }
 

@@ -10,6 +10,13 @@ namespace arv {
 namespace {
 
 // The smoother's message of a write, if it gave one.
+// The write-error message with the system's reason, so that a full disk says so.
+VeRunMessage writeErrorMessage(const BinVeWrite& written) {
+  std::string text = kVeWriteErrorText;
+  if (!written.reason.empty()) text += "\n\n" + written.reason + " (the old file is kept)";
+  return {text, kVeWriteErrorCaption};
+}
+
 void addSmootherMessage(const BinVeWrite& written, VeRunResult& result) {
   if (!written.text.empty()) result.messages.push_back({written.text, written.caption});
 }
@@ -29,6 +36,13 @@ RunFiles runFiles(const VeLearnState& state) {
 
 VeRunResult BeginVeLearnRun(VeLearnState& state, const VeRunFiles& files,
                             const std::function<void()>& repaint) {
+  // Checked before anything is learned: the table would otherwise go into a file of the user's.
+  if (const std::string problem = newImageProblem(files.sourcePath, files.newPath);
+      !problem.empty()) {
+    return {
+        -1,
+        {{"Can not write the new BIN " + files.newPath + ": " + problem, kNotClassicBinCaption}}};
+  }
   state.veLearnRunning.store(true);
   state.nextAutoSave.store(files.secondTicks + 60u * static_cast<uint32_t>(files.autoVTime));
   if (ReadBinVe(state, files.sourcePath, repaint) != 0) {
@@ -63,7 +77,7 @@ VeRunResult WriteVeLearnRun(VeLearnState& state) {
   }
   VeRunResult result{written.status, {}};
   addSmootherMessage(written, result);
-  if (written.status != 0) result.messages.push_back({kVeWriteErrorText, kVeWriteErrorCaption});
+  if (written.status != 0) result.messages.push_back(writeErrorMessage(written));
   return result;
 }
 
@@ -82,7 +96,7 @@ VeRunResult AutoSaveVe(VeLearnState& state, const std::function<void()>& repaint
   VeRunResult result;
   addSmootherMessage(written, result);
   if (written.status != 0) {
-    result.messages.push_back({kVeWriteErrorText, kVeWriteErrorCaption});
+    result.messages.push_back(writeErrorMessage(written));
     result.status = -1;
   } else if (read != 0) {
     result.messages.push_back({kVeReadErrorText, kVeReadErrorCaption});

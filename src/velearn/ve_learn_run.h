@@ -43,8 +43,9 @@ struct VeRunFiles {
 };
 
 // Learning on with the source's VE table as OriginalVe and newPath as the image to write, the
-// learned data cleared; repaint (may be empty) is asked for once the table is read. -1 with the
-// read-error message when the table cannot be read (learning stays off).
+// learned data cleared; repaint (may be empty) is asked for once the table is read. -1 with a
+// message when newPath may not take the table (newImageProblem: the source itself, or a file that
+// is no sound Classic image) or the table cannot be read (learning stays off).
 VeRunResult BeginVeLearnRun(VeLearnState& state, const VeRunFiles& files,
                             const std::function<void()>& repaint);
 

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "support/analysis_log_fixture.h"
+#include "support/failing_writer.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -18,8 +21,10 @@ using analysis_test::AnalysisRig;
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
 using analysis_test::setWord;
+using test::FailingWriter;
 using test::readTextFile;
 using test::ScratchFolder;
+using test::writeTextFile;
 
 constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
 
@@ -235,21 +240,38 @@ TEST(LogDump, aFullDiskStopsTheRowsOrFailsTheClose) {
   ASSERT_TRUE(longLog.writeTo(folder.path("long.dat")));
   ASSERT_TRUE(shortLog.writeTo(folder.path("short.dat")));
 
+  // An older dump is there; every failure below leaves it whole.
+  const std::string out = folder.path("out.ARV");
+  writeTextFile(out, "the old dump\r\n");
+  const std::string why = "\n\nNo space left on device (the old file is kept)";
+
   // More rows than a stream buffer holds: a row write fails and the dump stops there.
   AnalysisRig rig;
-  const LogDumpResult rows = writeLogDump(folder.path("long.dat"), "/dev/full", rig.context);
+  LogDumpResult rows;
+  {
+    const FailingWriter full(100);
+    rows = writeLogDump(folder.path("long.dat"), out, rig.context);
+  }
   EXPECT_EQ(rows.status, DumpStatus::Written);
-  EXPECT_EQ(
-      rows.messages,
-      (std::vector<UserMessage>{{"Error Writing to File\n\nDisk Full?", "File Write Error"}}));
+  EXPECT_EQ(rows.messages, (std::vector<UserMessage>{
+                               {"Error Writing to File\n\nDisk Full?" + why, "File Write Error"}}));
   EXPECT_EQ(rig.source.mode(), SourceMode::Live);
+  EXPECT_EQ(readTextFile(out), "the old dump\r\n");
 
-  // A few rows stay buffered until the close, which then fails.
-  AnalysisRig small;
-  const LogDumpResult close = writeLogDump(folder.path("short.dat"), "/dev/full", small.context);
-  EXPECT_EQ(close.rows, 1);
-  EXPECT_EQ(close.messages,
-            (std::vector<UserMessage>{{"Error Writing to File\nDisk Full?", "File Write Error"}}));
+  // A few rows stay buffered until the close, which then fails; so does a failed sync.
+  for (const bool failSync : {false, true}) {
+    AnalysisRig small;
+    LogDumpResult close;
+    {
+      const FailingWriter full(failSync ? 1000000 : 10, failSync);
+      close = writeLogDump(folder.path("short.dat"), out, small.context);
+    }
+    EXPECT_EQ(close.rows, 1);
+    EXPECT_EQ(close.messages, (std::vector<UserMessage>{{"Error Writing to File\nDisk Full?" + why,
+                                                         "File Write Error"}}));
+    EXPECT_EQ(readTextFile(out), "the old dump\r\n");
+  }
+  EXPECT_TRUE(test::leftTemporaries(folder.folder()).empty());
 }
 
 class CountingProgress : public ProgressSink {

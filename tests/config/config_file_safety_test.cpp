@@ -128,9 +128,12 @@ TEST_F(ConfigSafetyTest, aFileOverOneMegabyteIsRefusedAndChangesNothing) {
   EXPECT_EQ(loaded.caption, "Configuration File Error");
   EXPECT_NE(loaded.text.find("larger than 1 MB"), std::string::npos);
 
-  // A device that never ends is refused the same way, after at most the limit.
+  // A device that never ends is refused unread, as no regular file.
   Settings device;
-  EXPECT_EQ(LoadConfig(device, "/dev/zero", ConfigCreate::Never).status, ConfigStatus::TooLarge);
+  const ConfigResult endless = LoadConfig(device, "/dev/zero", ConfigCreate::Never);
+  EXPECT_EQ(endless.status, ConfigStatus::ReadFailed);
+  EXPECT_EQ(endless.oneLine(), "cannot read /dev/zero: a device, not a regular file");
+  EXPECT_FALSE(endless.read());
   EXPECT_EQ(device.rdln, 5800);
 }
 

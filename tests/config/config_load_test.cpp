@@ -100,7 +100,9 @@ TEST_P(ConfigLineTest, loadsTheValueTheRulesGive) {
   EXPECT_EQ(c.value(load(c.file)), c.expected);
 }
 
-const std::string k31(31, 'p');
+// The longest [PORT] value a line carries whole, and a device name of the kind that needs it.
+const std::string kLongestPort(1038, 'p');
+const std::string kByIdPort = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
 const std::string k1022(1022, 'd');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,8 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"unitLineEndCrCrLf", "[UD2UNIT] ABCD\r\r\n", unit2, "ABCD"},
         LineCase{"unitTrailingBlanksCount", "[UD2UNIT] AB  \r\n", unit2, "AB"},
         LineCase{"unitTooManyTrailingBlanks", "[UD2UNIT] AB   \r\n", unit2, "NEW"},
-        LineCase{"portLongestKept", "[PORT] " + k31 + "\r\n", port, k31},
-        LineCase{"portOneTooLong", "[PORT] " + k31 + "p\r\n", port, "COM2"},
+        LineCase{"portByIdNameKept", "[PORT] " + kByIdPort + "\r\n", port, kByIdPort},
+        LineCase{"portLongestKept", "[PORT] " + kLongestPort + "\r\n", port, kLongestPort},
+        LineCase{"portOneTooLong", "[PORT] " + kLongestPort + "p\r\n", port, "COM2"},
+        LineCase{"portCutByThePieceEnd", "[PORT] " + kLongestPort + "ppp\r\n", port, "COM2"},
         LineCase{"pathLongestKept", "[DLOG] " + k1022 + "\r\n",
                  [](const Settings& s) { return s.dlog; }, k1022},
         LineCase{"pathTooLongGivesDefault", "[DLOG] " + k1022 + "d\r\n",

@@ -15,6 +15,7 @@
 
 #include "recorded_log.h"
 #include "support/arvtool_process.h"
+#include "support/file_size_limit.h"
 #include "support/test_files.h"
 
 namespace arv {
@@ -228,10 +229,15 @@ TEST_F(RecordSimulate, twentyUnplugsInOneRecordingLoseNoByteThatWasReceived) {
 
 TEST_F(RecordSimulate, aFullDiskEndsTheRecordingAtOnceWithOneMessage) {
   ASSERT_NO_FATAL_FAILURE(startSimulator({}));
-  // Long before the minute is up.
-  EXPECT_EQ(record({"-o", "/dev/full", "--seconds", "60"}, 10000), 2);
+  const std::string log = folder.path("full.dat");
+  {
+    // Room for the head and a second or two of frames, and for what the recorder prints.
+    const test::FileSizeLimit full(16384);
+    // Long before the minute is up.
+    EXPECT_EQ(record({"-o", log, "--seconds", "60"}, 10000), 2);
+  }
   stopSimulator();
-  EXPECT_EQ(rec->err(), "arvtool: writing /dev/full failed: Error Writing to File Disk Full?\n");
+  EXPECT_EQ(rec->err(), "arvtool: writing " + log + " failed: Error Writing to File Disk Full?\n");
 }
 
 TEST_F(RecordSimulate, aPortThatIsNoTerminalIsRefusedAtOnceAndLeftAsItWas) {

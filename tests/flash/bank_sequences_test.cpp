@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flash/flash_steps.h"
+#include "support/failing_writer.h"
 #include "support/flash_loader_line.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
@@ -219,32 +220,63 @@ TEST_F(BankSequences, aMissingOrShortImageIsNotProgrammed) {
   }
 }
 
-TEST_F(BankSequences, aReadIntoAnUncreatableFileSendsNothing) {
-  EXPECT_EQ(readBank(link, job, scratch.path("no/such/folder.bin")), -1);
-  EXPECT_EQ(messages.texts(), (Lines{"Failed opening BIN File", "", "     -Read Failed-"}));
-  EXPECT_TRUE(line.sent.empty());
+TEST_F(BankSequences, aReadIntoAnUncreatableFileOrAPipeSendsNothing) {
+  const std::string pipe = scratch.path("pipe.bin");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string linked = scratch.path("linked.bin");
+  ASSERT_EQ(::symlink(pipe.c_str(), linked.c_str()), 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  for (const Case& c :
+       {Case{scratch.path("no/such/folder.bin"), "No such file or directory"},
+        Case{pipe, "a pipe, not a regular file"}, Case{linked, "a pipe, not a regular file"},
+        Case{scratch.folder(), "Is a directory"}}) {
+    SCOPED_TRACE(c.path);
+    messages.lines.clear();
+    EXPECT_EQ(readBank(link, job, c.path), -1);
+    EXPECT_EQ(messages.texts(),
+              (Lines{"Failed opening BIN File", c.reason, "", "     -Read Failed-"}));
+    EXPECT_TRUE(line.sent.empty());
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(linked.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-TEST_F(BankSequences, aReadWhoseStopFailsKeepsOnlyTheCalibrationArea) {
+TEST_F(BankSequences, aReadWhoseStopFailsLeavesTheOldFile) {
   loader.fault = [](int type, const Bytes&, const Bytes& normal) {
     return type == 4 ? Bytes{} : normal;
   };
+  test::writeTextFile(readPath, "the old image");
   EXPECT_EQ(readBank(link, job, readPath), -1);
   Lines texts = messages.texts();
   EXPECT_EQ(Lines(texts.end() - 5, texts.end()),
             (Lines{"Bank Read Successful", std::string(kRxTimeout1), "TxSlStop Failed  ", "",
                    "     -Read Failed-"}));
-  EXPECT_EQ(test::readByteFile(readPath), loader.banks[3]);
+  EXPECT_EQ(test::readTextFile(readPath), "the old image");
 }
 
-TEST_F(BankSequences, aReadThatCannotWriteStillStopsTheLoader) {
-  struct stat st {};
-  if (::stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
-  EXPECT_EQ(readBank(link, job, "/dev/full"), -1);
-  EXPECT_EQ(line.packetNames().back(), "S 4");
-  Lines texts = messages.texts();
-  EXPECT_EQ(Lines(texts.end() - 3, texts.end()),
-            (Lines{"File Write Failed", "", "     -Read Failed-"}));
+TEST_F(BankSequences, aReadThatCannotWriteStillStopsTheLoaderAndKeepsTheOldFile) {
+  for (const size_t room : {size_t{0}, size_t{4096}, size_t{16383}}) {
+    SCOPED_TRACE(room);
+    test::writeTextFile(readPath, "the old image");
+    messages.lines.clear();
+    line.sent.clear();
+    {
+      const test::FailingWriter full(room);
+      EXPECT_EQ(readBank(link, job, readPath), -1);
+    }
+    EXPECT_EQ(line.packetNames().back(), "S 4");
+    Lines texts = messages.texts();
+    EXPECT_EQ(Lines(texts.end() - 4, texts.end()),
+              (Lines{"File Write Failed", "No space left on device", "", "     -Read Failed-"}));
+    EXPECT_EQ(test::readTextFile(readPath), "the old image");
+    EXPECT_TRUE(test::leftTemporaries(scratch.folder()).empty());
+  }
 }
 
 TEST_F(BankSequences, anApplyRunClearsTheListAndEndsWithTheElapsedTime) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
+#include "config/config_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
@@ -66,6 +68,29 @@ TEST_F(ConfigMessagesTest, aFileThatCannotBeOpenedIsReportedAtEachSave) {
   EXPECT_EQ(program.saveConfig(), -1);
   EXPECT_EQ(program.saveConfig(), -1);
   EXPECT_EQ(dialogs.messages.size(), 3u);
+}
+
+TEST_F(ConfigMessagesTest, aFileThatWasNotReadIsNeverWrittenOver) {
+  // Over the size bound, and then one that may not be read at all (as root, by its kind).
+  const std::string path = folder.path("ARV_Vantix.cfg");
+  const std::string huge = "[RDLN] 1234\r\n" + std::string(kConfigFileSizeLimit, 'x');
+  test::writeTextFile(path, huge);
+  {
+    Program program(ProgramEnvironment{systemClock(), dialogs, sound, path});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("was not read"), std::string::npos);
+    EXPECT_EQ(program.saveConfig(), -1);
+  }
+  EXPECT_EQ(test::readTextFile(path), huge);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  {
+    Program program(ProgramEnvironment{systemClock(), dialogs, sound, path});
+    EXPECT_EQ(program.saveConfig(), -1);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The VE learning commands: starting a run through the two file dialogs, the new image's stored
 // names, and the writes at stop, at each automatic save and at exit, with their messages.
+#include "shell/ve_learn_commands.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,7 +18,6 @@
 #include "velearn/classic_bin.h"
 #include "velearn/ve_bin_names.h"
 #include "velearn/ve_learn_fixture.h"
-#include "shell/ve_learn_commands.h"
 
 namespace arv::test {
 namespace {
@@ -246,7 +247,10 @@ TEST_F(LearnRunTest, failedStopWriteIsReportedAndLearningStaysOff) {
   VeLearnShell shell = shellWith(dialogs);
   EXPECT_EQ(StopVeLearn(*state, shell), -1);
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Error Writing VE table to BIN File");
+  // With the system's reason.
+  EXPECT_EQ(dialogs.messages[0].text,
+            "Error Writing VE table to BIN File\n\nNo such file or directory (the old file is "
+            "kept)");
   EXPECT_EQ(dialogs.messages[0].caption, "File Write Error");
   EXPECT_FALSE(state->veLearnRunning.load());
   // The menu offers to start again.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -37,6 +38,18 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) out.push_back(line);
   return out;
+}
+
+// The names in FOLDER of the new files a whole-file replacement writes before its rename
+// (".NAME.part-XXXXXX"): none may be left once it is over, whatever failed.
+inline std::vector<std::string> leftTemporaries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".part-") != std::string::npos) names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace arv::test

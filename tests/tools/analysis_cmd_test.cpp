@@ -12,6 +12,7 @@
 
 #include "analysis/analysis_line.h"
 #include "support/analysis_log_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/tool_runner.h"
 
 namespace arv {
@@ -19,7 +20,9 @@ namespace {
 
 using analysis_test::idlePayload;
 using analysis_test::LogBytes;
+using test::leftTemporaries;
 using test::readTextFile;
+using test::writeTextFile;
 
 constexpr LocalTime kWhen{2024, 5, 17, 14, 3, 9};
 
@@ -189,15 +192,39 @@ TEST_F(AnalysisCommandTest, aDumpThatWouldOverwriteItsOwnLogIsRefused) {
 
 TEST_F(AnalysisCommandTest, writeFailuresArePrintedAndFailTheRun) {
   const std::string log = synthLog(10);
-  EXPECT_EQ(run("analyze " + log + " -o /dev/full"), 1);
-  EXPECT_EQ(err, "File Write Error: Error Writing to File\nDisk Full?\n");
+  const std::string out = path("old.out");
+  writeTextFile(out, "the old output");
+  {
+    // Room for what arvtool prints, not for the output.
+    const test::FileSizeLimit full(4096);
+    EXPECT_EQ(run("analyze " + log + " -o " + quoted("old.out")), 1);
+  }
+  EXPECT_EQ(err, "File Write Error: Error Writing to File\nDisk Full?\narvtool: cannot write " +
+                     out + ": File too large (the old file is kept)\n");
+  EXPECT_EQ(readTextFile(out), "the old output");
   // An output that cannot be created is refused before the work with the system's reason.
   EXPECT_EQ(run("dump " + log + " -o " + quoted("no/such/out.ARV")), 2);
   EXPECT_EQ(err,
             "arvtool: cannot create " + path("no/such/out.ARV") + ": No such file or directory\n");
-  // More rows than the 1 MB output buffer holds: a row's write fails, not the close.
-  EXPECT_EQ(run("dump " + synthLog(300) + " -o /dev/full"), 1);
-  EXPECT_EQ(err, "File Write Error: Error Writing to File\n\nDisk Full?\n");
+  // A dump that fits the 1 MB output buffer fails at the close; a longer one at a row's write.
+  {
+    const test::FileSizeLimit full(4096);
+    EXPECT_EQ(run("dump " + log + " -o " + quoted("old.out")), 1);
+  }
+  EXPECT_EQ(err,
+            "File Write Error: Error Writing to File\nDisk Full?\n\nFile too large (the old file "
+            "is kept)\n");
+  EXPECT_EQ(readTextFile(out), "the old output");
+  const std::string longLog = synthLog(300);
+  {
+    const test::FileSizeLimit full(4096);
+    EXPECT_EQ(run("dump " + longLog + " -o " + quoted("old.out")), 1);
+  }
+  EXPECT_EQ(err,
+            "File Write Error: Error Writing to File\n\nDisk Full?\n\nFile too large (the old "
+            "file is kept)\n");
+  EXPECT_EQ(readTextFile(out), "the old output");
+  EXPECT_TRUE(leftTemporaries(path("")).empty());
 }
 
 }  // namespace

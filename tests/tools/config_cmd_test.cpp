@@ -82,7 +82,11 @@ TEST_F(ConfigCommandTest, readOnlyFileIsReadAsAnyOther) {
 TEST_F(ConfigCommandTest, endlessOrHugeInputIsRefusedAtOnce) {
   EXPECT_EQ(run("config /dev/zero"), 2);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(err, "arvtool: cannot read /dev/zero: larger than 1 MB, not a configuration file\n");
+  EXPECT_EQ(err, "arvtool: cannot read /dev/zero: a device, not a regular file\n");
+  test::writeTextFile(path("huge.cfg"), std::string(kConfigFileSizeLimit + 1, 'x'));
+  EXPECT_EQ(run("config '" + path("huge.cfg") + "'"), 2);
+  EXPECT_EQ(err, "arvtool: cannot read " + path("huge.cfg") +
+                     ": larger than 1 MB, not a configuration file\n");
 }
 
 }  // namespace

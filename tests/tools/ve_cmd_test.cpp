@@ -15,6 +15,7 @@
 #include "sim/engine_state.h"
 #include "sim/payload_encoder.h"
 #include "sim/synth_log.h"
+#include "support/file_size_limit.h"
 #include "support/test_files.h"
 #include "support/tool_runner.h"
 #include "support/ve_classic_image.h"
@@ -233,8 +234,15 @@ TEST_F(VeCommandTest, learnReportsTheProgramsMessages) {
   file("src.bin", classicImage(5, false, risingVe));
   const std::string args =
       "ve-learn --bin '" + path("src.bin") + "' --log '" + path("run.dat") + "' -o ";
-  EXPECT_EQ(run(args + "/dev/full"), 1);
-  EXPECT_EQ(err, "File Write Error: Error Writing VE table to BIN File\n");
+  file("new.bin", classicImage(2, false, risingVe));
+  {
+    const test::FileSizeLimit full(4096);
+    EXPECT_EQ(run(args + "'" + path("new.bin") + "'"), 1);
+  }
+  EXPECT_EQ(err,
+            "File Write Error: Error Writing VE table to BIN File File too large (the old file is "
+            "kept)\n");
+  EXPECT_EQ(readByteFile(path("new.bin")), classicImage(2, false, risingVe));
   // A folder that is not there is said before any work.
   EXPECT_EQ(run(args + "'" + path("no/such/new.bin") + "'"), 2);
   EXPECT_EQ(err,

@@ -1,12 +1,12 @@
 // arvtool analyze LOG: writes the analysis file of LOG, 109-byte lines with CR LF, to standard
 // output or to the file of -o.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 
 #include "analysis/analysis_build.h"
 #include "analysis_tool.h"
 #include "platform/output_buffer.h"
+#include "tool_files.h"
 
 namespace arv::tool {
 
@@ -22,9 +22,16 @@ int runAnalyze(const Args& args) {
   if (!settings) return 2;
 
   const bool toStdout = !parsed->output || *parsed->output == "-";
-  OutputBuffer fileBuffer;
-  std::FILE* out = toStdout ? stdout : std::fopen(parsed->output->c_str(), "wb");
-  if (out == nullptr) return fail("cannot create " + *parsed->output + ": " + std::strerror(errno));
+  OutputBuffer fileBuffer;  // declared before the stream it serves, so it outlives the close
+  std::optional<FileReplacement> replacement;
+  if (!toStdout) {
+    if (!checkOutputFile(*parsed->output, {parsed->log, parsed->config.value_or("")})) return 2;
+    replacement.emplace(*parsed->output);
+  }
+  std::FILE* out = toStdout ? stdout : replacement->stream();
+  if (out == nullptr) {
+    return fail("cannot create " + *parsed->output + ": " + replacement->status().reason);
+  }
   if (toStdout) {
     useLargeStdoutBuffer();
   } else {
@@ -34,9 +41,15 @@ int runAnalyze(const Args& args) {
   AnalysisToolSession session(*settings);
   const AnalysisBuildResult built = buildAnalysisFile(parsed->log, out, session.context());
   session.report(built.message);
-  const bool closed = toStdout || std::fclose(out) == 0;
-  if (!closed) std::fprintf(stderr, "arvtool: cannot write %s\n", parsed->output->c_str());
-  return built.ok() && closed ? 0 : 1;
+  // A failed build leaves an existing output as it was.
+  if (!built.ok()) {
+    if (replacement && !replacement->status().ok()) {
+      fail("cannot write " + *parsed->output + ": " + replacement->status().reason +
+           " (the old file is kept)");
+    }
+    return 1;
+  }
+  return toStdout || commitOutput(*replacement, *parsed->output) ? 0 : 1;
 }
 
 }  // namespace

@@ -97,7 +97,6 @@ bool waitFor(Clock& clock, int timeoutMs, const auto& condition) {
 int runFlash(const Args& args) {
   FlashArgs f;
   if (auto error = parseArgs(args, f)) return fail(*error);
-  std::optional<ReplacingFile> readInto;
   if (f.action == FlashAction::Program) {
     if (!checkInputFile(f.file)) return 2;
     const FlashBinFile bin = inspectFlashBinFile(f.file);
@@ -112,13 +111,8 @@ int runFlash(const Args& args) {
                   " bytes, shorter than the 4096-byte calibration area");
     }
   } else {
-    // The bank is read into a new file that replaces FILE only when the read succeeded.
+    // The read bank replaces FILE only once it was read whole (a device or a pipe never).
     if (!checkOutputFile(f.file)) return 2;
-    readInto.emplace(f.file);
-    if (readInto->name().empty()) {
-      return fail("cannot create a file beside " + f.file + ": " +
-                  std::strerror(readInto->error()));
-    }
   }
   if (auto problem = portProblem(f.port)) return fail(*problem);
 
@@ -142,17 +136,12 @@ int runFlash(const Args& args) {
     job.bank = f.bank;
     job.verify = f.verify;
     job.setActive = f.setActive;
-    result = runFlashAction(link, job, f.action, readInto ? readInto->name() : f.file);
+    result = runFlashAction(link, job, f.action, f.file);
   }
 
   comm.requestLinkState(LinkState::Closed, std::nullopt);
   waitFor(clock, 1000, [&comm] { return !comm.portOpen() && !comm.reconnectPending(); });
   comm.stop();
-  if (result == 0 && readInto) {
-    if (const int error = readInto->commit(); error != 0) {
-      return fail("cannot replace " + f.file + ": " + std::strerror(error));
-    }
-  }
   return result == 0 ? 0 : 1;
 }
 

@@ -12,6 +12,7 @@
 #include "analysis/log_graph/graph_painter.h"
 #include "analysis/log_graph/log_graph_overlay.h"
 #include "analysis_tool.h"
+#include "platform/file_replace.h"
 #include "platform/svg_canvas.h"
 #include "tool_files.h"
 
@@ -153,6 +154,8 @@ std::string baseName(const std::string& path) {
 int runGraph(const Args& args) {
   const std::optional<GraphArgs> parsed = parseGraphArgs(args);
   if (!parsed) return 2;
+  const AnalysisToolArgs& files = parsed->analysis;
+  if (!checkOutputFile(*files.output, {files.log, files.config.value_or("")})) return 2;
   const std::optional<Settings> settings = loadAnalysisToolSettings(parsed->analysis);
   if (!settings) return 2;
 
@@ -193,13 +196,8 @@ int runGraph(const Args& args) {
   paintLogGraph(canvas, *series, view, picture, {0, 0, parsed->width, parsed->height});
 
   const std::string& outPath = *parsed->analysis.output;
-  std::FILE* out = std::fopen(outPath.c_str(), "wb");
-  if (out == nullptr) return fail("cannot create " + outPath + ": " + std::strerror(errno));
-  const std::string svg = canvas.document();
-  const bool written = std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
-  if (std::fclose(out) != 0 || !written) {
-    return fail("cannot write " + outPath + ": " + std::strerror(errno));
-  }
+  const ReplaceResult written = replaceFile(outPath, canvas.document());
+  if (!written.ok()) return fail("cannot write " + outPath + ": " + written.reason);
   return 0;
 }
 

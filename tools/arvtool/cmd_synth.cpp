@@ -10,6 +10,7 @@
 
 #include "command.h"
 #include "sim/synth_log.h"
+#include "tool_files.h"
 
 namespace arv::tool {
 namespace {
@@ -85,12 +86,15 @@ int runSynth(const Args& args) {
   SynthArgs a;
   if (std::optional<std::string> error = parseArgs(args, a)) return fail(*error);
 
-  std::FILE* out = std::fopen(a.output.c_str(), "wb");
-  if (out == nullptr) return fail("cannot create '" + a.output + "'");
+  if (!checkOutputFile(a.output)) return 2;
+  FileReplacement replacement(a.output);
+  std::FILE* out = replacement.stream();
+  if (out == nullptr) return fail("cannot create " + a.output + ": " + replacement.status().reason);
   sim::SynthLogWriter writer(a.options);
-  int written = writer.write(out);
-  if (std::fclose(out) != 0) written = -1;
-  if (written != 0) return fail("cannot write '" + a.output + "'");
+  if (writer.write(out) != 0 && replacement.status().ok()) {
+    return fail("cannot write " + a.output + ": the log writer failed");
+  }
+  if (!commitOutput(replacement, a.output)) return 1;
 
   const sim::SynthLogStats& s = writer.stats();
   std::printf(

@@ -90,7 +90,9 @@ int runVeLearn(const Args& args) {
   const std::optional<Settings> loaded = loadToolSettings(parsed->config);
   if (!loaded) return 2;
   if (!checkInputFile(parsed->bin) || !checkInputFile(parsed->log)) return 2;
-  if (!checkOutputFile(parsed->out)) return 2;
+  if (!checkOutputFile(parsed->out, {parsed->bin, parsed->log, parsed->config.value_or("")})) {
+    return 2;
+  }
   Settings settings = *loaded;
 
   ToolDialogs dialogs;
@@ -105,6 +107,7 @@ int runVeLearn(const Args& args) {
   int status = 0;
   const std::optional<int> revision = classicBinRevision(parsed->bin, status);
   if (!revision) return status;
+  if (!checkNewImage(parsed->bin, parsed->out)) return 2;
   const VeRunFiles files{parsed->bin, parsed->out, *revision, 0, settings.autoVTime};
   if (report(BeginVeLearnRun(*ve, files, {})) != 0) return 1;
   if (playLog(parsed->log, *ve, settings) < 0) return fail("cannot open " + parsed->log);

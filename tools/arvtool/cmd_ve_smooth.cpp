@@ -77,11 +77,13 @@ int runVeSmooth(const Args& args) {
   Settings settings = *loaded;
   if (parsed->factor) settings.smoothFac = *parsed->factor;
 
-  if (!checkInputFile(parsed->in) || !checkOutputFile(parsed->out)) return 2;
+  if (!checkInputFile(parsed->in)) return 2;
+  if (!checkOutputFile(parsed->out, {parsed->in, parsed->config.value_or("")})) return 2;
 
   int status = 0;
   const std::optional<int> revision = classicBinRevision(parsed->in, status);
   if (!revision) return status;
+  if (!checkNewImage(parsed->in, parsed->out)) return 2;
   auto ve = std::make_unique<VeLearnState>(settings);
   if (ReadBinVe(*ve, parsed->in) != 0) {
     printMessage(kVeReadErrorCaption, kVeReadErrorText);
@@ -91,7 +93,8 @@ int runVeSmooth(const Args& args) {
   const BinVeWrite written = WriteBinVe(*ve, parsed->in, parsed->out, *revision);
   if (!written.text.empty()) printMessage(written.caption, written.text);
   if (written.status != 0) {
-    printMessage(kVeWriteErrorCaption, kVeWriteErrorText);
+    printMessage(kVeWriteErrorCaption, std::string(kVeWriteErrorText) + ": " + written.reason +
+                                           " (the old file is kept)");
     return 1;
   }
   return written.text.empty() ? 0 : 1;

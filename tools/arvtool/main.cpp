@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command.h"
+#include "signal_stop.h"
 
 namespace arv::tool {
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     printUsage(stderr);
     return 2;
   }
+  installCleanupSignals();
   std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     printUsage(stdout);

@@ -9,4 +9,8 @@ namespace arv::tool {
 // it.
 const std::atomic<bool>& installStopSignals();
 
+// For every other command: SIGINT, SIGTERM and SIGHUP still end it at once, but remove the new
+// files of unfinished replacements first, so that no half-written temporary is left behind.
+void installCleanupSignals();
+
 }  // namespace arv::tool

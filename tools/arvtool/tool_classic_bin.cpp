@@ -1,8 +1,6 @@
 // The Classic BIN check of "arvtool ve-learn" and "ve-smooth".
 #include "tool_classic_bin.h"
 
-#include <cstring>
-
 #include "command.h"
 #include "tool_dialogs.h"
 #include "velearn/classic_bin.h"
@@ -12,7 +10,7 @@ namespace arv::tool {
 std::optional<int> classicBinRevision(const std::string& path, int& exitStatus) {
   const ClassicBinCheck check = CheckClassicBin(path);
   if (check.revision == -1) {
-    exitStatus = fail("cannot read " + path + ": " + std::strerror(check.error));
+    exitStatus = fail("cannot read " + path + ": " + check.reason);
     return std::nullopt;
   }
   if (!check.ok()) {
@@ -21,6 +19,12 @@ std::optional<int> classicBinRevision(const std::string& path, int& exitStatus) 
     return std::nullopt;
   }
   return check.revision;
+}
+
+bool checkNewImage(const std::string& sourcePath, const std::string& newPath) {
+  const std::string problem = newImageProblem(sourcePath, newPath);
+  if (!problem.empty()) fail("cannot write " + newPath + ": " + problem);
+  return problem.empty();
 }
 
 }  // namespace arv::tool

@@ -11,4 +11,8 @@ namespace arv::tool {
 // BIN.
 std::optional<int> classicBinRevision(const std::string& path, int& exitStatus);
 
+// False after saying why when NEWPATH may not take the table of SOURCEPATH: it is the source,
+// or an existing file that is no sound Classic BIN.
+bool checkNewImage(const std::string& sourcePath, const std::string& newPath);
+
 }  // namespace arv::tool

@@ -2,8 +2,11 @@
 // system's reason before any work starts.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+
+#include "platform/file_replace.h"
 
 namespace arv::tool {
 
@@ -13,34 +16,19 @@ std::optional<std::string> inputFileProblem(const std::string& path);
 // fail() with the problem; false when PATH is no usable input.
 bool checkInputFile(const std::string& path);
 
-// Why PATH cannot be written as an output file (an existing one that may not be written, a
-// folder, or a folder that may not be written in), or nothing.
+// Why PATH cannot be written as an output file (an existing one that may not be written or is
+// no regular file, or a folder that may not be written in), or nothing.
 std::optional<std::string> outputFileProblem(const std::string& path);
 bool checkOutputFile(const std::string& path);
+// checkOutputFile, and the output must not be one of INPUTS (links followed): writing it would
+// destroy what is being read.
+bool checkOutputFile(const std::string& path, std::initializer_list<std::string> inputs);
+
+// Renames the finished REPLACEMENT over PATH; false after saying why, the old file then kept.
+bool commitOutput(FileReplacement& replacement, const std::string& path);
 
 // Why PORT cannot serve as the link to an ECM (cannot be opened, or not a terminal device), or
 // nothing. COMn names are taken as the program takes them.
 std::optional<std::string> portProblem(const std::string& port);
-
-// A new file beside PATH to write into, renamed over PATH by commit(); removed unless committed.
-class ReplacingFile {
- public:
-  explicit ReplacingFile(std::string path);
-  ~ReplacingFile();
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-  // Empty when no file could be made beside PATH (error() says why).
-  const std::string& name() const { return name_; }
-  int error() const { return error_; }
-  // 0, or the errno of the rename.
-  int commit();
-
- private:
-  std::string path_;
-  std::string name_;
-  int error_ = 0;
-  bool committed_ = false;
-};
 
 }  // namespace arv::tool

@@ -1,14 +1,14 @@
 // Reading and writing the log graph's state file: "[KEY] value" lines with CR LF.
 #include "analysis/log_graph/graph_state_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/file_replace.h"
+#include "platform/regular_open.h"
 
 namespace arv {
 
@@ -120,7 +120,7 @@ std::string stateText(const GraphState& state) {
 
 GraphState loadGraphState(const std::string& path) {
   GraphState state;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = fopenForReading(path);
   if (file == nullptr) return state;
   std::string text(kMaxStateBytes + 1, '\0');
   text.resize(std::fread(text.data(), 1, text.size(), file));
@@ -143,18 +143,7 @@ bool saveGraphState(const std::string& path, const GraphState& state) {
 }
 
 bool replaceStateFile(const std::string& path, const std::string& text) {
-  std::string temporary = path;
-  temporary += ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  const bool synced = written && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return replaceFile(path, text).ok();
 }
 
 }  // namespace arv

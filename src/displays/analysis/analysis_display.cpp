@@ -41,6 +41,7 @@ AnalysisDisplay::AnalysisDisplay(WindowSurface& surface, AnalysisContext context
           },
           dataFolder),
       find_(view_, context_.settings, dialogs, dataFolder + kFindHistoryFileName) {
+  context_.cancel = &cancel_;
   view_.setJobRunner([this](std::function<void()> job, std::function<void()> done) {
     runJob(std::move(job), std::move(done));
   });
@@ -48,6 +49,8 @@ AnalysisDisplay::AnalysisDisplay(WindowSurface& surface, AnalysisContext context
 
 AnalysisDisplay::~AnalysisDisplay() {
   alive_.reset();
+  // A long build must not hold the window (or the program's end) until it is through.
+  cancel_.store(true);
   if (worker_.joinable()) worker_.join();
 }
 
@@ -151,6 +154,10 @@ void AnalysisDisplay::onKey(const KeyEvent& key) {
   }
   if (key.kind == KeyEventKind::Character && (key.character == 't' || key.character == 'T')) {
     openLogTable();
+    return;
+  }
+  if (key.kind == KeyEventKind::KeyDown && key.key == Key::Escape && view_.busy()) {
+    cancel_.store(true);
     return;
   }
   if (key.key == Key::Shift && key.kind != KeyEventKind::Character) {
@@ -355,6 +362,7 @@ void AnalysisDisplay::runJob(std::function<void()> job, std::function<void()> do
   // The rows area is cleared while the file is written.
   surface_.invalidateArea(kAnalysisRowsArea, false);
   jobDone_ = std::move(done);
+  cancel_.store(false);
   if (!post_) {
     job();
     finishJob();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,6 +140,8 @@ class AnalysisDisplay : public DisplayScreen {
   std::unique_ptr<Progress> progress_;
 
   std::thread worker_;
+  // Set to end the worker's job early: the display going, or Escape while it runs.
+  std::atomic<bool> cancel_{false};
   std::function<void()> jobDone_;
   // Cleared when the display goes, so that a finish posted by the worker finds it gone.
   std::shared_ptr<char> alive_ = std::make_shared<char>();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "support/file_size_limit.h"
 #include "support/link_peer.h"
 #include "support/scratch_folder.h"
 
@@ -176,7 +177,8 @@ TEST_F(LogRecorderTest, aLogThatCannotBeOpenedSaysSoAndChangesNothing) {
 }
 
 TEST_F(LogRecorderTest, aFullDiskGivesTheWriteErrorOnceAndTheLinkKeepsRunning) {
-  ASSERT_TRUE(recorder.open("/dev/full", settings).ok());
+  const test::FileSizeLimit full(0);
+  ASSERT_TRUE(recorder.open(scratch.path("full.dat"), settings).ok());
   EXPECT_TRUE(waitUntil([&] { return !recorder.logging(); }, 3000));
   stream(pattern(9000, 6));
   EXPECT_TRUE(comm.running());
@@ -195,7 +197,9 @@ TEST(LogRecorderWithoutLink, dataThatCannotBeWrittenWhenTheLogClosesIsReported) 
   CommThread comm(ring, clock);  // no link: nothing commits the head before the close
   LogRecorder recorder(comm, clock);
   Settings settings;
-  ASSERT_TRUE(recorder.open("/dev/full", settings).ok());
+  test::ScratchFolder scratch;
+  const test::FileSizeLimit full(0);
+  ASSERT_TRUE(recorder.open(scratch.path("full.dat"), settings).ok());
   const LogResult closed = recorder.close();
   EXPECT_EQ(closed.status, LogStatus::WriteFailed);
   EXPECT_EQ(closed.text, "Error Writing to File\nDisk Full?");

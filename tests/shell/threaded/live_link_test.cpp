@@ -15,6 +15,7 @@
 #include "displays/log_playthrough.h"
 #include "live_rig.h"
 #include "support/dispatch_payloads.h"
+#include "support/file_size_limit.h"
 
 namespace arv {
 namespace {
@@ -98,13 +99,14 @@ TEST(LiveLink, aLogRecordedFromTheMenuHoldsTheHeadTheStreamAndTheMarks) {
 TEST(LiveLink, aFullDeviceShowsTheWriteErrorOnceAndClosesTheLog) {
   LiveRig rig;
   ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
-  // The dialog adds ".dat" to a name without an extension, so the device is chosen by a link.
-  const std::string full = rig.path("full.dat");
-  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
-  rig.dialogs.fileAnswers = {full};
-  rig.shell().DispatchMenuCommand(id::kDataLog);
-  ASSERT_TRUE(pumpUntil([&] { return !rig.program().recorder.logging(); }));
-  pumpFor(300);
+  rig.dialogs.fileAnswers = {rig.path("full.dat")};
+  {
+    // Room for the configuration saved as the log opens, and for the log's head.
+    const test::FileSizeLimit full(16384);
+    rig.shell().DispatchMenuCommand(id::kDataLog);
+    ASSERT_TRUE(pumpUntil([&] { return !rig.program().recorder.logging(); }));
+    pumpFor(300);
+  }
   ASSERT_EQ(rig.dialogs.messages.size(), 1u);
   EXPECT_EQ(rig.dialogs.messages[0].text, "Error Writing to File\nDisk Full?");
   EXPECT_EQ(rig.dialogs.messages[0].caption, "File Write Error");

@@ -30,9 +30,7 @@ EcmSimulator::EcmSimulator(SimulatorOptions options, PayloadSource payloads, std
       random_(options_.seed),
       bank_(options_.bank & 7) {}
 
-EcmSimulator::~EcmSimulator() {
-  if (sentLog_ != nullptr) std::fclose(sentLog_);
-}
+EcmSimulator::~EcmSimulator() = default;
 
 void EcmSimulator::event(const char* format, ...) {
   va_list args;
@@ -83,9 +81,11 @@ void EcmSimulator::stopStream() {
 
 int EcmSimulator::run(const std::atomic<bool>& stop) {
   if (!options_.sentLogPath.empty()) {
-    sentLog_ = std::fopen(options_.sentLogPath.c_str(), "wb");
+    sentLogFile_ = std::make_unique<FileReplacement>(options_.sentLogPath);
+    sentLog_ = sentLogFile_->stream();
     if (sentLog_ == nullptr) {
-      std::fprintf(stderr, "arvtool: cannot write %s\n", options_.sentLogPath.c_str());
+      std::fprintf(stderr, "arvtool: cannot write %s: %s\n", options_.sentLogPath.c_str(),
+                   sentLogFile_->status().reason.c_str());
       return -1;
     }
   }
@@ -119,7 +119,15 @@ int EcmSimulator::run(const std::atomic<bool>& stop) {
     if (streaming_) stream(clock_.nowMs());
   }
   unplug();
-  if (sentLog_ != nullptr) std::fflush(sentLog_);
+  if (sentLogFile_ != nullptr) {
+    sentLog_ = nullptr;
+    const ReplaceResult written = sentLogFile_->commit();
+    if (!written.ok()) {
+      std::fprintf(stderr, "arvtool: cannot write %s: %s\n", options_.sentLogPath.c_str(),
+                   written.reason.c_str());
+      return -1;
+    }
+  }
   return 0;
 }
 

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "acquisition/data_frame.h"
 #include "platform/clock.h"
+#include "platform/file_replace.h"
 #include "sim/ecm_constants.h"
 #include "sim/packet_parser.h"
 #include "sim/pty.h"
@@ -79,6 +81,8 @@ class EcmSimulator {
   LoaderHook loaderHook_;
   Pty pty_;
   PacketParser parser_;
+  // The sent bytes go to a new file that replaces --sent-log when the run ends.
+  std::unique_ptr<FileReplacement> sentLogFile_;
   std::FILE* sentLog_ = nullptr;
   std::mt19937_64 random_;
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "acquisition/command_packets.h"
+#include "platform/regular_open.h"
 #include "sim/event_line.h"
 #include "sim/prng.h"
 
@@ -57,7 +58,7 @@ BankArea generatedBank(int bank) {
 }
 
 std::optional<LoaderBanks> loadBanks(const std::string& path, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = fopenForReading(path);
   if (f == nullptr) {
     error = "cannot read " + path;
     return std::nullopt;
