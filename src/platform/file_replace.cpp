@@ -141,10 +141,10 @@ ReplaceResult replaceProblem(const std::string& path) {
   if (::stat(target.c_str(), &st) == 0) {
     result.targetExists = true;
     const std::string kind = notRegularReason(st.st_mode);
-    if (!kind.empty()) return failure(S_ISDIR(st.st_mode) ? EISDIR : 0, kind);
     // Not replaced when nobody may write it, even where the rename would be allowed.
-    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-      result = failure(EACCES);
+    const bool writable = (st.st_mode & 0222) != 0 && ::access(target.c_str(), W_OK) == 0;
+    if (!kind.empty() || !writable) {
+      result = kind.empty() ? failure(EACCES) : failure(S_ISDIR(st.st_mode) ? EISDIR : 0, kind);
       result.targetExists = true;
       return result;
     }

@@ -69,8 +69,6 @@ TEST_F(ToolFilesTest, aFolderADeviceOrAMissingFileIsRefusedAsInput) {
                           {path("absent.dat"), "No such file or directory"}};
   for (const std::string& command : kReadingCommands) {
     for (const Input& input : inputs) {
-      // config reads devices to its size bound: /dev/null is an empty configuration.
-      if (command.rfind("config", 0) == 0 && input.path == "/dev/null") continue;
       const std::string args = with(command, input.path, path("out.bin"));
       SCOPED_TRACE(args);
       EXPECT_EQ(run(args), 2);

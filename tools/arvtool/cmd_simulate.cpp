@@ -13,6 +13,7 @@
 #include "sim/ecm_simulator.h"
 #include "sim/engine_model.h"
 #include "sim/flash_loader.h"
+#include "tool_files.h"
 
 namespace arv::tool {
 namespace {
@@ -85,6 +86,11 @@ std::optional<std::string> parseArgs(const Args& args, SimulateArgs& s) {
 int runSimulate(const Args& args) {
   SimulateArgs s;
   if (auto error = parseArgs(args, s)) return fail(*error);
+  // Every file is checked before the link appears: a pipe or a device would hold it up.
+  for (const std::string* input : {&s.logPath, &s.loader.banksPath}) {
+    if (!input->empty() && !checkInputFile(*input)) return 2;
+  }
+  if (!s.options.sentLogPath.empty() && !checkOutputFile(s.options.sentLogPath)) return 2;
 
   sim::PayloadSource payloads;
   if (!s.logPath.empty()) {

@@ -58,9 +58,10 @@ BankArea generatedBank(int bank) {
 }
 
 std::optional<LoaderBanks> loadBanks(const std::string& path, std::string& error) {
-  std::FILE* f = fopenForReading(path);
+  std::string reason;
+  std::FILE* f = fopenForReading(path, &reason);
   if (f == nullptr) {
-    error = "cannot read " + path;
+    error = "cannot read " + path + ": " + reason;
     return std::nullopt;
   }
   LoaderBanks banks(kLoaderBanks);
