@@ -226,5 +226,36 @@ TEST_F(FlashSimulate, aReadReplacesAnExistingFileOnlyWhenItSucceeds) {
   EXPECT_EQ(filesInFolder(), 1u);
 }
 
+// A read ended by a signal while it waits for the loader leaves the old file and nothing beside
+// it; a read through a link replaces the file the link names and keeps the link.
+TEST_F(FlashSimulate, aSignalMidReadKeepsTheOldFileAndALinkStaysALink) {
+  const std::string folderOut = folder.path("out");
+  std::filesystem::create_directory(folderOut);
+  const std::string target = folderOut + "/cal.bin";
+  const std::string link = folderOut + "/current.bin";
+  test::writeTextFile(target, "my only copy of this calibration");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+
+  ASSERT_NO_FATAL_FAILURE(startSimulator({"--loader-silent"}));
+  tool = std::make_unique<ArvtoolProcess>(
+      Lines{"flash", "read", "--bank", "2", link, "--port", folder.path("ecm")},
+      folder.path("flash.out"), folder.path("flash.err"));
+  ASSERT_TRUE(tool->waitForOutput("Bank Read Starting", 10000)) << tool->err();
+  tool->signal(SIGTERM);
+  EXPECT_EQ(tool->wait(20000), 128 + SIGTERM);
+  EXPECT_EQ(test::readTextFile(target), "my only copy of this calibration");
+  EXPECT_TRUE(test::leftTemporaries(folderOut).empty());
+  TearDown();
+  sim.reset();
+
+  ASSERT_NO_FATAL_FAILURE(startSimulator({}));
+  ASSERT_EQ(flash({"read", "--bank", "2", link}), 0) << tool->err();
+  EXPECT_EQ(test::readByteFile(target).size(), kFlashImageSize);
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(test::leftTemporaries(folderOut).empty());
+}
+
 }  // namespace
 }  // namespace arv
