@@ -238,6 +238,26 @@ TEST_F(LearnRunTest, stopWritesTheLearnedTableIntoTheNewImage) {
   EXPECT_EQ(steps, 1);
 }
 
+TEST_F(LearnRunTest, learnVeRefusesTheSourceOrAnotherFileAsTheNewImage) {
+  source = image("Mycal_00007.bin", classicImage(7, false, risingVe));
+  const std::vector<uint8_t> log(466, 0x55);
+  writeByteFile(folder.path("notes.bin"), log);
+  for (const std::string& chosen : {source, folder.path("notes.bin")}) {
+    SCOPED_TRACE(chosen);
+    dialogs.messages.clear();
+    dialogs.fileAnswers.insert(dialogs.fileAnswers.end(), {source, chosen});
+    VeLearnShell shell = shellWith(dialogs);
+    StartVeLearn(*state, shell);
+    EXPECT_FALSE(state->veLearnRunning.load());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.rfind("Can not write the new BIN " + chosen + ": ", 0), 0u)
+        << dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.messages[0].caption, "Incorrect BIN File");
+  }
+  EXPECT_EQ(readByteFile(source), classicImage(7, false, risingVe));
+  EXPECT_EQ(readByteFile(folder.path("notes.bin")), log);
+}
+
 TEST_F(LearnRunTest, failedStopWriteIsReportedAndLearningStaysOff) {
   start();
   {

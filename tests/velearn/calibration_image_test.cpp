@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/arvtool_process.h"
+#include "support/failing_writer.h"
 #include "support/ve_classic_image.h"
 #include "velearn/classic_bin.h"
 #include "velearn/ve_learn_fixture.h"
@@ -60,6 +61,79 @@ TEST_F(CalibrationImageTest, checkRefusesMissingShortAndWronglySignedImages) {
     EXPECT_EQ(check.revision, -2) << "image " << k;
     EXPECT_EQ(check.text, "Not an ARV Classic BIN!");
     EXPECT_EQ(check.caption, "Incorrect BIN File");
+  }
+}
+
+TEST_F(CalibrationImageTest, checkRefusesImagesTooShortForTheirTablesOrWithABadChecksum) {
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    int revision;
+    std::string text;
+  };
+  std::vector<uint8_t> six = classicImage(3, false, risingVe);
+  six.resize(6);
+  std::vector<uint8_t> standardShort = classicImage(3, false, risingVe);
+  standardShort.resize(kBinStandardEnd - 1);
+  setClassicChecksum(standardShort);
+  std::vector<uint8_t> standardEnough = standardShort;
+  standardEnough.push_back(7);
+  setClassicChecksum(standardEnough);
+  std::vector<uint8_t> extendedShort = classicImage(3, true, risingVe);
+  extendedShort.resize(kBinExtendedEnd - 1);
+  setClassicChecksum(extendedShort);
+  std::vector<uint8_t> damaged = classicImage(3, false, risingVe);
+  damaged[5000] ^= 0x10;
+  const std::string tooShort = "BIN File is too short to hold its VE tables";
+  for (const Case& c :
+       {Case{"six", six, -3, tooShort}, Case{"standardShort", standardShort, -3, tooShort},
+        Case{"standardEnough", standardEnough, 3, ""},
+        Case{"extendedShort", extendedShort, -3, tooShort},
+        Case{"damaged", damaged, -4, "BIN File checksum is wrong: the file is damaged"}}) {
+    SCOPED_TRACE(c.name);
+    const ClassicBinCheck check = CheckClassicBin(image(c.name + ".bin", c.bytes));
+    EXPECT_EQ(check.revision, c.revision);
+    EXPECT_EQ(check.text, c.text);
+    EXPECT_EQ(check.caption, c.text.empty() ? "" : "Incorrect BIN File");
+  }
+  // A pipe is refused as no file at all, and at once.
+  const std::string pipe = folder.path("pipe.bin");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const ClassicBinCheck piped = CheckClassicBin(pipe);
+  EXPECT_EQ(piped.revision, -1);
+  EXPECT_EQ(piped.problem(), "a pipe, not a regular file");
+}
+
+TEST_F(CalibrationImageTest, theNewImageMayBeAbsentOrASoundImageButNeverTheSourceOrAnotherFile) {
+  const std::string src = image("cal.bin", classicImage(3, false, risingVe));
+  const std::string other = image("other.bin", classicImage(9, true, risingVe));
+  ASSERT_EQ(::symlink(src.c_str(), folder.path("link.bin").c_str()), 0);
+  writeByteFile(folder.path("run.dat"), std::vector<uint8_t>(466, 0x55));
+  EXPECT_EQ(newImageProblem(src, folder.path("new.bin")), "");
+  EXPECT_EQ(newImageProblem(src, other), "");
+  EXPECT_EQ(newImageProblem(src, src), "it is the BIN the table is learned from");
+  EXPECT_EQ(newImageProblem(src, folder.path("link.bin")),
+            "it is the BIN the table is learned from");
+  EXPECT_EQ(newImageProblem(src, folder.path("run.dat")),
+            "it exists and is not a sound ARV Classic BIN (Not an ARV Classic BIN!)");
+}
+
+TEST_F(CalibrationImageTest, aFullDiskAtAnyPointLeavesTheOldNewImageWhole) {
+  const std::string src = image("cal.bin", classicImage(4, true, risingVe));
+  const std::vector<uint8_t> before = classicImage(11, true, risingVe);
+  const std::string dst = image("new.bin", before);
+  ASSERT_EQ(ReadBinVe(*state, src), 0);
+  for (const size_t room : {size_t{0}, size_t{2}, size_t{4000}, size_t{16383}}) {
+    SCOPED_TRACE(room);
+    BinVeWrite written;
+    {
+      const FailingWriter full(room);
+      written = WriteBinVe(*state, src, dst, 4);
+    }
+    EXPECT_EQ(written.status, -1);
+    EXPECT_EQ(written.reason, "No space left on device");
+    EXPECT_EQ(readByteFile(dst), before);
+    EXPECT_TRUE(leftTemporaries(folder.folder()).empty());
   }
 }
 
