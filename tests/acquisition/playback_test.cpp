@@ -3,6 +3,7 @@
 #include "acquisition/playback.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -89,12 +90,19 @@ TEST_F(PlaybackTest, progressRangeHasOneStepPerSeventeenFramesPlusFive) {
 }
 
 TEST_F(PlaybackTest, aFileThatCannotBeOpenedSaysSoAndStaysLive) {
-  const LogResult r = playback.start(scratch.path("missing.dat"), settings);
-  EXPECT_EQ(r.status, LogStatus::OpenFailed);
-  EXPECT_EQ(r.text, "Can not open Playback Data File");
-  EXPECT_EQ(r.caption, "File Open Error");
-  EXPECT_FALSE(playback.playing());
-  EXPECT_EQ(source.mode(), SourceMode::Live);
+  // A pipe nobody writes would hold a blocking open for ever; an endless device, the playback.
+  const std::string pipe = scratch.path("pipe.dat");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path :
+       {scratch.path("missing.dat"), pipe, std::string("/dev/zero"), scratch.folder()}) {
+    SCOPED_TRACE(path);
+    const LogResult r = playback.start(path, settings);
+    EXPECT_EQ(r.status, LogStatus::OpenFailed);
+    EXPECT_EQ(r.text, "Can not open Playback Data File");
+    EXPECT_EQ(r.caption, "File Open Error");
+    EXPECT_FALSE(playback.playing());
+    EXPECT_EQ(source.mode(), SourceMode::Live);
+  }
 }
 
 TEST_F(PlaybackTest, startingPlaybackClosesTheDataLog) {

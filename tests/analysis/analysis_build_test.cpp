@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_line.h"
+#include "analysis/log_dump.h"
 #include "support/analysis_log_fixture.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -238,6 +243,37 @@ TEST(AnalysisBuild, aFullDiskReportsTheWriteErrorOnce) {
   std::fclose(full);
   EXPECT_EQ(result.status, BuildStatus::WriteFailed);
   EXPECT_EQ(result.message, (UserMessage{"Error Writing to File\nDisk Full?", "File Write Error"}));
+}
+
+TEST(AnalysisBuild, aSetCancelFlagEndsTheBuildAndTheDumpWithTheirLinesSoFar) {
+  test::ScratchFolder folder;
+  analysis_test::LogBytes log;
+  for (int n = 0; n < 170; ++n) log.frame(analysis_test::idlePayload(n));
+  ASSERT_TRUE(log.writeTo(folder.path("run.dat")));
+  analysis_test::AnalysisRig rig;
+  std::atomic<bool> cancel{true};
+  rig.context.cancel = &cancel;
+  std::FILE* out = std::fopen(folder.path("lines").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  const AnalysisBuildResult built = buildAnalysisFile(folder.path("run.dat"), out, rig.context);
+  std::fclose(out);
+  EXPECT_EQ(built.status, BuildStatus::Cancelled);
+  EXPECT_EQ(built.lines, 0);
+  EXPECT_FALSE(built.message);
+
+  // A cancelled dump does not replace the dump there was.
+  test::writeTextFile(folder.path("run.ARV"), "the old dump");
+  const LogDumpResult dumped =
+      writeLogDump(folder.path("run.dat"), folder.path("run.ARV"), rig.context);
+  EXPECT_EQ(dumped.status, DumpStatus::Cancelled);
+  EXPECT_EQ(test::readTextFile(folder.path("run.ARV")), "the old dump");
+  EXPECT_TRUE(test::leftTemporaries(folder.folder()).empty());
+
+  cancel.store(false);
+  out = std::fopen(folder.path("lines").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(buildAnalysisFile(folder.path("run.dat"), out, rig.context).lines, 170);
+  std::fclose(out);
 }
 
 }  // namespace

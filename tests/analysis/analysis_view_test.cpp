@@ -4,6 +4,7 @@
 #include "analysis/analysis_view.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -115,6 +116,22 @@ TEST_F(AnalysisViewTest, aCancelledOrUnreadableChoiceKeepsThePreviousFile) {
   EXPECT_TRUE(view.hasFile());
   EXPECT_EQ(view.lineCount(), 30);
   EXPECT_EQ(rig.settings.analysis, folder.path("run.dat"));
+}
+
+TEST_F(AnalysisViewTest, aPipeADeviceOrAFolderIsRefusedByViewLogAndDumpLogWithoutWaiting) {
+  const std::string pipe = folder.path("pipe.dat");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // nobody writes it: a blocking open never returns
+  for (const std::string& chosen : {pipe, std::string("/dev/zero"), folder.path("")}) {
+    SCOPED_TRACE(chosen);
+    shown.clear();
+    view.viewLog(chosen);
+    EXPECT_FALSE(view.hasFile());
+    view.dumpLog(chosen);
+    EXPECT_FALSE(view.busy());
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"File Open Error: Can not open Data Log File",
+                                        "File Open Error: Can not open Data Log File"}));
+  }
 }
 
 TEST_F(AnalysisViewTest, aTemporaryFileThatCannotBeCreatedLeavesNoFile) {

@@ -3,6 +3,7 @@
 #include "acquisition/log_recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -168,12 +169,18 @@ TEST_F(LogRecorderTest, enterPausesOnlyWhenAllowedAndSpaceResumesWithATimeRecord
 
 TEST_F(LogRecorderTest, aLogThatCannotBeOpenedSaysSoAndChangesNothing) {
   settings.dlog = "kept";
-  const LogResult r = recorder.open(scratch.path("missing/folder/x.dat"), settings);
-  EXPECT_EQ(r.status, LogStatus::OpenFailed);
-  EXPECT_EQ(r.text, "Can not open Data Logging File");
-  EXPECT_EQ(r.caption, "File Open Error");
-  EXPECT_FALSE(recorder.logging());
-  EXPECT_EQ(settings.dlog, "kept");
+  // A pipe nobody reads would hold a blocking open for ever.
+  const std::string pipe = scratch.path("pipe.dat");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {scratch.path("missing/folder/x.dat"), pipe, scratch.folder()}) {
+    SCOPED_TRACE(path);
+    const LogResult r = recorder.open(path, settings);
+    EXPECT_EQ(r.status, LogStatus::OpenFailed);
+    EXPECT_EQ(r.text, "Can not open Data Logging File");
+    EXPECT_EQ(r.caption, "File Open Error");
+    EXPECT_FALSE(recorder.logging());
+    EXPECT_EQ(settings.dlog, "kept");
+  }
 }
 
 TEST_F(LogRecorderTest, aFullDiskGivesTheWriteErrorOnceAndTheLinkKeepsRunning) {
