@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/qt/qt_text.h"
 #include "shell/app_icon.h"
 #include "shell/desktop.h"
@@ -46,17 +47,10 @@ int writeIcon(int size, const std::string& path) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   arv::appIconImage(size).save(&buffer, "PNG");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  const bool written =
-      f != nullptr && std::fwrite(png.constData(), 1, static_cast<size_t>(png.size()), f) ==
-                          static_cast<size_t>(png.size());
-  const int error = errno;
-  if (f != nullptr && std::fclose(f) != 0 && written) {
-    std::fprintf(stderr, "vantix: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return 1;
-  }
-  if (!written) {
-    std::fprintf(stderr, "vantix: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+  const arv::ReplaceResult written =
+      arv::replaceFile(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
+  if (!written.ok()) {
+    std::fprintf(stderr, "vantix: cannot write %s: %s\n", path.c_str(), written.reason.c_str());
     return 1;
   }
   return 0;

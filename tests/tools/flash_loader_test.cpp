@@ -96,7 +96,7 @@ TEST(FlashLoaderBanks, aBanksFileMustHoldExactlyEightBanks) {
   }
   std::remove(path.c_str());
   EXPECT_FALSE(loadBanks(path, error));
-  EXPECT_EQ(error, "cannot read " + path);
+  EXPECT_EQ(error, "cannot read " + path + ": No such file or directory");
 }
 
 TEST(FlashLoaderAnswers, infoPagesReadAndStopAreAnsweredFromTheBanks) {

@@ -1,12 +1,12 @@
 // Reading and writing the find history: one "[FIND] condition" line per condition, CR LF.
 #include "analysis/log_find/find_history.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+
+#include "platform/file_replace.h"
+#include "platform/regular_open.h"
 
 namespace arv {
 
@@ -24,7 +24,7 @@ bool usable(std::string_view condition) {
 
 std::vector<std::string> loadFindHistory(const std::string& path) {
   std::vector<std::string> history;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = fopenForReading(path);
   if (file == nullptr) return history;
   std::string text(kMaxFileBytes + 1, '\0');
   text.resize(std::fread(text.data(), 1, text.size(), file));
@@ -53,17 +53,7 @@ bool saveFindHistory(const std::string& path, const std::vector<std::string>& hi
     if (!usable(condition)) continue;
     text.append(kKey).append(condition).append("\r\n");
   }
-  const std::string temporary = path + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  const bool synced = written && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return replaceFile(path, text).ok();
 }
 
 void rememberFindCondition(std::vector<std::string>& history, const std::string& condition) {
