@@ -24,9 +24,9 @@ constexpr int kBinImageSize = 16384;  // of a new image
 constexpr int kBinFill = 0xFF;        // pads a new image made from a short source
 inline constexpr char kClassicSignature[] = "ARV+";
 
-constexpr long kBinStandardEnd = kBinHighVeOffset + 16 * 14;  // the 32-row table's last byte + 1
+constexpr long kBinStandardEnd = kBinHighVeOffset + 16L * 14;  // the 32-row table's last byte + 1
 constexpr long kBinExtendedEnd = kBinTopMarkerOffset;  // the 35-row table's top rows end here
-constexpr long kBinLargestImage = 1024 * 1024;         // larger files are no calibration
+constexpr long kBinLargestImage = 1024L * 1024;        // larger files are no calibration
 
 constexpr const char* kNotClassicBinText = "Not an ARV Classic BIN!";
 constexpr const char* kShortClassicBinText = "BIN File is too short to hold its VE tables";
