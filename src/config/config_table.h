@@ -11,12 +11,10 @@
 #include "config/settings.h"
 
 namespace arv {
+
 // The most characters of a [PORT] value plus its line end: the longest line a piece of the
 // reader holds, less "[PORT] " and one, so that a piece cut from a longer line exceeds it.
 constexpr int32_t kConfigPortLimit = static_cast<int32_t>(kConfigPieceLimit) - 7 - 1;
-}  // namespace arv
-
-namespace arv {
 
 enum class ConfigKind : uint8_t { Integer, Short, Real, Text };
 enum class ConfigScope : uint8_t { None, Settings, UserDevice, AdChannel };

@@ -55,6 +55,8 @@ MainWindow::MainWindow(Program& program, const std::vector<std::string>& detecte
 MainWindow::~MainWindow() {
   // The surface goes with the window; no thread may draw on it any more.
   program_.stopThreads();
+  // A long build is stopped rather than waited out, so that closing takes no longer than a frame.
+  program_.analysisDisplay->cancelJob();
   program_.analysisDisplay->finishJob();
   program_.analysisDisplay->setGraphWindow(nullptr);
   program_.analysisDisplay->setLogGraph(nullptr);

@@ -50,7 +50,7 @@ AnalysisDisplay::AnalysisDisplay(WindowSurface& surface, AnalysisContext context
 AnalysisDisplay::~AnalysisDisplay() {
   alive_.reset();
   // A long build must not hold the window (or the program's end) until it is through.
-  cancel_.store(true);
+  cancelJob();
   if (worker_.joinable()) worker_.join();
 }
 
@@ -157,7 +157,7 @@ void AnalysisDisplay::onKey(const KeyEvent& key) {
     return;
   }
   if (key.kind == KeyEventKind::KeyDown && key.key == Key::Escape && view_.busy()) {
-    cancel_.store(true);
+    cancelJob();
     return;
   }
   if (key.key == Key::Shift && key.kind != KeyEventKind::Character) {

@@ -99,6 +99,8 @@ class AnalysisDisplay : public DisplayScreen {
   bool busy() const { return view_.busy(); }
   // Ends a running job now (joins the worker and finishes it); UI thread.
   void finishJob();
+  // Asks a running job to stop at its next frame (the lines so far stay); any thread.
+  void cancelJob() { cancel_.store(true); }
 
   AnalysisView& view() { return view_; }
   AnalysisContext& context() { return context_; }

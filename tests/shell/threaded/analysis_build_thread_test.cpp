@@ -87,5 +87,40 @@ TEST(AnalysisBuildThread, aLongLogIsBuiltWhileTheWindowPaintsAndTakesNoInput) {
   EXPECT_EQ(dump.substr(dump.size() - 2), "\r\n");
 }
 
+// Escape while a long build runs stops it with the lines read so far; the window is usable again
+// and a new View Log builds the whole log.
+TEST(AnalysisBuildThread, escapeStopsALongBuildAndClosingTheWindowDoesNotWaitItOut) {
+  DesktopRig rig;
+  const std::string log = rig.path("long.dat");
+  ArvtoolProcess synth({"synth", "-o", log, "--seconds", "1200", "--scenario", "wot"},
+                       rig.path("synth.out"), rig.path("synth.err"));
+  ASSERT_EQ(synth.wait(60000), 0) << synth.err();
+  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().DispatchMenuCommand(id::kAnalysis);
+  AnalysisDisplay& display = *rig.program().analysisDisplay;
+  QAbstractButton* viewLog = buttonOf(rig.surface(), "View Log");
+  ASSERT_NE(viewLog, nullptr);
+
+  rig.dialogs.fileAnswers.push_back(log);
+  QTest::mouseClick(viewLog, Qt::LeftButton);
+  ASSERT_TRUE(display.busy());  // the build of 20400 lines has only begun
+  QTest::keyClick(&rig.surface(), Qt::Key_Escape);
+  ASSERT_TRUE(pumpUntil([&] { return !display.busy(); }));
+  const long stopped = display.view().lineCount();
+  EXPECT_LT(stopped, 1200 * 16);
+  EXPECT_TRUE(viewLog->isEnabled());
+  EXPECT_TRUE(rig.dialogs.messages.empty());
+
+  rig.dialogs.fileAnswers.push_back(log);
+  QTest::mouseClick(viewLog, Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return !display.busy(); }, 60000));
+  EXPECT_GT(display.view().lineCount(), 1200 * 16);
+
+  // A build running as the window goes is stopped, not waited for (the rig ends with the test).
+  rig.dialogs.fileAnswers.push_back(log);
+  QTest::mouseClick(viewLog, Qt::LeftButton);
+  EXPECT_TRUE(display.busy());
+}
+
 }  // namespace
 }  // namespace arv
