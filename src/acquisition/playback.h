@@ -13,11 +13,12 @@
 #include "acquisition/log_result.h"
 #include "config/settings.h"
 #include "platform/request_inbox.h"
+#include "protocol/frame_layout.h"
 
 namespace arv {
 
-constexpr long kBackupStepBytes = 4709;  // 17 frames of 277 bytes
-constexpr int kProgressFramesPerStep = 17;
+constexpr long kBackupStepBytes = kSecondOfFrames;
+constexpr int kProgressFramesPerStep = kFramesInSecond;
 constexpr int kMaxPlaybackDelay = 100;
 constexpr const char* kPlaybackOpenErrorText = "Can not open Playback Data File";
 
@@ -73,9 +74,9 @@ class Playback {
 
   // --- display thread ---
 
-  // Serves pending back-up steps: moves the file back n * 4709 bytes, or to its start, also from
-  // the end of the file (which then plays again). True when it moved; the caller then processes
-  // one frame at once.
+  // Serves pending back-up steps: moves the file back n seconds of frames (4709 bytes), or to its
+  // start, also from the end of the file (which then plays again). True when it moved; the caller
+  // then processes one frame at once.
   bool applyBackup();
   // Milliseconds to wait after a frame: delay + 7 while the delay is above 0, else none.
   int frameWaitMs() const;

@@ -5,12 +5,14 @@
 #include <array>
 #include <string>
 
+#include "protocol/frame_layout.h"
+
 namespace arv {
 
 constexpr int kAnalysisLineSize = 109;
 constexpr int kAnalysisLineChars = 107;
 constexpr int kFramesPerProgressStep = 17;
-constexpr long kLogBytesPerProgressStep = 4709;  // 17 frames of 277 bytes
+constexpr long kLogBytesPerProgressStep = kSecondOfFrames;
 
 using AnalysisLine = std::array<char, kAnalysisLineSize>;
 

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "analysis/field_format.h"
-#include "decoding/payload_fields.h"
-#include "decoding/status_bits.h"
+#include "protocol/payload_fields.h"
+#include "protocol/status_bits.h"
 
 namespace arv {
 

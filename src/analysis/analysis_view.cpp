@@ -252,33 +252,25 @@ void AnalysisView::scrollAnalysisView(ScrollCode code, long trackPosition,
   moveTo(wanted);
 }
 
-void AnalysisView::analysisButtonDown(int x, int y) {
+void AnalysisView::analysisButtonDown(int row) {
   if (file_ == nullptr || busy_) return;
-  pressX_ = x;
-  pressY_ = y;
+  pressRow_ = row;
 }
 
-ReleaseOutcome AnalysisView::analysisButtonUp(int x, int y) {
+ReleaseOutcome AnalysisView::analysisButtonUp(bool dragged) {
   if (file_ == nullptr) return ReleaseOutcome::NoFile;
   if (busy_) return ReleaseOutcome::Ignored;
   if (ignoreNextRelease_) {
     ignoreNextRelease_ = false;
     return ReleaseOutcome::Ignored;
   }
-  return applyReleaseRule(x, y);
+  return applyReleaseRule(dragged);
 }
 
-ReleaseOutcome AnalysisView::applyReleaseRule(int x, int y) {
-  if (std::abs(x - pressX_) >= kClickTolerance || std::abs(y - pressY_) >= kClickTolerance) {
-    return ReleaseOutcome::TooFar;
-  }
-  if (pressX_ < kAnalysisAreaLeft || pressX_ > kAnalysisAreaRight || pressY_ < kAnalysisAreaTop ||
-      pressY_ > kAnalysisAreaBottom) {
-    return ReleaseOutcome::OutsideRows;
-  }
-  const long row = (pressY_ - kAnalysisRowsTop) / kAnalysisRowHeight;
-  if (row >= kAnalysisRows) return ReleaseOutcome::OutsideRows;
-  const long line = top_ + row;
+ReleaseOutcome AnalysisView::applyReleaseRule(bool dragged) {
+  if (dragged) return ReleaseOutcome::TooFar;
+  if (pressRow_ < 0 || pressRow_ >= kAnalysisRows) return ReleaseOutcome::OutsideRows;
+  const long line = top_ + pressRow_;
   if (line >= lines_) {
     selection_ = -1;
     clearHighlight();
@@ -290,11 +282,10 @@ ReleaseOutcome AnalysisView::applyReleaseRule(int x, int y) {
   return ReleaseOutcome::Selected;
 }
 
-void AnalysisView::analysisDoubleClick(int x, int y) {
+void AnalysisView::analysisDoubleClick(int row) {
   if (file_ == nullptr || busy_) return;
-  pressX_ = x;
-  pressY_ = y;
-  const ReleaseOutcome outcome = applyReleaseRule(x, y);
+  pressRow_ = row;
+  const ReleaseOutcome outcome = applyReleaseRule(false);
   if (outcome != ReleaseOutcome::TooFar && outcome != ReleaseOutcome::BeyondEnd) {
     quarterMileButton();
   }

@@ -23,14 +23,6 @@
 
 namespace arv {
 
-// The text area whose rows a click selects, in main-window client pixels.
-constexpr int kAnalysisAreaLeft = 1;
-constexpr int kAnalysisAreaRight = 773;
-constexpr int kAnalysisAreaTop = 104;
-constexpr int kAnalysisAreaBottom = 546;
-// A release this far from its press (on either axis) is a drag, not a click.
-constexpr int kClickTolerance = 5;
-
 // The vertical scroll bar as the view sets it: range minimum … maximum, page, position.
 struct AnalysisScrollBar {
   long minimum = 0;
@@ -107,9 +99,12 @@ class AnalysisView {
   // window's, used when the main one did not move so that dragging either thumb works.
   void scrollAnalysisView(ScrollCode code, long trackPosition = 0, long graphTrackPosition = 0);
 
-  void analysisButtonDown(int x, int y);
-  ReleaseOutcome analysisButtonUp(int x, int y);
-  void analysisDoubleClick(int x, int y);
+  // The left button on the rows: the row pressed (0 … kAnalysisRows - 1, or -1 off the rows),
+  // and at the release whether the pointer moved too far for a click; the display knows where
+  // its rows are.
+  void analysisButtonDown(int row);
+  ReleaseOutcome analysisButtonUp(bool dragged);
+  void analysisDoubleClick(int row);
   void setShiftHeld(bool held) { shiftHeld_ = held; }
 
   // The user closed the quarter-mile graph window.
@@ -154,7 +149,7 @@ class AnalysisView {
   std::string titleName() const;
 
  private:
-  ReleaseOutcome applyReleaseRule(int x, int y);
+  ReleaseOutcome applyReleaseRule(bool dragged);
   // Rewrites the file from the [ANALYSIS] log through the runner, then finishes.
   void buildFile(std::function<void()> finish);
   void finishViewLog();
@@ -175,7 +170,7 @@ class AnalysisView {
   long selection_ = -1;
   long highlightPos_ = -1;
   char replacedFlag_ = '0';
-  int pressX_ = 0, pressY_ = 0;
+  int pressRow_ = -1;
   bool ignoreNextRelease_ = false;
   bool shiftHeld_ = false;
   AnalysisScrollBar scroll_;

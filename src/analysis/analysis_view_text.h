@@ -8,8 +8,6 @@
 namespace arv {
 
 constexpr int kAnalysisRows = 26;
-constexpr int kAnalysisRowHeight = 17;
-constexpr int kAnalysisRowsTop = 104;
 constexpr int kAnalysisRowText = 96;  // columns 11-106
 
 struct RowColour {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "analysis/field_format.h"
-#include "decoding/status_bits.h"
+#include "protocol/status_bits.h"
 
 namespace arv {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "analysis/analysis_line.h"
-#include "decoding/payload_fields.h"
+#include "protocol/payload_fields.h"
 
 namespace arv {
 

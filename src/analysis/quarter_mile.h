@@ -6,10 +6,10 @@
 #include <string>
 
 #include "analysis/line_store.h"
+#include "protocol/frame_layout.h"
 
 namespace arv {
 
-constexpr double kFramesPerSecond = 17.0;
 constexpr double kFeetPerMile = 5280.0;
 constexpr double kZeroToSixtyMph = 60.0;
 constexpr double kZeroToSixtyKph = 96.56064;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "config/number_text.h"
+#include "protocol/payload_fields.h"
 
 namespace arv {
 
@@ -41,8 +42,7 @@ void resetToNone(AdcChannelConfig& config) { config = AdcChannelConfig{}; }
 }  // namespace
 
 int channelRaw(const uint8_t* payload, int channel) {
-  return payload[kChannelFirstByte + 2 * channel] * 256 +
-         payload[kChannelFirstByte + 1 + 2 * channel];
+  return payloadWord(payload, field::kAdcChannels + 2 * channel);
 }
 
 double channelVolts(const uint8_t* payload, int channel) {

@@ -15,7 +15,6 @@ namespace arv {
 // Volts per count of a channel; a reading also carries a fixed 0.004 V offset.
 constexpr double kChannelVoltsPerCount = 0.004887585532746823;  // 5 / 1023
 constexpr double kChannelVoltsOffset = 0.004;
-constexpr int kChannelFirstByte = 257;  // channel n: high byte 257 + 2n, low byte 258 + 2n
 
 // One channel as the displays and dumps use it, rebuilt from its AdcChannelConfig.
 struct AdcChannel {

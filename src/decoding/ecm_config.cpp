@@ -1,7 +1,7 @@
 // Per-frame ECM configuration from payload bytes 54 and 204.
 #include "decoding/ecm_config.h"
 
-#include "decoding/payload_fields.h"
+#include "protocol/payload_fields.h"
 
 namespace arv {
 

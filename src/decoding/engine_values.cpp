@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "acquisition/data_frame.h"
-#include "decoding/payload_fields.h"
-#include "decoding/status_bits.h"
+#include "protocol/payload_fields.h"
+#include "protocol/status_bits.h"
 
 namespace arv {
 namespace {

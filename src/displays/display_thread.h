@@ -18,7 +18,6 @@
 
 namespace arv {
 
-constexpr int kLiveDispatchBytes = 360;  // dispatch once more than this many bytes wait
 constexpr uint32_t kFlushIntervalTicks = 60;
 constexpr int kIdleSleepMs = 60;  // analysis and flash modes
 // Without a signal the live ring is looked at every millisecond. With one, the thread waits for

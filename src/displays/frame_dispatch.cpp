@@ -3,8 +3,8 @@
 
 #include "decoding/ecm_config.h"
 #include "decoding/engine_values.h"
-#include "decoding/status_bits.h"
 #include "displays/activity_spinner.h"
+#include "protocol/status_bits.h"
 
 namespace arv {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decoding/payload_fields.h"
+#include "protocol/payload_fields.h"
 
 namespace arv {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "config/settings.h"
 #include "decoding/engine_values.h"
-#include "decoding/payload_fields.h"
+#include "protocol/payload_fields.h"
 #include "stats/trip_digits.h"
 
 namespace arv {

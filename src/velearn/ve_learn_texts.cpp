@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "decoding/payload_fields.h"
+#include "protocol/payload_fields.h"
 #include "velearn/ve_learn_held.h"
 
 namespace arv {

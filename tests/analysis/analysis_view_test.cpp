@@ -35,9 +35,6 @@ LogBytes logOf(int frames, std::set<int> marks = {}, std::set<int> times = {}) {
   return log;
 }
 
-// y of the middle of row i.
-int rowY(int i) { return kAnalysisRowsTop + kAnalysisRowHeight * i + 8; }
-
 class AnalysisViewTest : public ::testing::Test {
  protected:
   AnalysisViewTest()
@@ -66,11 +63,10 @@ class AnalysisViewTest : public ::testing::Test {
     for (long n = first; n < first + count; ++n) s += flagOf(n);
     return s;
   }
-  ReleaseOutcome click(int x, int y, int dx = 0, int dy = 0) {
-    view.analysisButtonDown(x, y);
-    return view.analysisButtonUp(x + dx, y + dy);
+  ReleaseOutcome clickRow(int row, bool dragged = false) {
+    view.analysisButtonDown(row);
+    return view.analysisButtonUp(dragged);
   }
-  ReleaseOutcome clickRow(int row) { return click(100, rowY(row)); }
   std::vector<std::string> messages() const { return shown; }
 
   AnalysisRig rig;
@@ -162,23 +158,17 @@ TEST_F(AnalysisViewTest, aClickHighlightsItsLineAndTheNextOneRestoresTheFlag) {
 TEST_F(AnalysisViewTest, releaseRulesDecideWhatCountsAsAClick) {
   viewLog(logOf(40));
   struct Case {
-    int x, y, dx, dy;
+    int row;
+    bool dragged;
     ReleaseOutcome outcome;
   };
   const Case cases[] = {
-      {100, rowY(3), 4, -4, ReleaseOutcome::Selected},
-      {100, rowY(3), 5, 0, ReleaseOutcome::TooFar},
-      {100, rowY(3), 0, -5, ReleaseOutcome::TooFar},
-      {0, rowY(3), 0, 0, ReleaseOutcome::OutsideRows},
-      {774, rowY(3), 0, 0, ReleaseOutcome::OutsideRows},
-      {100, 103, 0, 0, ReleaseOutcome::OutsideRows},
-      {100, 546, 0, 0, ReleaseOutcome::OutsideRows},  // row 26
-      {773, 545, 0, 0, ReleaseOutcome::Selected},     // row 25
-      {1, 104, 0, 0, ReleaseOutcome::Selected},       // row 0
+      {3, false, ReleaseOutcome::Selected},     {3, true, ReleaseOutcome::TooFar},
+      {-1, false, ReleaseOutcome::OutsideRows}, {26, false, ReleaseOutcome::OutsideRows},
+      {25, false, ReleaseOutcome::Selected},    {0, false, ReleaseOutcome::Selected},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(click(c.x, c.y, c.dx, c.dy), c.outcome)
-        << c.x << "," << c.y << " +" << c.dx << "," << c.dy;
+    EXPECT_EQ(clickRow(c.row, c.dragged), c.outcome) << c.row << (c.dragged ? " dragged" : "");
   }
   EXPECT_EQ(view.selection(), 0);
 }
@@ -195,23 +185,22 @@ TEST_F(AnalysisViewTest, aClickPastTheLastLineSelectsNothing) {
 
 TEST_F(AnalysisViewTest, aDoubleClickRunsTheQuarterMileAndItsReleaseIsIgnored) {
   viewLog(logOf(40));
-  view.analysisButtonDown(100, rowY(6));
-  view.analysisButtonUp(100, rowY(6));
-  view.analysisDoubleClick(100, rowY(6));
+  clickRow(6);
+  view.analysisDoubleClick(6);
   EXPECT_EQ(view.selection(), 6);
   EXPECT_EQ(view.topLine(), 6);
   EXPECT_TRUE(view.graphOpen());
   EXPECT_EQ(view.quarterMileRuns(), 1);
   EXPECT_TRUE(view.ignoreNextRelease());
-  EXPECT_EQ(view.analysisButtonUp(100, rowY(9)), ReleaseOutcome::Ignored);
+  EXPECT_EQ(view.analysisButtonUp(false), ReleaseOutcome::Ignored);
   EXPECT_EQ(view.selection(), 6);
 
   // Past the last line nothing opens, and the release is still swallowed.
   view.closeQuarterMileGraph();
   viewLog(logOf(10), "short.dat");
-  view.analysisDoubleClick(100, rowY(20));
+  view.analysisDoubleClick(20);
   EXPECT_FALSE(view.graphOpen());
-  EXPECT_EQ(view.analysisButtonUp(100, rowY(20)), ReleaseOutcome::Ignored);
+  EXPECT_EQ(view.analysisButtonUp(false), ReleaseOutcome::Ignored);
 }
 
 TEST_F(AnalysisViewTest, scrollingMovesTheTopLineWithinTheClampedRange) {
@@ -419,7 +408,7 @@ TEST_F(AnalysisViewTest, closingDeletesTheFileAndGivesTheReaderBack) {
   EXPECT_EQ(view.selection(), -1);
   EXPECT_EQ(rig.source.mode(), SourceMode::Playback);
   view.scrollAnalysisView(ScrollCode::LineDown);  // no file: nothing happens
-  EXPECT_EQ(view.analysisButtonUp(1, 1), ReleaseOutcome::NoFile);
+  EXPECT_EQ(view.analysisButtonUp(false), ReleaseOutcome::NoFile);
 }
 
 TEST_F(AnalysisViewTest, dumpButtonWritesBesideTheChosenLogInTheChosenForm) {

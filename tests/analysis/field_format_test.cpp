@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "decoding/payload_fields.h"
+#include "protocol/payload_fields.h"
 
 namespace arv {
 namespace {

@@ -11,7 +11,7 @@
 #include "analysis/analysis_line_format.h"
 #include "analysis/log_table/table_state_file.h"
 #include "analysis/log_table/table_text.h"
-#include "decoding/status_bits.h"
+#include "protocol/status_bits.h"
 #include "support/analysis_log_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "acquisition/data_frame.h"
-#include "decoding/status_bits.h"
+#include "protocol/status_bits.h"
 
 namespace arv {
 namespace {

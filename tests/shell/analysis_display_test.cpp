@@ -12,6 +12,7 @@
 
 #include "analysis/analysis_line.h"
 #include "desktop_rig.h"
+#include "displays/analysis/analysis_geometry.h"
 #include "support/analysis_log_fixture.h"
 
 namespace arv {

@@ -4,6 +4,7 @@
 #include "analysis/log_find/find_history.h"
 #include "displays/analysis/analysis_controls.h"
 #include "displays/analysis/analysis_drawing.h"
+#include "displays/analysis/analysis_geometry.h"
 
 namespace arv {
 namespace {
@@ -219,16 +220,19 @@ void AnalysisDisplay::onMouse(const MouseEvent& mouse) {
   if (view_.busy()) return;
   switch (mouse.kind) {
     case MouseEventKind::LeftDown:
-      view_.analysisButtonDown(mouse.x, mouse.y);
+      if (view_.hasFile()) press_ = {mouse.x, mouse.y};
+      view_.analysisButtonDown(analysisRowAt(mouse.x, mouse.y));
       return;
     case MouseEventKind::LeftUp:
-      if (view_.analysisButtonUp(mouse.x, mouse.y) == ReleaseOutcome::Selected ||
+      if (view_.analysisButtonUp(draggedTooFar(press_.x, press_.y, mouse.x, mouse.y)) ==
+              ReleaseOutcome::Selected ||
           view_.selection() < 0) {
         afterChange();
       }
       return;
     case MouseEventKind::LeftDoubleClick:
-      view_.analysisDoubleClick(mouse.x, mouse.y);
+      press_ = {mouse.x, mouse.y};
+      view_.analysisDoubleClick(analysisRowAt(mouse.x, mouse.y));
       afterChange();
       return;
     case MouseEventKind::Wheel:

@@ -125,6 +125,7 @@ class AnalysisDisplay : public DisplayScreen {
   AnalysisContext context_;
   Dialogs& dialogs_;
   AnalysisView view_;
+  Point press_{};  // where the left button went down on the rows
   AnalysisFind find_;
   Post post_;
   QuarterMileGraphWindow* graph_ = nullptr;

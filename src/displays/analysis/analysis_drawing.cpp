@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "displays/analysis/analysis_geometry.h"
 #include "displays/status_panel/panel_colours.h"
 #include "displays/status_panel/text_style.h"
 

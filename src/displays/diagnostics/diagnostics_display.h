@@ -8,13 +8,13 @@
 
 #include "config/settings.h"
 #include "decoding/adc_channels.h"
-#include "decoding/payload_fields.h"
 #include "displays/diagnostics/diagnostics_graph.h"
 #include "displays/display_module.h"
 #include "displays/display_screen.h"
 #include "displays/program_state.h"
 #include "displays/status_panel/status_panel.h"
 #include "platform/window_surface.h"
+#include "protocol/payload_fields.h"
 
 namespace arv {
 

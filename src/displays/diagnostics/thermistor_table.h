@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "decoding/payload_fields.h"
+#include "protocol/payload_fields.h"
 
 namespace arv {
 

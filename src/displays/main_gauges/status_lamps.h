@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "decoding/engine_values.h"
-#include "decoding/status_bits.h"
 #include "displays/main_gauges/gauge_palette.h"
 #include "platform/canvas.h"
+#include "protocol/status_bits.h"
 
 namespace arv {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "decoding/payload_fields.h"
 #include "displays/program_state.h"
 #include "platform/canvas.h"
 #include "platform/window_surface.h"
+#include "protocol/malfunction_flags.h"
 
 namespace arv {
 
@@ -23,7 +23,7 @@ struct MalfIndicator {
   int y;
 };
 
-inline constexpr int kMalfCodeCount = 20;
+inline constexpr int kMalfCodeCount = kMalfunctionCodeCount;
 inline constexpr int kMalfIndicatorCount = 3 * kMalfCodeCount;
 inline constexpr int kMalfWindowWidth = 150;
 inline constexpr int kMalfWindowHeight = 340;
@@ -35,39 +35,22 @@ inline constexpr Rgb kMalfLampOff{10, 80, 10};
 
 namespace malf_detail {
 
-struct MalfCode {
-  const char* label;
-  int y;
-  int bit;
-  int byteOffset;  // 0 to 2 within each flag set
-};
-
-// Bytes 18-20, 21-23 and 224-226 are three flag sets with the same layout; not every bit of
-// the middle byte is a code.
-inline constexpr std::array<MalfCode, kMalfCodeCount> kCodes = {{
-    {"DRP    12", 10, 7, 0},  {"O2     13", 25, 6, 0},  {"CTS HI 14", 40, 5, 0},
-    {"CTS LO 15", 55, 4, 0},  {"TPS HI 21", 70, 3, 0},  {"TPS LO 22", 85, 2, 0},
-    {"IAT LO 23", 100, 1, 0}, {"VSS    24", 115, 0, 0}, {"IAT HI 25", 130, 7, 1},
-    {"MAP HI 33", 145, 4, 1}, {"MAP LO 34", 160, 3, 1}, {"EST    42", 175, 0, 1},
-    {"ESC    43", 190, 7, 2}, {"O2 LN  44", 205, 6, 2}, {"O2 RH  45", 220, 5, 2},
-    {"PROM   51", 235, 4, 2}, {"CALPAK 52", 250, 3, 2}, {"VATs   53", 265, 2, 2},
-    {"FP RLY 54", 280, 1, 2}, {"ADU    55", 295, 0, 2},
-}};
-inline constexpr std::array<int, 3> kFlagSets = {
-    field::kMalfunctionFlagsA, field::kMalfunctionFlagsB, field::kMalfunctionFlagsC};
+// The lamps' places: a row of three per code, 15 pixels apart from y = 10.
+inline constexpr int kFirstLampY = 10;
+inline constexpr int kLampRowStep = 15;
 inline constexpr std::array<int, 3> kLampX = {80, 100, 120};
 
 constexpr std::array<MalfIndicator, kMalfIndicatorCount> buildIndicators() {
   std::array<MalfIndicator, kMalfIndicatorCount> table{};
-  for (size_t c = 0; c < kCodes.size(); ++c) {
+  for (size_t c = 0; c < kMalfunctionFlags.size(); ++c) {
     for (size_t lamp = 0; lamp < 3; ++lamp) {
-      const MalfCode& code = kCodes[c];
+      const MalfunctionFlag& code = kMalfunctionFlags[c];
       table[3 * c + lamp] = {lamp == 0 ? code.label : nullptr,
-                             kFlagSets[lamp] + code.byteOffset,
+                             kMalfunctionFlagSets[lamp] + code.byteOffset,
                              static_cast<uint8_t>(1u << code.bit),
                              false,
                              kLampX[lamp],
-                             code.y};
+                             kFirstLampY + kLampRowStep * static_cast<int>(c)};
     }
   }
   return table;

@@ -3,6 +3,8 @@
 // takes the offset and the scale from here.
 #pragma once
 
+#include "protocol/frame_layout.h"
+
 namespace arv {
 
 // Byte offsets in the 273-byte payload; a 16-bit field starts at its high byte.
@@ -62,6 +64,8 @@ constexpr int kAccelPw = 250;  // 16 bits
 constexpr int kIacSteps = 253;
 constexpr int kBaro = 254;
 constexpr int kBankInfo = 256;
+constexpr int kAdcChannels = 257;  // eight 16-bit counts: channel n at 257 + 2n
+static_assert(kAdcChannels + 2 * 8 == kPayloadSize);
 }  // namespace field
 
 // Scale factors: engineering value = count * factor (+ offset where one is given).
