@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "displays/knock/knock_drawing.h"
+#include "displays/table_redraw.h"
 
 namespace arv {
 
@@ -26,7 +27,10 @@ void KnockDisplay::paint(Canvas& canvas) {
     shown = map_.boostView;
   }
   DrawKnockTabs(canvas, shown, tabButtonsShown());
-  DrawKnockMap(canvas, shownTexts());
+  const KnockMapTexts texts = shownTexts();
+  DrawKnockMap(canvas, texts);
+  drawn_.texts.reset();
+  if (texts.highlight) rememberCell(drawn_.highlights, texts.highlight->cell);
 }
 
 bool KnockDisplay::tabButtonsShown() const {
@@ -39,7 +43,7 @@ bool KnockDisplay::tabButtonsShown() const {
 void KnockDisplay::redrawLive() {
   surface_.withCanvas([this](Canvas& canvas) {
     panel_.PaintPanelValues(canvas);
-    DrawKnockMap(canvas, shownTexts());
+    RedrawKnockMap(canvas, shownTexts(), drawn_);
   });
 }
 
