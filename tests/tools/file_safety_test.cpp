@@ -103,6 +103,7 @@ TEST_F(FileSafetyTest, anOutputThatIsAnInputIsRefusedAndTheInputKept) {
       {{"graph", "@v.dat", "-o", "@l.svg"}, 2, "cannot write @l.svg: it is @v.dat"},
       {{"analyze", "@v.dat", "-o", "@v.dat"}, 2, isLog},
       {{"analyze", "@v.dat", "-o", "@l.svg"}, 2, "cannot write @l.svg: it is @v.dat"},
+      {{"table", "@v.dat", "-o", "@l.svg"}, 2, "cannot write @l.svg: it is @v.dat"},
       {{"dump", "@v.dat", "-o", "@l.svg"}, 1, "The dump would be written over its own log"},
       {{"ve-learn", "--bin", "@cal.bin", "--log", "@v.dat", "-o", "@v.dat"}, 2, isLog},
       {{"ve-learn", "--bin", "@cal.bin", "--log", "@v.dat", "-o", "@cal.bin"},
@@ -132,6 +133,7 @@ TEST_F(FileSafetyTest, anOutputThatIsAPipeALinkToOneOrAFolderIsRefusedWithoutWai
     const std::vector<Refusal> refusals = {
         {{"graph", "@v.dat", "-o", output}, 2, said},
         {{"analyze", "@v.dat", "-o", output}, 2, said},
+        {{"table", "@v.dat", "-o", output}, 2, said},
         {{"dump", "@v.dat", "-o", output}, 2, said},
         {{"synth", "-o", output, "--seconds", "1"}, 2, said},
         {{"ve-learn", "--bin", "@cal.bin", "--log", "@v.dat", "-o", output}, 2, said},
@@ -150,9 +152,9 @@ TEST_F(FileSafetyTest, aFullDiskAtAnyPointKeepsTheOldOutputWhole) {
     int status;
   };
   const std::vector<Writer> writers = {
-      {{"graph", "@v.dat", "-o", "@old"}, 2}, {{"analyze", "@v.dat", "-o", "@old"}, 1},
-      {{"dump", "@v.dat", "-o", "@old"}, 1},  {{"synth", "-o", "@old", "--seconds", "3"}, 1},
-      {{"ve-smooth", "@cal.bin", "@old"}, 1},
+      {{"graph", "@v.dat", "-o", "@old"}, 2},         {{"analyze", "@v.dat", "-o", "@old"}, 1},
+      {{"table", "@v.dat", "-o", "@old"}, 2},         {{"dump", "@v.dat", "-o", "@old"}, 1},
+      {{"synth", "-o", "@old", "--seconds", "3"}, 1}, {{"ve-smooth", "@cal.bin", "@old"}, 1},
   };
   // Room for what arvtool says, and for some of each output.
   for (const rlim_t room : {rlim_t{600}, rlim_t{3000}}) {
@@ -186,6 +188,7 @@ TEST_F(FileSafetyTest, everyReaderRefusesAPipeADeviceAFolderOrAMissingFileAtOnce
         {{"analyze", input}, 2, said},
         {{"dump", input, "-o", "@out"}, 2, said},
         {{"graph", input, "-o", "@out.svg"}, 2, said},
+        {{"table", input}, 2, said},
         {{"quarter", input, "--start", "0"}, 2, said},
         {{"knock", input}, 2, said},
         {{"trip", input}, 2, said},
