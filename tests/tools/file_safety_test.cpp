@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
 #include "support/ve_classic_image.h"
+#include "support/wait_until.h"
 
 namespace arv {
 namespace {
@@ -175,6 +177,22 @@ TEST_F(FileSafetyTest, aFullDiskAtAnyPointKeepsTheOldOutputWhole) {
     }
   }
   expectInputsWhole();
+}
+
+TEST_F(FileSafetyTest, aSignalMidWriteLeavesTheOldOutputAndNoNewFile) {
+  ASSERT_EQ(run({"synth", "-o", "@long.dat", "--seconds", "1200"}), 0) << err;
+  test::writeTextFile(path("old.txt"), "the old analysis");
+  test::ArvtoolProcess tool({"analyze", path("long.dat"), "-o", path("old.txt")}, path("a.out"),
+                            path("a.err"));
+  // The new file is there from the start of the build to its rename.
+  ASSERT_TRUE(
+      test::waitUntil([&] { return !leftTemporaries(scratch.folder()).empty(); }, kWatchdogMs));
+  tool.signal(SIGTERM);
+  const int status = tool.wait(kWatchdogMs);
+  if (status == 0) GTEST_SKIP() << "the build ended before the signal came";
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_EQ(readTextFile(path("old.txt")), "the old analysis");
+  EXPECT_TRUE(leftTemporaries(scratch.folder()).empty());
 }
 
 TEST_F(FileSafetyTest, everyReaderRefusesAPipeADeviceAFolderOrAMissingFileAtOnce) {
