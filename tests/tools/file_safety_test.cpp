@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
 #include "support/ve_classic_image.h"
+#include "support/wait_until.h"
 
 namespace arv {
 namespace {
@@ -103,6 +105,7 @@ TEST_F(FileSafetyTest, anOutputThatIsAnInputIsRefusedAndTheInputKept) {
       {{"graph", "@v.dat", "-o", "@l.svg"}, 2, "cannot write @l.svg: it is @v.dat"},
       {{"analyze", "@v.dat", "-o", "@v.dat"}, 2, isLog},
       {{"analyze", "@v.dat", "-o", "@l.svg"}, 2, "cannot write @l.svg: it is @v.dat"},
+      {{"table", "@v.dat", "-o", "@l.svg"}, 2, "cannot write @l.svg: it is @v.dat"},
       {{"dump", "@v.dat", "-o", "@l.svg"}, 1, "The dump would be written over its own log"},
       {{"ve-learn", "--bin", "@cal.bin", "--log", "@v.dat", "-o", "@v.dat"}, 2, isLog},
       {{"ve-learn", "--bin", "@cal.bin", "--log", "@v.dat", "-o", "@cal.bin"},
@@ -132,6 +135,7 @@ TEST_F(FileSafetyTest, anOutputThatIsAPipeALinkToOneOrAFolderIsRefusedWithoutWai
     const std::vector<Refusal> refusals = {
         {{"graph", "@v.dat", "-o", output}, 2, said},
         {{"analyze", "@v.dat", "-o", output}, 2, said},
+        {{"table", "@v.dat", "-o", output}, 2, said},
         {{"dump", "@v.dat", "-o", output}, 2, said},
         {{"synth", "-o", output, "--seconds", "1"}, 2, said},
         {{"ve-learn", "--bin", "@cal.bin", "--log", "@v.dat", "-o", output}, 2, said},
@@ -150,9 +154,9 @@ TEST_F(FileSafetyTest, aFullDiskAtAnyPointKeepsTheOldOutputWhole) {
     int status;
   };
   const std::vector<Writer> writers = {
-      {{"graph", "@v.dat", "-o", "@old"}, 2}, {{"analyze", "@v.dat", "-o", "@old"}, 1},
-      {{"dump", "@v.dat", "-o", "@old"}, 1},  {{"synth", "-o", "@old", "--seconds", "3"}, 1},
-      {{"ve-smooth", "@cal.bin", "@old"}, 1},
+      {{"graph", "@v.dat", "-o", "@old"}, 2},         {{"analyze", "@v.dat", "-o", "@old"}, 1},
+      {{"table", "@v.dat", "-o", "@old"}, 2},         {{"dump", "@v.dat", "-o", "@old"}, 1},
+      {{"synth", "-o", "@old", "--seconds", "3"}, 1}, {{"ve-smooth", "@cal.bin", "@old"}, 1},
   };
   // Room for what arvtool says, and for some of each output.
   for (const rlim_t room : {rlim_t{600}, rlim_t{3000}}) {
@@ -175,6 +179,22 @@ TEST_F(FileSafetyTest, aFullDiskAtAnyPointKeepsTheOldOutputWhole) {
   expectInputsWhole();
 }
 
+TEST_F(FileSafetyTest, aSignalMidWriteLeavesTheOldOutputAndNoNewFile) {
+  ASSERT_EQ(run({"synth", "-o", "@long.dat", "--seconds", "1200"}), 0) << err;
+  test::writeTextFile(path("old.txt"), "the old analysis");
+  test::ArvtoolProcess tool({"analyze", path("long.dat"), "-o", path("old.txt")}, path("a.out"),
+                            path("a.err"));
+  // The new file is there from the start of the build to its rename.
+  ASSERT_TRUE(
+      test::waitUntil([&] { return !leftTemporaries(scratch.folder()).empty(); }, kWatchdogMs));
+  tool.signal(SIGTERM);
+  const int status = tool.wait(kWatchdogMs);
+  if (status == 0) GTEST_SKIP() << "the build ended before the signal came";
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_EQ(readTextFile(path("old.txt")), "the old analysis");
+  EXPECT_TRUE(leftTemporaries(scratch.folder()).empty());
+}
+
 TEST_F(FileSafetyTest, everyReaderRefusesAPipeADeviceAFolderOrAMissingFileAtOnce) {
   const std::vector<std::pair<std::string, std::string>> inputs = {
       {"@pipe", "cannot read @pipe: a pipe, not a regular file"},
@@ -186,6 +206,7 @@ TEST_F(FileSafetyTest, everyReaderRefusesAPipeADeviceAFolderOrAMissingFileAtOnce
         {{"analyze", input}, 2, said},
         {{"dump", input, "-o", "@out"}, 2, said},
         {{"graph", input, "-o", "@out.svg"}, 2, said},
+        {{"table", input}, 2, said},
         {{"quarter", input, "--start", "0"}, 2, said},
         {{"knock", input}, 2, said},
         {{"trip", input}, 2, said},

@@ -10,6 +10,8 @@
 
 #include "analysis/log_table/table_text.h"
 #include "analysis_tool.h"
+#include "platform/file_replace.h"
+#include "tool_files.h"
 
 namespace arv::tool {
 
@@ -168,6 +170,12 @@ std::optional<TableArgs> parseTableArgs(const Args& args) {
 int runTable(const Args& args) {
   const std::optional<TableArgs> parsed = parseTableArgs(args);
   if (!parsed) return 2;
+  const std::optional<std::string>& output = parsed->analysis.output;
+  const bool toStdout = !output || *output == "-";
+  const std::string& log = parsed->analysis.log;
+  if (!toStdout && !checkOutputFile(*output, {log, parsed->analysis.config.value_or("")})) {
+    return 2;
+  }
   const std::optional<Settings> settings = loadAnalysisToolSettings(parsed->analysis);
   if (!settings) return 2;
 
@@ -180,15 +188,13 @@ int runTable(const Args& args) {
   const std::string text = logTableText(buildLogTable(table, parsed->options),
                                         parsed->csv ? TableTextForm::Csv : TableTextForm::Aligned);
 
-  const std::optional<std::string>& output = parsed->analysis.output;
-  const bool toStdout = !output || *output == "-";
-  std::FILE* out = toStdout ? stdout : std::fopen(output->c_str(), "wb");
-  if (out == nullptr) return fail("cannot create " + *output + ": " + std::strerror(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const bool closed = toStdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
-  if (!written || !closed) {
-    return fail("cannot write " + (toStdout ? std::string("standard output") : *output));
+  if (!toStdout) {
+    const ReplaceResult written = replaceFile(*output, text);
+    if (!written.ok()) return fail("cannot write " + *output + ": " + written.reason);
+    return 0;
   }
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (!written || std::fflush(stdout) != 0) return fail("cannot write standard output");
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "analysis/log_graph/graph_state_file.h"
+#include "platform/regular_open.h"
 
 namespace arv {
 
@@ -166,7 +167,7 @@ TableState tableStateFromText(const std::string& text) {
 }
 
 TableState loadTableState(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = fopenForReading(path);
   if (file == nullptr) return {};
   std::string text(kMaxStateBytes + 1, '\0');
   text.resize(std::fread(text.data(), 1, text.size(), file));
