@@ -18,8 +18,8 @@
 #include "shell/menu_table.h"
 #include "shell/playback_strip.h"
 #include "shell/program.h"
-#include "shell/window_host.h"
 #include "shell/ve_learn_commands.h"
+#include "shell/window_host.h"
 
 namespace arv {
 

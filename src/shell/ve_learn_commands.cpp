@@ -69,9 +69,8 @@ void StartVeLearn(VeLearnState& state, VeLearnShell& shell) {
     const PathParts sourceParts = splitPath(source->first);
     settings.newVeName = sourceParts.name;
     settings.newVePath = sourceParts.folder;
-    chosen = shell.dialogs.saveFile(binDialog(kNewBinDialogTitle, settings,
-                                              proposeNewBinName(sourceParts.name, source->second),
-                                              false));
+    chosen = shell.dialogs.saveFile(binDialog(
+        kNewBinDialogTitle, settings, proposeNewBinName(sourceParts.name, source->second), false));
   }
   if (!chosen || chosen->empty()) return;
   const NewBinNames names = newBinNames(*chosen);

@@ -1,11 +1,11 @@
 // The new image's names: the proposal from the source's revision, and the ".bin" a chosen
 // name without an extension gets.
+#include "velearn/ve_bin_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "velearn/ve_bin_names.h"
 
 namespace arv::test {
 namespace {
