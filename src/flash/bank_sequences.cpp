@@ -49,14 +49,28 @@ int opening(FlashLink& link, const FlashJob& job) {
   return 0;
 }
 
-// The first 4096 bytes of the image. A shorter file is refused before anything is sent: its
-// missing pages would otherwise be programmed with whatever the buffer held.
-bool readCalibration(const std::string& path, Calibration& out) {
+// The first 4096 bytes of the image, checked as they are read: the file may have changed since
+// it was chosen, and only the bytes checked here are programmed. A shorter file is refused
+// before anything is sent: its missing pages would be programmed with whatever the buffer held.
+BinCheck readCalibration(const std::string& path, Calibration& out) {
   std::FILE* f = fopenForReading(path);
-  if (f == nullptr) return false;
+  if (f == nullptr) return BinCheck::CannotOpen;
   size_t got = std::fread(out.data(), 1, out.size(), f);
   std::fclose(f);
-  return got == out.size();
+  return checkFlashBin(std::span<const uint8_t>(out.data(), got));
+}
+
+std::string_view binRefusal(BinCheck check) {
+  switch (check) {
+    case BinCheck::NotFlashEdition:
+      return kNotFlashBinText;
+    case BinCheck::TooShort:
+      return kShortFlashBinText;
+    case BinCheck::CannotOpen:
+    case BinCheck::Accepted:
+      break;
+  }
+  return "Failed opening BIN File";
 }
 
 int programSteps(FlashLink& link, FlashJob& job, const Calibration& image) {
@@ -123,8 +137,8 @@ int readSteps(FlashLink& link, FlashJob& job, const std::string& binPath) {
 int programBank(FlashLink& link, FlashJob& job, const std::string& binPath) {
   Calibration image{};
   int result = -1;
-  if (!readCalibration(binPath, image)) {
-    failed(link, "Failed opening BIN File");
+  if (const BinCheck check = readCalibration(binPath, image); check != BinCheck::Accepted) {
+    failed(link, binRefusal(check));
   } else {
     result = programSteps(link, job, image);
   }

@@ -11,7 +11,8 @@ namespace arv {
 constexpr int kBankSetPauseMs = 60;
 
 // 0 or -1. Every step and its outcome goes to the link's message list, ending with an empty line
-// and the final line. Programming uses the first 4096 bytes of the file.
+// and the final line. Programming uses the first 4096 bytes of the file, read once and refused
+// unless they are a whole Flash-edition calibration area.
 int programBank(FlashLink& link, FlashJob& job, const std::string& binPath);
 // The file (absent, or a regular file, through links) is replaced whole once the bank was read:
 // a failed read or write leaves an existing one as it was.

@@ -37,15 +37,18 @@ bool isFlashEditionImage(std::span<const uint8_t> head) {
                     head.begin() + kFlashSignatureOffset);
 }
 
+BinCheck checkFlashBin(std::span<const uint8_t> bytes) {
+  if (!isFlashEditionImage(bytes)) return BinCheck::NotFlashEdition;
+  return bytes.size() < kCalibrationAreaSize ? BinCheck::TooShort : BinCheck::Accepted;
+}
+
 BinCheck checkFlashBinFile(const std::string& path) {
   std::FILE* f = fopenForReading(path);
   if (f == nullptr) return BinCheck::CannotOpen;
-  std::array<uint8_t, 6> head{};
+  std::array<uint8_t, kCalibrationAreaSize> head{};
   size_t got = std::fread(head.data(), 1, head.size(), f);
   std::fclose(f);
-  return isFlashEditionImage(std::span<const uint8_t>(head.data(), got))
-             ? BinCheck::Accepted
-             : BinCheck::NotFlashEdition;
+  return checkFlashBin(std::span<const uint8_t>(head.data(), got));
 }
 
 FlashBinFile inspectFlashBinFile(const std::string& path) {

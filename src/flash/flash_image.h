@@ -38,8 +38,12 @@ std::array<uint8_t, kFlashTrailerSize> flashTrailerBlock();
 // looked at.
 bool isFlashEditionImage(std::span<const uint8_t> head);
 
-enum class BinCheck { Accepted, CannotOpen, NotFlashEdition };
-// The recognition rule applied to a file on disk.
+// TooShort: a Flash-edition image whose file ends before the calibration area does.
+enum class BinCheck { Accepted, CannotOpen, NotFlashEdition, TooShort };
+// The recognition rule and the length of the calibration area, on bytes read from the start
+// of a file.
+BinCheck checkFlashBin(std::span<const uint8_t> bytes);
+// The same applied to a file on disk.
 BinCheck checkFlashBinFile(const std::string& path);
 
 // A file to program, looked at before anything is sent: the recognition rule, its size and why
@@ -57,5 +61,6 @@ FlashBinFile inspectFlashBinFile(const std::string& path);
 // Message box texts of the BIN choice.
 constexpr std::string_view kCannotOpenBinText = "Can not open BIN File";
 constexpr std::string_view kNotFlashBinText = "Not an ARV Flash BIN!";
+constexpr std::string_view kShortFlashBinText = "BIN File Too Short";
 
 }  // namespace arv

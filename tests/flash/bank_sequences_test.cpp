@@ -205,16 +205,24 @@ TEST_F(BankSequences, theRunningSoftwareStepsReportTheirOwnFailures) {
   EXPECT_TRUE(line.sent.empty());
 }
 
-TEST_F(BankSequences, aMissingOrShortImageIsNotProgrammed) {
+// The image is checked as it is read for programming: it may have changed since it was chosen.
+TEST_F(BankSequences, aMissingShortOrClassicImageIsNotProgrammed) {
   Bytes shortImage = flashImage();
   shortImage.resize(kCalibrationAreaSize - 1);
-  const std::string shortPath = scratch.path("short.bin");
-  test::writeByteFile(shortPath, shortImage);
-  for (const std::string& path : {scratch.path("missing.bin"), shortPath}) {
-    SCOPED_TRACE(path);
+  Bytes classicImage = flashImage();
+  classicImage[5] = '+';
+  test::writeByteFile(scratch.path("short.bin"), shortImage);
+  test::writeByteFile(scratch.path("classic.bin"), classicImage);
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing.bin", "Failed opening BIN File"},
+      {"short.bin", "BIN File Too Short"},
+      {"classic.bin", "Not an ARV Flash BIN!"},
+  };
+  for (const auto& [name, failure] : cases) {
+    SCOPED_TRACE(name);
     messages.lines.clear();
-    EXPECT_EQ(programBank(link, job, path), -1);
-    EXPECT_EQ(messages.texts(), (Lines{"Failed opening BIN File", "", "     -Flashing Failed-"}));
+    EXPECT_EQ(programBank(link, job, scratch.path(name)), -1);
+    EXPECT_EQ(messages.texts(), (Lines{failure, "", "     -Flashing Failed-"}));
     EXPECT_EQ(messages.lines[0].colour, "failure");
     EXPECT_TRUE(line.sent.empty());
   }

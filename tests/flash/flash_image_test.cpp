@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,22 +45,31 @@ TEST(FlashImageRecognition, onlyArvfAtBytesTwoToFiveIsAccepted) {
   }
 }
 
-TEST(FlashImageRecognition, aFileIsCheckedByItsFirstSixBytes) {
+TEST(FlashImageRecognition, aFileIsCheckedByItsSignatureAndItsCalibrationArea) {
   test::ScratchFolder scratch;
   const std::string path = scratch.path("image.bin");
-  auto write = [&](std::string_view content) { test::writeTextFile(path, std::string(content)); };
-  write(
-      "\xff\xff"
-      "ARVF");
-  EXPECT_EQ(checkFlashBinFile(path), BinCheck::Accepted);
-  write(
-      "\xff\xff"
-      "ARV+rest");
-  EXPECT_EQ(checkFlashBinFile(path), BinCheck::NotFlashEdition);
-  write(
-      "\xff\xff"
-      "ARV");
-  EXPECT_EQ(checkFlashBinFile(path), BinCheck::NotFlashEdition);
+  struct Case {
+    std::string_view signature;
+    size_t size;
+    BinCheck check;
+  };
+  const Case cases[] = {
+      {"ARVF", kFlashImageSize, BinCheck::Accepted},
+      {"ARVF", kCalibrationAreaSize, BinCheck::Accepted},
+      {"ARVF", kCalibrationAreaSize - 1, BinCheck::TooShort},
+      {"ARVF", 100, BinCheck::TooShort},
+      {"ARVF", 6, BinCheck::TooShort},
+      {"ARV+", kFlashImageSize, BinCheck::NotFlashEdition},
+      {"ARV+", 100, BinCheck::NotFlashEdition},
+      {"ARVF", 5, BinCheck::NotFlashEdition},
+  };
+  for (const Case& c : cases) {
+    std::string content(std::max<size_t>(c.size, 6), '\xff');
+    content.replace(2, 4, c.signature);
+    content.resize(c.size);
+    test::writeTextFile(path, content);
+    EXPECT_EQ(checkFlashBinFile(path), c.check) << c.signature << " " << c.size;
+  }
   std::remove(path.c_str());
   EXPECT_EQ(checkFlashBinFile(path), BinCheck::CannotOpen);
 }

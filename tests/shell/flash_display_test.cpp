@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QTest>
+#include <filesystem>
 
 #include "desktop_rig.h"
 #include "flash/flash_image.h"
@@ -102,20 +103,24 @@ TEST_F(FlashDisplay, readBankDisablesVerifyAndTheProgramNameWhichTurnsGrey) {
 TEST_F(FlashDisplay, aBinThatIsNotFlashEditionIsRefusedAndThePreviousChoiceKept) {
   writeImage("classic.bin", '+');
   writeImage("flash.bin", 'F');
+  writeImage("short.bin", 'F');
+  std::filesystem::resize_file(rig_.path("short.bin"), 100);
   RecordingDialogs& d = rig_.dialogs;
-  d.fileAnswers = {rig_.path("flash.bin"), rig_.path("classic.bin"), rig_.path("missing.bin")};
+  d.fileAnswers = {rig_.path("flash.bin"), rig_.path("classic.bin"), rig_.path("short.bin"),
+                   rig_.path("missing.bin")};
   click("Select BIN");
   ASSERT_EQ(d.fileRequests.size(), 1u);
   EXPECT_EQ(d.fileRequests[0].title, "Select BIN file to Flash to ARV");
   EXPECT_TRUE(d.fileRequests[0].mustExist);
   EXPECT_EQ(rig_.program().settings.flshBinFile, "flash.bin");
-  click("Select BIN");
-  click("Select BIN");
-  ASSERT_EQ(d.messages.size(), 2u);
+  for (int i = 0; i < 3; ++i) click("Select BIN");
+  ASSERT_EQ(d.messages.size(), 3u);
   EXPECT_EQ(d.messages[0].text, "Not an ARV Flash BIN!");
   EXPECT_EQ(d.messages[0].caption, "Incorrect BIN File");
-  EXPECT_EQ(d.messages[1].text, "Can not open BIN File");
-  EXPECT_EQ(d.messages[1].caption, "File Open Error");
+  EXPECT_EQ(d.messages[1].text, "BIN File Too Short");
+  EXPECT_EQ(d.messages[1].caption, "Incorrect BIN File");
+  EXPECT_EQ(d.messages[2].text, "Can not open BIN File");
+  EXPECT_EQ(d.messages[2].caption, "File Open Error");
   EXPECT_EQ(rig_.program().settings.flshBin, rig_.path("flash.bin"));
   EXPECT_TRUE(focused("Select BIN"));
 }

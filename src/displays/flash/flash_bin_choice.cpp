@@ -1,4 +1,4 @@
-// The flash display's two file choices: the BIN to program, accepted only when it is a
+// The flash display's two file choices: the BIN to program, accepted only when it is a whole
 // Flash-edition image, and the file a read is saved to, with the overwrite question.
 #include <filesystem>
 
@@ -43,6 +43,10 @@ void FlashView::chooseProgramBin() {
       return;
     case BinCheck::NotFlashEdition:
       dialogs_.messageBox(std::string(kNotFlashBinText), "Incorrect BIN File", MessageButtons::Ok,
+                          MessageIcon::None);
+      return;
+    case BinCheck::TooShort:
+      dialogs_.messageBox(std::string(kShortFlashBinText), "Incorrect BIN File", MessageButtons::Ok,
                           MessageIcon::None);
       return;
     case BinCheck::Accepted:

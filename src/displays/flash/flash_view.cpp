@@ -17,6 +17,8 @@ constexpr int kFileNameChars = 40;
 constexpr Point kProgramBlanksAt{334, 157};
 constexpr Point kReadBlanksAt{334, 209};
 constexpr int kFileNameX = 339;
+constexpr int kRestartSlotWaitMs = 500;
+constexpr int kRestartPollMs = 5;
 
 bool isBox(FlashControlRole role) {
   return role == FlashControlRole::Box || role == FlashControlRole::ProgramNameBox ||
@@ -81,6 +83,10 @@ void FlashView::createControls(ControlFactory& factory) {
 
 void FlashView::destroyControls() {
   stopRun();
+  // The displays left for show live values again; the stream is asked for once more in case
+  // the ECM's loader was still answering when the run ended.
+  if (ranSinceOpening_) restartStream();
+  ranSinceOpening_ = false;
   messages_.attach(nullptr);
   for (std::unique_ptr<Control>& control : controls_) control.reset();
   ticks_.reset();
@@ -205,12 +211,15 @@ void FlashView::apply() {
   if (host_.blockInput) host_.blockInput(true);
   running_.store(true);
   cancel_.store(false);
+  ranSinceOpening_ = true;
   worker_ = std::thread([this, job, run, path]() mutable {
     {
       FlashLink link(comm_.commands(), source_.ring(), *ticks_, clock_, messages_);
       link.setCancelFlag(&cancel_);
       runFlashAction(link, job, run, path);
     }
+    // Every run began by stopping the stream; the loader (stopped or not) gets it back.
+    restartStream();
     running_.store(false);
     if (host_.post) host_.post([this] { runFinished(); });
   });
@@ -221,6 +230,14 @@ void FlashView::runFinished() {
   worker_.join();
   if (host_.blockInput) host_.blockInput(false);
   if (controls_[0]) focusSelectedBank();
+}
+
+void FlashView::restartStream() {
+  // The slot may still hold the run's last packet (the loader's stop) for a moment.
+  for (int waited = 0; waited < kRestartSlotWaitMs; waited += kRestartPollMs) {
+    if (!comm_.running() || comm_.commands().streamControl(1) == 0) return;
+    clock_.sleepMs(kRestartPollMs);
+  }
 }
 
 void FlashView::stopRun() {

@@ -78,6 +78,8 @@ class FlashView : public DisplayScreen {
   void chooseReadBin();
   void apply();
   void runFinished();
+  // The start command, once the link's outgoing slot takes it. Any thread.
+  void restartStream();
   // A key on the control at `index` of kFlashControls, which has the focus.
   bool onKey(size_t index, const KeyEvent& key);
   void focusNext(size_t from, bool backwards);
@@ -99,6 +101,7 @@ class FlashView : public DisplayScreen {
   SourceMode savedSourceMode_ = SourceMode::Live;
   bool savedLogPaused_ = false;
   bool shiftHeld_ = false;
+  bool ranSinceOpening_ = false;  // UI thread
   std::unique_ptr<TimerTicks> ticks_;
 
   std::atomic<bool> running_{false};

@@ -38,6 +38,10 @@ class FlashDisplayLive : public ::testing::Test {
   // The idle engine's frames hold no "S" followed by a reply letter, so a streaming ECM cannot
   // be mistaken for an answering loader.
   void start(const std::vector<std::string>& loaderOptions = {}) {
+    ASSERT_NO_FATAL_FAILURE(startLink(loaderOptions));
+    ASSERT_NO_FATAL_FAILURE(openFlashDisplay());
+  }
+  void startLink(const std::vector<std::string>& loaderOptions = {}) {
     std::vector<std::string> options = {"--flash-edition", "--scenario", "idle"};
     options.insert(options.end(), loaderOptions.begin(), loaderOptions.end());
     rig_ = std::make_unique<LiveRig>(options, "", true);
@@ -46,6 +50,8 @@ class FlashDisplayLive : public ::testing::Test {
     // the first flash step hands over its own packet: frames have come once it was written.
     ASSERT_TRUE(pumpUntil([&] { return rig_->program().comm.bytesReceived() > 600; }, 30000));
     test::writeByteFile(rig_->path("image.bin"), flashImage(11));
+  }
+  void openFlashDisplay() {
     ASSERT_FALSE(rig_->grey(id::kFlash));
     rig_->window().menu().action(id::kFlash)->trigger();
     ASSERT_EQ(rig_->program().state.displayMode.load(), DisplayMode::Flash);
@@ -200,6 +206,62 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// Every run stops the stream; the frames (and a running log) come back after it, in the flash
+// display and after leaving it.
+TEST_F(FlashDisplayLive, theStreamAndARunningLogGoOnAfterEachFlashAction) {
+  ASSERT_NO_FATAL_FAILURE(startLink());
+  Program& p = rig_->program();
+  const std::string log = rig_->path("drive.dat");
+  ASSERT_EQ(p.recorder.open(log, p.settings).status, LogStatus::Done);
+  ASSERT_NO_FATAL_FAILURE(openFlashDisplay());
+  const auto grows = [&](const std::function<uint64_t()>& size) {
+    const uint64_t before = size();
+    return pumpUntil([&] { return size() > before + 2000; }, 20000);
+  };
+  const auto received = [&] { return p.comm.bytesReceived(); };
+  const auto logged = [&] { return static_cast<uint64_t>(test::readByteFile(log).size()); };
+
+  click("Read Bank");
+  rig_->dialogs.fileAnswers.push_back(rig_->path("read.bin"));
+  click("Select BIN");
+  ASSERT_NO_FATAL_FAILURE(applyAndWait());
+  ASSERT_EQ(shownLines().at(4), "    -Read Successful-");
+  EXPECT_TRUE(grows(received)) << rig_->simulatorOutput();
+
+  // A failed run (no file to program) stops nothing, and the stream still flows after it.
+  click("Program Bank");
+  p.settings.flshBin = rig_->path("missing.bin");
+  ASSERT_NO_FATAL_FAILURE(applyAndWait());
+  EXPECT_TRUE(grows(received));
+
+  click("Close");
+  pumpFor(20);
+  ASSERT_EQ(p.state.displayMode.load(), DisplayMode::Main);
+  EXPECT_TRUE(grows(received)) << rig_->simulatorOutput();
+  EXPECT_TRUE(p.recorder.logging());
+  EXPECT_TRUE(grows(logged)) << rig_->simulatorOutput();
+}
+
+// What Apply programs is checked as it is read: a file replaced after it was chosen, or a
+// [FLSHBIN] kept from an earlier run, is refused before the ECM leaves its running software.
+TEST_F(FlashDisplayLive, aBinThatIsNoLongerAWholeFlashImageAtApplyIsNotProgrammed) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(chooseProgramBin(2));
+  Bytes classic = flashImage(11);
+  classic[5] = '+';
+  test::writeByteFile(rig_->path("image.bin"), classic);
+  ASSERT_NO_FATAL_FAILURE(applyAndWait());
+  EXPECT_EQ(shownLines(), (Lines{"Not an ARV Flash BIN!", "", "     -Flashing Failed-"}));
+
+  Bytes shortImage = flashImage(11);
+  shortImage.resize(100);
+  test::writeByteFile(rig_->path("short.bin"), shortImage);
+  rig_->program().settings.flshBin = rig_->path("short.bin");
+  ASSERT_NO_FATAL_FAILURE(applyAndWait());
+  EXPECT_EQ(shownLines(), (Lines{"BIN File Too Short", "", "     -Flashing Failed-"}));
+  EXPECT_FALSE(rig_->printed("flash mode", 200)) << rig_->simulatorOutput();
+}
 
 TEST_F(FlashDisplayLive, closingDuringARunStopsItAndLeavesThePortUsable) {
   ASSERT_NO_FATAL_FAILURE(start());
