@@ -151,6 +151,7 @@ void CommThread::run() {
     serveReconnect();
     if (stop_.load()) break;
     bool delivered = running() && serveLink();
+    watchSilence(delivered);
     handLogToKernel();
     if (!reconnect_.load()) waitForWork(delivered ? kBatchMs : kIdleWaitMs, !delivered);
   }
@@ -183,6 +184,8 @@ void CommThread::serveReconnect() {
       if (stop_.load() || !port_.isOpen()) return;
       // A packet left from before the link was lost must not hold back the start command.
       outgoing_.discard();
+      lastByteMs_ = clock_.nowMs();
+      silent_.store(false, std::memory_order_relaxed);
       running_.store(true, std::memory_order_release);
       commands_.streamControl(1);
       break;
@@ -263,6 +266,20 @@ void CommThread::serveLogRecord() {
     }
   } else if (flushRequest_.exchange(false)) {
     writeLogRecord(std::string());  // nothing to add: only the flush
+  }
+}
+
+void CommThread::watchSilence(bool delivered) {
+  if (!running() || !port_.isOpen()) return;
+  const int64_t now = clock_.nowMs();
+  if (delivered) {
+    lastByteMs_ = now;
+    if (silent_.exchange(false, std::memory_order_relaxed)) {
+      reportEvent({LinkEvent::Kind::Talking, 0, 0, portPath()});
+    }
+  } else if (now - lastByteMs_ >= kSilentLinkMs &&
+             !silent_.exchange(true, std::memory_order_relaxed)) {
+    reportEvent({LinkEvent::Kind::Silent, 0, 0, portPath()});
   }
 }
 

@@ -26,10 +26,14 @@ constexpr int kFirstRetryPauseMs = 125;
 // loses at most this much of the stream; the periodic flush request also commits them to disk.
 constexpr int64_t kLogHandOverMs = 500;
 constexpr int kMaxRetryPauseMs = 5000;
+// An open, running link that brought no byte for this long is silent (the ECM switched off with
+// the adapter still plugged in): its last values are no longer live.
+constexpr int64_t kSilentLinkMs = 1000;
 
 // What happened on the link, for tools and diagnostics; the status panel uses portState.
 struct LinkEvent {
-  enum class Kind { OpenFailed, RetryPause, ReadFailed, WriteFailed };
+  // Silent: no byte for kSilentLinkMs on a running link; Talking: bytes came again after that.
+  enum class Kind { OpenFailed, RetryPause, ReadFailed, WriteFailed, Silent, Talking };
   Kind kind;
   int pauseMs = 0;  // RetryPause: the pause now starting
   int error = 0;    // errno of the failed call
@@ -84,6 +88,7 @@ class CommThread : public PacketLink {
   bool portOpen() const { return portOpen_.load(std::memory_order_acquire); }
   LinkState requestedState() const { return static_cast<LinkState>(requestedState_.load()); }
   bool reconnectPending() const { return reconnect_.load(); }
+  bool linkSilent() const { return silent_.load(std::memory_order_relaxed); }
   int retryPauseMs() const { return retryPause_.load(std::memory_order_relaxed); }
   uint64_t bytesReceived() const { return bytesReceived_.load(std::memory_order_relaxed); }
   std::string portPath() const;
@@ -95,6 +100,7 @@ class CommThread : public PacketLink {
   bool serveLink();       // true when bytes were delivered
   void serveLogRecord();  // one record (or flush) per pass
   void deliver(const uint8_t* bytes, long count);
+  void watchSilence(bool delivered);
   void handLogToKernel();
   bool writeLogRecord(const std::string& text);  // writes and commits; false on a write error
   bool flushLog(std::FILE* file);
@@ -139,6 +145,8 @@ class CommThread : public PacketLink {
   std::atomic<bool> stop_{false};
   std::atomic<int> tid_{0};
   int64_t lastHandOverMs_ = 0;  // communication thread only
+  int64_t lastByteMs_ = 0;      // communication thread only
+  std::atomic<bool> silent_{false};
   int wakeFd_ = -1;
   std::thread thread_;
 };

@@ -128,6 +128,7 @@ class Shell {
   void showLogMenu(bool logging);
   void showPlaybackMenu(bool playing);
   void portStateChanged(bool open);
+  void linkSilenceChanged(bool silent);
   void portOpenFailed(const LinkEvent& event);
   // The message box a log or playback result carries, if any.
   void present(const LogResult& result);

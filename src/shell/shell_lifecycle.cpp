@@ -69,6 +69,10 @@ CommCallbacks Shell::commCallbacks() {
   callbacks.logWriteError = [this] { host_.post([this] { logWriteFailed(); }); };
   callbacks.bytesArrived = [this] { program_.arrivals.notify(); };
   callbacks.linkEvent = [this](const LinkEvent& event) {
+    if (event.kind == LinkEvent::Kind::Silent || event.kind == LinkEvent::Kind::Talking) {
+      const bool silent = event.kind == LinkEvent::Kind::Silent;
+      host_.post([this, silent] { linkSilenceChanged(silent); });
+    }
     if (event.kind != LinkEvent::Kind::OpenFailed) return;
     host_.post([this, event] { portOpenFailed(event); });
   };
@@ -82,6 +86,15 @@ void Shell::portStateChanged(bool open) {
   panel.ShowPortState(open);
   // Playing back releases the port on purpose; its frames are the values then.
   if (dropped && !program_.playback.playing()) panel.ShowValuesStale();
+}
+
+void Shell::linkSilenceChanged(bool silent) {
+  StatusPanel& panel = *program_.statusPanel;
+  // A late report of a link that was closed or handed to playback meanwhile says nothing.
+  if (silent && (!panel.portOpen() || program_.playback.playing())) return;
+  panel.ShowLinkSilent(silent);
+  // The values stand as the last frame left them; the next frame lifts the veil.
+  if (silent) panel.ShowValuesStale();
 }
 
 void Shell::portOpenFailed(const LinkEvent& event) {

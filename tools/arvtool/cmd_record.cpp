@@ -120,6 +120,12 @@ void printLinkEvent(const LinkEvent& e) {
     case LinkEvent::Kind::WriteFailed:
       std::printf("link: write failed: %s\n", std::strerror(e.error));
       break;
+    case LinkEvent::Kind::Silent:
+      std::printf("link: no data\n");
+      break;
+    case LinkEvent::Kind::Talking:
+      std::printf("link: data again\n");
+      break;
   }
   std::fflush(stdout);
 }

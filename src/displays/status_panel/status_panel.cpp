@@ -166,9 +166,12 @@ void StatusPanel::paintValues(Canvas& canvas) {
   if (state_.displayMode.load() == DisplayMode::Main) paintEditionLine(canvas);
 }
 
-std::string StatusPanel::portLineText() {
-  return portName() + (portOpen_.load() ? "\nOpen" : "\nClosed");
+const char* StatusPanel::portStateText() const {
+  if (!portOpen_.load()) return "Closed";
+  return silent_.load() ? "No Data" : "Open";
 }
+
+std::string StatusPanel::portLineText() { return portName() + '\n' + portStateText(); }
 
 void StatusPanel::showValue(Canvas& canvas, PanelValue value, Point at, const char* text) {
   std::string& shown = shown_[static_cast<size_t>(value)];
@@ -187,7 +190,7 @@ void StatusPanel::paintPortLine(Canvas& canvas) {
   const std::string path = portName();
   const size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const char* state = portOpen_.load() ? "Open" : "Closed";
+  const char* state = portStateText();
   // A name too long for the space between the label and the state ends in an ellipsis.
   const int room =
       kPortStateX - canvas.textExtent(state).width - cell.width - (labelEnd + cell.width);
@@ -233,6 +236,16 @@ void StatusPanel::PaintLoggingValue(Canvas& canvas) {
 
 void StatusPanel::ShowPortState(bool open) {
   portOpen_.store(open);
+  silent_.store(false);
+  redrawPortLine();
+}
+
+void StatusPanel::ShowLinkSilent(bool silent) {
+  if (silent_.exchange(silent) == silent) return;
+  redrawPortLine();
+}
+
+void StatusPanel::redrawPortLine() {
   if (!isLiveDisplay(state_.displayMode.load())) return;
   surface_.withCanvas([this](Canvas& canvas) {
     TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);

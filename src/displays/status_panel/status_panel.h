@@ -42,6 +42,10 @@ class StatusPanel {
   // surface. The communication thread calls it when it opened or closed the port; the port step
   // calls it with false before reopening.
   void ShowPortState(bool open);
+  // UI thread: the open port brings no data ("No Data" instead of "Open") or brings it again.
+  // Opening or closing the port ends the silence.
+  void ShowLinkSilent(bool silent);
+  bool linkSilent() const { return silent_.load(); }
   // All twelve spokes of the activity indicator in the idle colour.
   void PaintActivityIdle(Canvas& canvas);
   // Display thread, the frame dispatch's spinner hook: the spoke `erase` back to idle and the
@@ -64,6 +68,8 @@ class StatusPanel {
   void paintValues(Canvas& canvas);
   void showValue(Canvas& canvas, PanelValue value, Point at, const char* text);
   std::string portLineText();  // what the port line shows: the name and the state
+  const char* portStateText() const;
+  void redrawPortLine();  // on the surface, in a live display
   void paintLabels(Canvas& canvas);
   void paintFileName(Canvas& canvas);
   void paintPlaybackAndLearning(Canvas& canvas);
@@ -82,6 +88,7 @@ class StatusPanel {
   const std::thread::id uiThread_;
   std::atomic<bool> portOpen_{false};
   std::atomic<bool> stale_{false};
+  std::atomic<bool> silent_{false};
   // What the panel shows, guarded by the surface's drawing lock like the pixels themselves.
   std::array<std::string, static_cast<size_t>(PanelValue::Count)> shown_{};
   std::mutex portNameMutex_;

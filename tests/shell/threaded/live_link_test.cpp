@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <numbers>
 
@@ -157,6 +158,23 @@ TEST(LiveLink, whenTheLinkDropsTheLastValuesStayButVeiledUntilTheNextFrame) {
   EXPECT_TRUE(pumpUntil([&] { return !rig.program().statusPanel->valuesStale(); }, 5000));
   pumpFor(100);
   EXPECT_TRUE(showsLive());
+}
+
+// An ECM that stops talking while the port stays open (ignition off, adapter plugged in) is not
+// a running engine: its last values are veiled and the port line says so until frames come.
+TEST(LiveLink, aSilentLinkVeilsTheLastValuesUntilFramesComeAgain) {
+  LiveRig rig;
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  StatusPanel& panel = *rig.program().statusPanel;
+  ASSERT_TRUE(pumpUntil([&] { return rig.program().state.engineSpeed.load() > 0; }));
+  EXPECT_FALSE(panel.valuesStale());
+  rig.signal(SIGSTOP);
+  EXPECT_TRUE(pumpUntil([&] { return panel.valuesStale() && rig.showsPortState("No Data"); }))
+      << rig.linkReport();
+  EXPECT_TRUE(panel.portOpen());
+  rig.signal(SIGCONT);
+  EXPECT_TRUE(pumpUntil([&] { return !panel.valuesStale() && rig.showsPortState("Open"); }))
+      << rig.linkReport();
 }
 
 // Where the tachometer's needle ends for an engine speed, out of 7000 RPM.

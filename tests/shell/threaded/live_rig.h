@@ -36,6 +36,9 @@ class Simulator {
     return process_ && process_->waitForOutput(text, timeoutMs);
   }
   void stop() { process_.reset(); }
+  void signal(int sig) const {
+    if (process_) process_->signal(sig);
+  }
 
  private:
   std::string link_;
