@@ -24,18 +24,6 @@ constexpr int kSlotWaitMs = 250;  // how long a stop command waits for the packe
 constexpr int kBatchMs = 8;
 constexpr size_t kReadChunk = 4096;
 
-// Marks the thread as inside the log file for as long as it lives (see detachLog).
-class LogSection {
- public:
-  explicit LogSection(std::atomic<bool>& inUse) : inUse_(inUse) { inUse_.store(true); }
-  ~LogSection() { inUse_.store(false); }
-  LogSection(const LogSection&) = delete;
-  LogSection& operator=(const LogSection&) = delete;
-
- private:
-  std::atomic<bool>& inUse_;
-};
-
 }  // namespace
 
 CommThread::CommThread(RingBuffer& ring, Clock& clock)
@@ -113,18 +101,19 @@ void CommThread::requestDiscard() {
   wake();
 }
 
-void CommThread::attachLog(std::FILE* file) {
+void CommThread::attachLog(std::FILE* file, std::string_view head) {
   markCounter_.store(0);
   logPaused_.store(false);
-  log_.store(file);
-  logEnabled_.store(file != nullptr);  // publishes the head the caller wrote
+  logWriter_.attach(file);
+  if (!head.empty()) logWriter_.append(head.data(), head.size());
+  logWriter_.requestSync();
+  logEnabled_.store(file != nullptr);
 }
 
-void CommThread::detachLog() {
+LogRelease CommThread::detachLog() {
   logEnabled_.store(false);
-  // The thread tests the flag inside its log section, so once it is outside, it stays out.
-  while (logInUse_.load()) std::this_thread::yield();
-  log_.store(nullptr);
+  // Bytes this thread queues after this point are refused by the writer, which has let go.
+  return logWriter_.detach();
 }
 
 void CommThread::setLogPaused(bool paused) { logPaused_.store(paused); }
@@ -152,7 +141,7 @@ void CommThread::run() {
     if (stop_.load()) break;
     bool delivered = running() && serveLink();
     watchSilence(delivered);
-    handLogToKernel();
+    checkLogWriter();
     if (!reconnect_.load()) waitForWork(delivered ? kBatchMs : kIdleWaitMs, !delivered);
   }
   closePort(true);
@@ -237,23 +226,19 @@ void CommThread::linkFailed(LinkEvent::Kind kind, int error) {
 }
 
 void CommThread::deliver(const uint8_t* bytes, long count) {
-  bool writeFailed = false;
-  {
-    LogSection section(logInUse_);
-    std::FILE* file = nullptr;
-    if (logEnabled_.load() && !logPaused_.load()) file = log_.load();
-    for (long i = 0; i < count; ++i) {
-      if (file != nullptr && std::fputc(bytes[i], file) == EOF) {
-        logEnabled_.store(false);
-        file = nullptr;
-        writeFailed = true;
-      }
-      ring_.write(bytes[i]);
-    }
-  }
+  // Queued before the ring sees them: the log holds the bytes in the order they came.
+  const bool logTrouble = logEnabled_.load() && !logPaused_.load() &&
+                          !logWriter_.append(bytes, static_cast<size_t>(count));
+  for (long i = 0; i < count; ++i) ring_.write(bytes[i]);
   bytesReceived_.fetch_add(static_cast<uint64_t>(count), std::memory_order_relaxed);
   if (callbacks_.bytesArrived) callbacks_.bytesArrived();
-  if (writeFailed && callbacks_.logWriteError) callbacks_.logWriteError();
+  if (logTrouble) logFailed();
+}
+
+void CommThread::logFailed() {
+  // Once per log: the flag is set again only by the next attach.
+  if (!logEnabled_.exchange(false)) return;
+  if (callbacks_.logWriteError) callbacks_.logWriteError();
 }
 
 void CommThread::serveLogRecord() {
@@ -264,8 +249,8 @@ void CommThread::serveLogRecord() {
     if (logEnabled_.load()) {
       writeLogRecord(formatMarkRecord(markCounter_.fetch_add(1), clock_.localTime()));
     }
-  } else if (flushRequest_.exchange(false)) {
-    writeLogRecord(std::string());  // nothing to add: only the flush
+  } else if (flushRequest_.exchange(false) && logEnabled_.load()) {
+    logWriter_.requestSync();
   }
 }
 
@@ -283,42 +268,22 @@ void CommThread::watchSilence(bool delivered) {
   }
 }
 
-void CommThread::handLogToKernel() {
+void CommThread::checkLogWriter() {
+  // The writer hands every batch to the kernel and commits it on its own; this thread only
+  // notices a failed or stalled log, also while it waits between reopen attempts.
   const int64_t now = clock_.nowMs();
-  if (now - lastHandOverMs_ < kLogHandOverMs) return;
-  lastHandOverMs_ = now;
-  bool ok = true;
-  {
-    LogSection section(logInUse_);
-    if (!logEnabled_.load()) return;
-    // Only written, not synced: a killed program loses nothing the kernel has.
-    ok = std::fflush(log_.load()) == 0;
-    if (!ok) logEnabled_.store(false);
-  }
-  if (!ok && callbacks_.logWriteError) callbacks_.logWriteError();
+  if (now - lastLogCheckMs_ < kLogCheckMs) return;
+  lastLogCheckMs_ = now;
+  if (logEnabled_.load() && logWriter_.troubled()) logFailed();
 }
 
-bool CommThread::writeLogRecord(const std::string& text) {
-  bool ok = true;
-  {
-    LogSection section(logInUse_);
-    if (!logEnabled_.load()) return true;
-    std::FILE* file = log_.load();
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size()) ok = false;
-    if (ok) ok = flushLog(file);
-    if (!ok) logEnabled_.store(false);
+void CommThread::writeLogRecord(const std::string& text) {
+  if (!logEnabled_.load()) return;
+  if (!logWriter_.append(text.data(), text.size())) {
+    logFailed();
+    return;
   }
-  if (!ok && callbacks_.logWriteError) callbacks_.logWriteError();
-  return ok;
-}
-
-bool CommThread::flushLog(std::FILE* file) {
-  if (std::fflush(file) != 0) return false;
-  // Committed to the disk, not only to the system's cache. Devices that cannot sync are fine.
-  if (fsync(fileno(file)) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
-    return false;
-  }
-  return true;
+  logWriter_.requestSync();
 }
 
 int CommThread::openPort() {
@@ -378,6 +343,7 @@ void CommThread::pause(int ms, bool untilRequest) {
     int slice = std::min(ms, kSliceMs);
     clock_.sleepMs(slice);
     ms -= slice;
+    checkLogWriter();
   }
 }
 

@@ -10,9 +10,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "acquisition/command_packets.h"
+#include "acquisition/log_writer.h"
 #include "acquisition/ring_buffer.h"
 #include "acquisition/serial_port.h"
 #include "platform/clock.h"
@@ -22,9 +24,8 @@ namespace arv {
 enum class LinkState : int { Closed = 0, Open = 1, Reopen = 99 };
 
 constexpr int kFirstRetryPauseMs = 125;
-// The received bytes of the log are handed to the kernel this often, so that a killed program
-// loses at most this much of the stream; the periodic flush request also commits them to disk.
-constexpr int64_t kLogHandOverMs = 500;
+// The log writer's health is looked at this often.
+constexpr int64_t kLogCheckMs = 500;
 constexpr int kMaxRetryPauseMs = 5000;
 // An open, running link that brought no byte for this long is silent (the ECM switched off with
 // the adapter still plugged in): its last values are no longer live.
@@ -44,7 +45,8 @@ struct LinkEvent {
 // may: the link waits while the user reads the message).
 struct CommCallbacks {
   std::function<void(bool open)> portState;  // the port was opened ("Open") or closed ("Closed")
-  std::function<void()> logWriteError;       // appending to the log failed; logging is now off
+  std::function<void()>
+      logWriteError;  // appending to the log failed or stalled; logging is now off
   std::function<void(const LinkEvent&)> linkEvent;
   std::function<void()> bytesArrived;  // after each batch stored in the ring; must be quick
 };
@@ -72,11 +74,12 @@ class CommThread : public PacketLink {
   void requestDiscard();
   CommandSender& commands() { return commands_; }
 
-  // Data log. attachLog hands over a file whose head is written: the mark counter restarts at 0
-  // and received bytes are appended. detachLog stops that and returns once the thread has left
-  // the file, which then belongs to the caller again.
-  void attachLog(std::FILE* file);
-  void detachLog();
+  // Data log. attachLog hands over a file to be written with `head` first: the mark counter
+  // restarts at 0 and received bytes are appended after it, by the log's own writer thread.
+  // detachLog stops that and, unless the writer is stalled in a write (it then keeps the file
+  // and closes it itself), gives the file back with everything queued written.
+  void attachLog(std::FILE* file, std::string_view head = {});
+  LogRelease detachLog();
   void setLogPaused(bool paused);
   void requestTimeRecord();
   void requestMarkRecord();
@@ -101,9 +104,9 @@ class CommThread : public PacketLink {
   void serveLogRecord();  // one record (or flush) per pass
   void deliver(const uint8_t* bytes, long count);
   void watchSilence(bool delivered);
-  void handLogToKernel();
-  bool writeLogRecord(const std::string& text);  // writes and commits; false on a write error
-  bool flushLog(std::FILE* file);
+  void checkLogWriter();
+  void logFailed();
+  void writeLogRecord(const std::string& text);  // queued and committed
   int openPort();
   void writePendingBeforeClose();
   void closePort(bool tell);
@@ -132,10 +135,9 @@ class CommThread : public PacketLink {
   std::atomic<bool> discardRequest_{false};
   std::atomic<bool> ringResetRequest_{false};
 
-  std::atomic<std::FILE*> log_{nullptr};
+  LogWriter logWriter_;
   std::atomic<bool> logEnabled_{false};
   std::atomic<bool> logPaused_{false};
-  std::atomic<bool> logInUse_{false};  // the thread is inside a log write; see detachLog
   std::atomic<bool> timeRequest_{false};
   std::atomic<bool> markRequest_{false};
   std::atomic<bool> flushRequest_{false};
@@ -144,7 +146,7 @@ class CommThread : public PacketLink {
   std::atomic<uint64_t> bytesReceived_{0};
   std::atomic<bool> stop_{false};
   std::atomic<int> tid_{0};
-  int64_t lastHandOverMs_ = 0;  // communication thread only
+  int64_t lastLogCheckMs_ = 0;  // communication thread only
   int64_t lastByteMs_ = 0;      // communication thread only
   std::atomic<bool> silent_{false};
   int wakeFd_ = -1;

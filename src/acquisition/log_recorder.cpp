@@ -18,23 +18,16 @@ LogResult LogRecorder::open(const std::string& path, Settings& settings) {
   if (logging()) return kLogCancelled;
   std::FILE* file = fopenForAppending(path);
   if (file == nullptr) return {LogStatus::OpenFailed, kLogOpenErrorText, kFileOpenErrorCaption};
-  // The head fits the buffer and the communication thread commits it with its first flush, so
-  // that a full disk takes the one write-error path whenever it shows.
-  buffer_.assign(kLogBufferBytes, 0);
-  std::setvbuf(file, buffer_.data(), _IOFBF, buffer_.size());
   std::string head = formatTimeMarker(clock_.localTime());
   WriteConfigLines(settings, head);
-  if (std::fwrite(head.data(), 1, head.size(), file) != head.size()) {
-    std::fclose(file);
-    return kLogWriteFailed;
-  }
   file_ = file;
   ++generation_;
   errorShown_ = false;
   paused_.store(false);
   logging_.store(true);
-  comm_.attachLog(file);
-  comm_.requestFlush();
+  // The log's writer writes the head first, so that a full disk takes the one write-error path
+  // whenever it shows, and a slow disk never holds up this thread.
+  comm_.attachLog(file, head);
 
   PathParts parts = splitPath(path);
   settings.dlog = path;
@@ -60,10 +53,10 @@ bool LogRecorder::closeRecording(unsigned generation) {
   if (!logging() || generation != generation_) return true;
   logging_.store(false);
   paused_.store(false);
-  comm_.detachLog();
-  clock_.sleepMs(kLogCloseWaitMs);
-  // Closing writes what is still buffered; losing that must not pass in silence.
-  bool closed = std::fclose(file_) == 0;
+  const LogRelease release = comm_.detachLog();
+  // A stalled writer keeps the file and closes it once its write returns.
+  bool closed = release == LogRelease::Clean;
+  if (release != LogRelease::Stalled) closed = std::fclose(file_) == 0 && closed;
   file_ = nullptr;
   if (closed || errorShown_) return true;
   errorShown_ = true;

@@ -21,9 +21,6 @@ constexpr const char* kLogOpenErrorText = "Can not open Data Logging File";
 constexpr const char* kLogWriteErrorText = "Error Writing to File\nDisk Full?";
 constexpr const char* kFileOpenErrorCaption = "File Open Error";
 constexpr const char* kFileWriteErrorCaption = "File Write Error";
-constexpr int kLogCloseWaitMs = 100;
-constexpr size_t kLogBufferBytes =
-    size_t{64} * 1024;  // holds the head (time record and settings block)
 
 // Splits a path into its folder (with the trailing separator, so folder + name is the path) and
 // its file name.
@@ -52,9 +49,9 @@ class LogRecorder {
   // WriteFailed with the message.
   LogResult open(const std::string& path, Settings& settings);
 
-  // Stops the copying, waits for the communication thread to leave the file and closes it.
-  // WriteFailed when what was still buffered could not be written (and no message of this log
-  // was due before).
+  // Stops the copying, waits (bounded) for the queued bytes to be written and closes the file.
+  // WriteFailed when what was still queued could not be written or the writer is stalled (and
+  // no message of this log was due before).
   LogResult close();
 
   // Space and Tab: un-pause and ask for a time or mark record. True when the log had been paused,
@@ -86,9 +83,8 @@ class LogRecorder {
   // thread; the mutex keeps them apart. The flags are read without it.
   std::mutex mutex_;
   std::FILE* file_ = nullptr;
-  std::vector<char> buffer_;  // the file's stdio buffer, alive until it is closed
-  unsigned generation_ = 0;   // counts opened logs, so that a late error closes only its own
-  bool errorShown_ = false;   // the write-error message of this log was handed out
+  unsigned generation_ = 0;  // counts opened logs, so that a late error closes only its own
+  bool errorShown_ = false;  // the write-error message of this log was handed out
   std::atomic<bool> logging_{false};
   std::atomic<bool> paused_{false};
 };

@@ -2,7 +2,9 @@
 // stop commands, the receive ring, the reopen after a lost device, and the data-log copy.
 #include "acquisition/comm_thread.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -319,6 +321,45 @@ TEST_F(CommThreadLogTest, writeErrorTurnsLoggingOffOnceWhileTheLinkGoesOn) {
   EXPECT_TRUE(comm.running());
   comm.detachLog();
   std::fclose(full);
+  EXPECT_EQ(writeErrors.load(), 1);
+}
+
+// A log whose writes stop returning (here a pipe nobody reads; a hung network file system does
+// the same) never holds up the stream: it is reported once and given up, and its writer closes
+// it when the write returns at last.
+TEST_F(CommThreadLogTest, aStalledLogIsReportedAndGivenUpWhileTheStreamGoesOn) {
+  openLink(peer, peer.slavePath());
+  const std::string fifo = dir.path("stalled.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::FILE* f = std::fopen(fifo.c_str(), "r+b");  // read and write: the open does not wait
+  ASSERT_NE(f, nullptr);
+  comm.attachLog(f);
+  // More than the pipe holds, in pieces the ring holds.
+  for (int piece = 0; piece < 12; ++piece) {
+    const Bytes bytes = pattern(10000, piece);
+    peer.send(bytes);
+    ASSERT_EQ(readRing(bytes.size(), 10000), bytes) << piece;
+  }
+  EXPECT_TRUE(waitUntil([&] { return writeErrors.load() == 1; }, 15000));
+  EXPECT_FALSE(comm.logEnabled());
+  const Bytes more = pattern(3000, 10);
+  peer.send(more);
+  EXPECT_EQ(readRing(more.size(), 5000), more);
+  EXPECT_TRUE(comm.running());
+  EXPECT_EQ(comm.detachLog(), LogRelease::Stalled);
+
+  // A reader at last: the stuck write returns, and the writer closes the file it kept.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  char buffer[65536];
+  bool ended = waitUntil(
+      [&] {
+        const ssize_t n = ::read(reader, buffer, sizeof buffer);
+        return n == 0;  // every writer gone
+      },
+      10000);
+  ::close(reader);
+  EXPECT_TRUE(ended);
   EXPECT_EQ(writeErrors.load(), 1);
 }
 
