@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,12 +133,17 @@ int main(int argc, char** argv) {
   }
   if (const int status = runStandalone(options); status >= 0) return status;
 
+  // A log that reaches the file-size limit is a write error to report, not a reason to die.
+  std::signal(SIGXFSZ, SIG_IGN);
   arv::DesktopOptions desktopOptions;
   desktopOptions.flashTools = options->flashTools;
   desktopOptions.port = options->port;
   arv::Desktop desktop{desktopOptions};
   if (desktop.start() != 0) return 0;
   scheduleUnattended(*options, desktop.window());
-  const arv::StopSignals stopSignals([&desktop] { desktop.window().close(); });
+  const arv::StopSignals stopSignals([&desktop] {
+    desktop.window().shell().stopBySignal();
+    desktop.window().close();
+  });
   return QApplication::exec();
 }

@@ -99,10 +99,10 @@ void MainWindow::place() {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!shutDown_) {
     shutDown_ = true;
-    shell_->shutdown();
+    shutdownOk_ = shell_->shutdown();
   }
   event->accept();
-  QCoreApplication::quit();
+  QCoreApplication::exit(shutdownOk_ ? 0 : 1);
 }
 
 void MainWindow::closeWindow() { close(); }

@@ -74,6 +74,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::unique_ptr<LogGraphWindow> logGraphWindow_;
   std::unique_ptr<LogTableWindow> logTableWindow_;
   bool shutDown_ = false;
+  bool shutdownOk_ = true;
   std::unique_ptr<QObject> inputBlocker_;  // installed on the application while input is blocked
 };
 

@@ -129,13 +129,17 @@ void Program::liveStreamStarted() {
   state.liveStreamEpoch.fetch_add(1);
 }
 
-int Program::saveConfig() {
+int Program::saveConfig(bool quiet) {
   if (configNotRead) return -1;
   storeTripKeys(trip, settings);
   // The display thread works with a copy of its own, so the clamp may write into these.
   const ConfigResult saved = SaveConfig(settings, configPath);
   const bool readOnly = saved.status == ConfigStatus::ReadOnly;
-  if (!(readOnly && configReadOnlyShown)) showConfigMessage(dialogs, saved);
+  if (quiet && saved.hasMessage() && !(readOnly && configReadOnlyShown)) {
+    std::fprintf(stderr, "vantix: %s\n", saved.oneLine().c_str());
+  } else if (!(readOnly && configReadOnlyShown)) {
+    showConfigMessage(dialogs, saved);
+  }
   if (readOnly) configReadOnlyShown = true;
   return saved.saved() ? 0 : -1;
 }

@@ -81,10 +81,11 @@ struct Program {
   // repaint at the end of a played log). UI thread.
   void attachWindow(WindowSurface& surface);
 
-  // SaveConfig to configPath with the trip computer's current totals, showing what it reports;
-  // a read-only file, told once at start-up, is not reported again. Out-of-range settings stay
+  // SaveConfig to configPath with the trip computer's current totals, showing what it reports
+  // (or, with `quiet`, writing it as one line to stderr: no message box may wait then); a
+  // read-only file, told once at start-up, is not reported again. Out-of-range settings stay
   // clamped. 0, or -1 when not saved. UI thread.
-  int saveConfig();
+  int saveConfig(bool quiet = false);
   // Communication thread (the ring's one writer), as the port opens: what still waits in the
   // ring is the rest of the old stream, and the frames that follow belong to a new one.
   void liveStreamStarted();

@@ -57,9 +57,12 @@ class Shell {
   void onNotification(const ControlNotification& notification);
   // The window's paint: the status panel, the title and the active display.
   void paint(Canvas& canvas);
-  // The window is being destroyed: positions and configuration saved, the log closed, a VE
-  // learn run written, the link closed.
-  void shutdown();
+  // The window is being destroyed: the stream stopped and drained into the log, the log
+  // closed, a VE learn run written, the link closed, positions and configuration saved. After
+  // stopBySignal nothing waits for the user: failures go to stderr and make the result false.
+  bool shutdown();
+  // A stop signal asked for the end: the coming shutdown shows no message box.
+  void stopBySignal() { bySignal_ = true; }
 
   // The key handling given to the buttons of the live displays and of the playback strip: the
   // digits 1 to 5 always, and Tab, Enter and space while a data log is recorded, go to the main
@@ -151,6 +154,7 @@ class Shell {
   AboutDialogs* aboutDialogs_ = nullptr;
   ConfigDialogs* configDialogs_ = nullptr;
   std::string portProblemShown_;  // the port and reason of the last port message shown
+  bool bySignal_ = false;         // the shutdown to come was asked for by a stop signal
 };
 
 }  // namespace arv

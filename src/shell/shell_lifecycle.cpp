@@ -1,6 +1,9 @@
 // The shell's set-up, the events of the communication thread, and the ordered shutdown.
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "shell/shell.h"
 #include "shell/ve_learn_commands.h"
@@ -11,6 +14,16 @@ namespace {
 namespace id = menu_id;
 
 constexpr int kLinkCloseWaitMs = 20;
+constexpr int kLinkCloseBoundMs = 1000;
+
+// A message box's text as one line of stderr.
+std::string oneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  return line;
+}
 constexpr const char* kPortErrorCaption = "Port Open Error";
 
 }  // namespace
@@ -117,7 +130,7 @@ void Shell::logWriteFailed() {
   surface_.invalidate(true);
 }
 
-void Shell::shutdown() {
+bool Shell::shutdown() {
   Program& p = program_;
   if (!host_.minimized()) {
     const Point at = host_.position();
@@ -132,12 +145,27 @@ void Shell::shutdown() {
   if (p.state.displayMode.load() == DisplayMode::Analysis && p.analysisDisplay) {
     p.analysisDisplay->destroyControls();
   }
-  p.saveConfig();
-  if (p.recorder.logging()) present(p.recorder.close());
+  // The stream stops first, so that the bytes still under way reach the log before it closes.
+  p.comm.requestLinkState(LinkState::Closed, std::nullopt);
+  for (int waited = 0;
+       waited < kLinkCloseBoundMs && (p.comm.portOpen() || p.comm.reconnectPending());
+       waited += kLinkCloseWaitMs) {
+    p.clock.sleepMs(kLinkCloseWaitMs);
+  }
+  bool ok = true;
+  if (p.recorder.logging()) {
+    const LogResult closed = p.recorder.close();
+    ok = closed.ok();
+    if (!bySignal_) {
+      present(closed);
+    } else if (closed.hasMessage()) {
+      std::fprintf(stderr, "vantix: %s\n", oneLine(closed.text).c_str());
+    }
+  }
   VeLearnShell learn = veLearnShell();
   VeLearnExitWrite(p.veLearn, learn);
-  p.comm.requestLinkState(LinkState::Closed, std::nullopt);
-  p.clock.sleepMs(kLinkCloseWaitMs);
+  const bool saved = p.saveConfig(bySignal_) == 0;
+  return !bySignal_ || (saved && ok);
 }
 
 }  // namespace arv

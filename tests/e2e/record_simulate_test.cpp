@@ -240,6 +240,33 @@ TEST_F(RecordSimulate, aFullDiskEndsTheRecordingAtOnceWithOneMessage) {
   EXPECT_EQ(rec->err(), "arvtool: writing " + log + " failed: Error Writing to File Disk Full?\n");
 }
 
+// Under a file-size limit the log's write fails like a full disk's instead of killing the tool.
+TEST_F(RecordSimulate, aLogAtTheFileSizeLimitEndsTheRecordingWithTheWriteError) {
+  ASSERT_NO_FATAL_FAILURE(startSimulator({}));
+  const std::string log = folder.path("limited.dat");
+  rec = std::make_unique<ArvtoolProcess>(
+      "/bin/sh",
+      std::vector<std::string>{"-c", "ulimit -f 16 && exec \"$0\" \"$@\"", test::arvtoolPath(),
+                               "record", "--port", folder.path("ecm"), "-o", log, "--seconds",
+                               "60"},
+      folder.path("rec.out"), folder.path("rec.err"));
+  EXPECT_EQ(rec->wait(20000), 2);
+  stopSimulator();
+  EXPECT_EQ(rec->err(), "arvtool: writing " + log + " failed: Error Writing to File Disk Full?\n");
+}
+
+// An open port that brought nothing (a serial port with nothing attached) is no recording.
+TEST_F(RecordSimulate, aPortThatBringsNothingEndsWithOneLineAndNoLog) {
+  ASSERT_NO_FATAL_FAILURE(startSimulator({}));
+  sim->signal(SIGSTOP);
+  EXPECT_EQ(record({"-o", folder.path("log.dat"), "--seconds", "1"}, 10000), 2);
+  sim->signal(SIGCONT);
+  stopSimulator();
+  EXPECT_EQ(rec->err(),
+            "arvtool: nothing received from " + folder.path("ecm") + " (no ECM answered)\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.path("log.dat")));
+}
+
 TEST_F(RecordSimulate, aPortThatIsNoTerminalIsRefusedAtOnceAndLeftAsItWas) {
   const std::string victim = folder.path("victim.dat");
   const std::string content(5000, 'v');

@@ -35,39 +35,49 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
   return condition();
 }
 
-TEST(VantixSignals, eachStopSignalEndsTheProgramAsClosingItsWindowDoes) {
-  test::ScratchFolder folder;
-  // The configuration file lives beside the executable: the program runs from a copy.
-  const std::string program = folder.path("vantix");
-  std::filesystem::copy_file(ARV_TEST_VANTIX, program);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Qt is not built with ThreadSanitizer: its event queue and pooled threads lock behind futexes
-  // the sanitizer cannot see. As in the threaded shell tests, only Qt's own accesses are dropped.
-  const std::string suppressions = folder.path("tsan.supp");
-  test::writeTextFile(suppressions,
-                      "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\nrace:libQt6Widgets.so.6\n"
-                      "race:libglib-2.0.so.0\n");
-  const char* tsan = std::getenv("TSAN_OPTIONS");
-  const std::string before = tsan != nullptr ? tsan : "";
-  ::setenv("TSAN_OPTIONS",
-           ((before.empty() ? before : before + ":") + "suppressions=" + suppressions).c_str(), 1);
-  // The file goes with the folder: later children must not look for it.
-  struct RestoreOptions {
-    std::string value;
-    bool had;
-    ~RestoreOptions() {
-      if (had) {
-        ::setenv("TSAN_OPTIONS", value.c_str(), 1);
-      } else {
-        ::unsetenv("TSAN_OPTIONS");
-      }
+// A copy of the program in a scratch folder: its configuration file lives beside the executable.
+class VantixSignals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(ARV_TEST_VANTIX, program);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Qt is not built with ThreadSanitizer: its event queue and pooled threads lock behind
+    // futexes the sanitizer cannot see. As in the threaded shell tests, only Qt's own accesses
+    // are dropped.
+    const std::string suppressions = folder.path("tsan.supp");
+    test::writeTextFile(suppressions,
+                        "race:libQt6Core.so.6\nrace:libQt6Gui.so.6\nrace:libQt6Widgets.so.6\n"
+                        "race:libglib-2.0.so.0\n");
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    hadOptions_ = tsan != nullptr;
+    options_ = hadOptions_ ? tsan : "";
+    ::setenv(
+        "TSAN_OPTIONS",
+        ((options_.empty() ? options_ : options_ + ":") + "suppressions=" + suppressions).c_str(),
+        1);
+  }
+  // The suppressions go with the folder: later children must not look for them.
+  void TearDown() override {
+    if (hadOptions_) {
+      ::setenv("TSAN_OPTIONS", options_.c_str(), 1);
+    } else {
+      ::unsetenv("TSAN_OPTIONS");
     }
-  } restore{before, tsan != nullptr};
+  }
 
+  test::ScratchFolder folder;
+  const std::string program = folder.path("vantix");
+  const std::string config = folder.path("ARV_Vantix.cfg");
+
+ private:
+  std::string options_;
+  bool hadOptions_ = false;
+};
+
+TEST_F(VantixSignals, eachStopSignalEndsTheProgramAsClosingItsWindowDoes) {
   ArvtoolProcess sim({"simulate", "--link", folder.path("ecm")}, folder.path("sim.out"),
                      folder.path("sim.err"));
   ASSERT_EQ(sim.firstLine(10000).rfind("/dev/pts/", 0), 0u) << sim.err();
-  const std::string config = folder.path("ARV_Vantix.cfg");
   int round = 0;
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
@@ -86,6 +96,27 @@ TEST(VantixSignals, eachStopSignalEndsTheProgramAsClosingItsWindowDoes) {
     const std::string saved = test::readTextFile(config);
     EXPECT_NE(saved.find("[PORT] " + folder.path("ecm") + "\r\n"), std::string::npos) << saved;
   }
+  sim.signal(SIGTERM);
+  EXPECT_EQ(sim.wait(5000), 0);
+}
+
+// A configuration that cannot be saved does not hold a signalled program up with a message box
+// nobody may see: the stream stops, the failure goes to stderr and the exit status says so.
+TEST_F(VantixSignals, aStopSignalWithAFailingSaveEndsAtOnceWithTheFailureOnStderr) {
+  ArvtoolProcess sim({"simulate", "--link", folder.path("ecm")}, folder.path("sim.out"),
+                     folder.path("sim.err"));
+  ASSERT_EQ(sim.firstLine(10000).rfind("/dev/pts/", 0), 0u) << sim.err();
+  test::writeTextFile(config, "[PORT] " + folder.path("ecm") + "\r\n");
+  ArvtoolProcess vantix(program, {}, folder.path("vantix.out"), folder.path("vantix.err"));
+  ASSERT_TRUE(waitFor([&] { return countOf(sim.out(), "stream on") == 1; }))
+      << vantix.err() << sim.out();
+  // A folder where the file was: no save can replace it, not even as root.
+  std::filesystem::remove(config);
+  std::filesystem::create_directory(config);
+  for (int i = 0; i < 2; ++i) vantix.signal(i == 0 ? SIGTERM : SIGHUP);
+  EXPECT_EQ(vantix.wait(20000), 1) << vantix.err();
+  EXPECT_NE(vantix.err().find("vantix: "), std::string::npos) << vantix.err();
+  EXPECT_TRUE(waitFor([&] { return countOf(sim.out(), "stream off") == 1; }, 5000)) << sim.out();
   sim.signal(SIGTERM);
   EXPECT_EQ(sim.wait(5000), 0);
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,6 +215,8 @@ int runRecord(const Args& args) {
   comm.setCallbacks(std::move(callbacks));
 
   const std::atomic<bool>& stop = installStopSignals();
+  // A log that reaches the file-size limit is a write error to report, not a reason to die.
+  std::signal(SIGXFSZ, SIG_IGN);
   comm.start();
   const LogBefore before = logBefore(r.output);
   if (LogResult opened = recorder.open(r.output, settings); !opened.ok()) {
@@ -261,6 +264,10 @@ int runRecord(const Args& args) {
               frames.good, frames.bad);
   if (writeFailed.load()) {
     return fail("writing " + r.output + " failed: " + oneLine(kLogWriteFailed.text));
+  }
+  if (watch.everOpened.load() && comm.bytesReceived() == 0) {
+    undoLogHead(r.output, before);
+    return fail("nothing received from " + devicePathForPort(r.port) + " (no ECM answered)");
   }
   if (!watch.everOpened.load()) {
     undoLogHead(r.output, before);

@@ -177,6 +177,30 @@ TEST(LiveLink, aSilentLinkVeilsTheLastValuesUntilFramesComeAgain) {
       << rig.linkReport();
 }
 
+// Closing the program stops the stream before the log closes: the log ends with the last byte
+// the ECM sent.
+TEST(LiveLink, closingTheProgramKeepsTheEndOfTheStreamInTheLog) {
+  test::ScratchFolder sent;
+  const std::string sentLog = sent.path("sent.bin");
+  LiveRig rig({"--sent-log", sentLog});
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  Program& p = rig.program();
+  const std::string log = rig.path("end.dat");
+  const uint64_t before = p.comm.bytesReceived();
+  ASSERT_TRUE(p.recorder.open(log, p.settings).ok());
+  ASSERT_TRUE(pumpUntil([&] { return p.comm.bytesReceived() > before + 6000; }, 10000));
+  rig.window().close();
+  EXPECT_FALSE(p.recorder.logging());
+  ASSERT_TRUE(rig.printed("stream off", 5000)) << rig.simulatorOutput();
+  const std::vector<uint8_t> logged = test::readByteFile(log);
+  const std::vector<uint8_t> streamed = test::readByteFile(sentLog);
+  constexpr size_t kTail = 2000;
+  ASSERT_GT(streamed.size(), kTail);
+  EXPECT_EQ(std::vector<uint8_t>(logged.end() - kTail, logged.end()),
+            std::vector<uint8_t>(streamed.end() - kTail, streamed.end()))
+      << "logged " << logged.size() << ", sent " << streamed.size();
+}
+
 // Where the tachometer's needle ends for an engine speed, out of 7000 RPM.
 Point tachoNeedleEnd(double rpm) {
   const double d = rpm / 7000 * 270 + 45;
