@@ -132,6 +132,7 @@ class Shell {
   void showPlaybackMenu(bool playing);
   void portStateChanged(bool open);
   void linkSilenceChanged(bool silent);
+  void takeLiveFocus();
   void portOpenFailed(const LinkEvent& event);
   // The message box a log or playback result carries, if any.
   void present(const LogResult& result);

@@ -67,12 +67,15 @@ void Shell::onCharacter(char c) {
 
 KeyFilter Shell::buttonKeyForwarder() {
   return [this](const KeyEvent& key) {
-    if (key.kind != KeyEventKind::Character) return false;
+    // Tab is the mark key here: it never moves the focus to the next control.
+    const bool tab =
+        key.kind == KeyEventKind::Character ? key.character == '\t' : key.key == Key::Tab;
+    if (key.kind != KeyEventKind::Character) return tab;
     const char c = key.character;
     const bool forward = (c >= '1' && c <= '5') || (isLogKey(c) && program_.recorder.logging());
     // After the control's own event: the key may switch the display, which removes the control.
     if (forward) host_.post([this, c] { onCharacter(c); });
-    return false;
+    return tab;
   };
 }
 
@@ -97,8 +100,18 @@ void Shell::onNotification(const ControlNotification& notification) {
     return;
   }
   if (!isLiveDisplay(mode)) return;
+  // A click on a display's control gives the keyboard back to the window, so that the logging
+  // keys that follow (Tab, Space) are never taken by the control (Space would press it again).
+  if (notification.code == Notification::Clicked ||
+      notification.code == Notification::DoubleClicked) {
+    host_.post([this] { takeLiveFocus(); });
+  }
   if (strip_.onNotification(notification)) return;
   if (DisplayScreen* screen = program_.screen(mode)) screen->onNotification(notification);
+}
+
+void Shell::takeLiveFocus() {
+  if (isLiveDisplay(program_.state.displayMode.load())) surface_.takeFocus();
 }
 
 void Shell::paint(Canvas& canvas) {

@@ -66,5 +66,48 @@ TEST(LiveSwitching, aTabTypedRightAfterASwitchFromAClickedButtonMarksTheLog) {
   EXPECT_NE(log.find("MARK000TIME: "), std::string::npos);
 }
 
+// In the live displays Tab is the mark key and never moves the focus, and a click on a
+// display's control gives the keyboard back to the window: Tab then Space after the click write
+// a mark and a time record instead of pressing the next control ("Clear Data").
+TEST(LiveSwitching, tabAndSpaceAfterAClickOnADisplaysControlMarkTheLogOnEveryLiveDisplay) {
+  struct Case {
+    int display;
+    const char* control;
+  };
+  const Case cases[] = {{menu_id::kQuickVe, "Corectns"},
+                        {menu_id::kQuickSpk, "Counts"},
+                        {menu_id::kQuickTrip, "Clear Data"}};
+  LiveRig rig;
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  rig.window().activateWindow();
+  for (const Case& c : cases) rig.dialogs.fileAnswers.push_back(rig.path(c.control));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    const std::string path = rig.path(c.control);
+    rig.shell().DispatchMenuCommand(menu_id::kDataLog);
+    ASSERT_TRUE(rig.program().recorder.logging());
+    rig.shell().DispatchMenuCommand(c.display);
+    pumpFor(50);
+    QAbstractButton* button = test::shownButton(rig.surface(), c.control);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    pumpFor(50);
+    EXPECT_EQ(rig.window().focusWidget(), &rig.surface());
+    // Where a focused control would keep the keys: the window's focus widget.
+    QTest::keyClick(rig.window().focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(rig.window().focusWidget(), &rig.surface());
+    QTest::keyClick(rig.window().focusWidget(), Qt::Key_Space);
+    pumpFor(600);
+    rig.shell().DispatchMenuCommand(menu_id::kCloseDataLog);
+    const std::string log = test::readTextFile(path + ".dat");
+    EXPECT_NE(log.find("MARK000TIME: "), std::string::npos);
+    // The head's time record, the mark's and the one Space asked for.
+    size_t times = 0;
+    for (size_t at = 0; (at = log.find("TIME: ", at)) != std::string::npos; at += 6) ++times;
+    EXPECT_EQ(times, 3u);
+    for (const auto& m : rig.dialogs.messages) ADD_FAILURE() << m.text;
+  }
+}
+
 }  // namespace
 }  // namespace arv
