@@ -79,12 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return 0;
   const std::string path = arv::fuzz::inputFile("in.bin", data, size);
 
-  const bool accepted = arv::isFlashEditionImage(std::span<const uint8_t>(data, size));
+  // Accepted: a Flash-edition image that holds the whole calibration area.
+  const bool accepted = arv::isFlashEditionImage(std::span<const uint8_t>(data, size)) &&
+                        size >= arv::kCalibrationAreaSize;
   const arv::FlashBinFile file = arv::inspectFlashBinFile(path);
   check(file.size == size, "size of the file");
   check((file.check == arv::BinCheck::Accepted) == accepted, "the rule on the file and on memory");
   check(arv::checkFlashBinFile(path) == file.check, "the two file checks");
-  check(file.programmable() == (accepted && size >= arv::kCalibrationAreaSize), "programmable");
+  check(file.programmable() == accepted, "programmable");
 
   arv::fuzz::VirtualWire wire;
   AcceptingLoader loader;
@@ -95,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   arv::FlashJob job;
   job.bank = size > 0 ? data[0] & 7 : 0;
   const int result = arv::programBank(link, job, path);
-  if (size < arv::kCalibrationAreaSize) {
-    check(result == -1, "a short file was programmed");
-    check(loader.messages == 0, "a short file reached the loader");
+  if (!accepted) {
+    check(result == -1, "a short or foreign file was programmed");
+    check(loader.messages == 0, "a short or foreign file reached the loader");
     return 0;
   }
   check(result == 0, "a whole file was not programmed");

@@ -68,9 +68,11 @@ FlashBinFile inspectFlashBinFile(const std::string& path) {
   std::array<uint8_t, 6> head{};
   const size_t got = std::fread(head.data(), 1, head.size(), f);
   std::fclose(f);
-  file.check = isFlashEditionImage(std::span<const uint8_t>(head.data(), got))
-                   ? BinCheck::Accepted
-                   : BinCheck::NotFlashEdition;
+  if (!isFlashEditionImage(std::span<const uint8_t>(head.data(), got))) {
+    file.check = BinCheck::NotFlashEdition;
+  } else {
+    file.check = file.size < kCalibrationAreaSize ? BinCheck::TooShort : BinCheck::Accepted;
+  }
   return file;
 }
 
