@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -36,6 +37,8 @@ std::string portOpenFailureText(const std::string& devicePath, int error) {
              " and log out and in again";
     case ENOTTY:
       return devicePath + " is not a serial port (no terminal device); refused as the port";
+    case EBUSY:
+      return devicePath + ": port in use by another program";
     default:
       return "cannot open " + devicePath + ": " + std::strerror(error);
   }
@@ -51,27 +54,29 @@ PortOpenResult SerialPort::open(const std::string& devicePath) {
     lastError_ = ENOTTY;
     return PortOpenResult::NotATerminal;
   }
-  // O_NONBLOCK only for the open itself, so that a port without carrier does not hang it.
+  // Non-blocking for good: a port without carrier does not hang the open, and no read ever
+  // waits (a pseudo-terminal's master ignores VMIN and VTIME).
   int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     lastError_ = errno;
+    if (errno == EBUSY) return PortOpenResult::InUse;  // another program's TIOCEXCL
     return errno == EACCES || errno == EPERM ? PortOpenResult::NoPermission
                                              : PortOpenResult::NoDevice;
   }
   // Character devices that are no terminal (/dev/null, /dev/zero) would pass for a silent or a
   // flooding ECM.
-  if (!::isatty(fd)) {
-    ::close(fd);
-    lastError_ = ENOTTY;
-    return PortOpenResult::NotATerminal;
+  if (!::isatty(fd)) return refuse(fd, PortOpenResult::NotATerminal, ENOTTY);
+  // /dev/ptmx makes a new master nobody talks to; the user's own terminal would get the start
+  // command on the screen and be left raw.
+  unsigned int ptyNumber = 0;
+  if (ioctl(fd, TIOCGPTN, &ptyNumber) == 0 || tcgetsid(fd) == getsid(0)) {
+    return refuse(fd, PortOpenResult::NotATerminal, ENOTTY);
   }
+  // TIOCEXCL does not hold against the superuser; the lock does, between our programs.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse(fd, PortOpenResult::InUse, EBUSY);
   fd_ = fd;
+  savedValid_ = tcgetattr(fd_, &saved_) == 0;
   if (ioctl(fd_, TIOCEXCL) != 0 || applyLineSettings() != 0) {
-    lastError_ = errno;
-    return PortOpenResult::SetupFailed;
-  }
-  int flags = fcntl(fd_, F_GETFL);
-  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     lastError_ = errno;
     return PortOpenResult::SetupFailed;
   }
@@ -99,10 +104,19 @@ int SerialPort::applyLineSettings() {
   return tcsetattr(fd_, TCSANOW, &tio);
 }
 
+PortOpenResult SerialPort::refuse(int fd, PortOpenResult result, int error) {
+  ::close(fd);
+  lastError_ = error;
+  return result;
+}
+
 void SerialPort::close() {
   if (fd_ < 0) return;
+  // The device is left as it was found (a terminal the user shares, an adapter's settings).
+  if (savedValid_) (void)tcsetattr(fd_, TCSANOW, &saved_);
+  savedValid_ = false;
   (void)ioctl(fd_, TIOCNXCL);  // so that the next open, ours or another program's, may succeed
-  ::close(fd_);
+  ::close(fd_);                // also drops the lock
   fd_ = -1;
 }
 

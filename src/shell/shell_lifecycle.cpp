@@ -113,7 +113,10 @@ void Shell::linkSilenceChanged(bool silent) {
 void Shell::portOpenFailed(const LinkEvent& event) {
   // A missing device is the unplugged adapter the link waits for; only a port that can never
   // work as it is gets a message, once until the port opens or another one is chosen.
-  if (event.error != EACCES && event.error != EPERM && event.error != ENOTTY) return;
+  if (event.error != EACCES && event.error != EPERM && event.error != ENOTTY &&
+      event.error != EBUSY) {
+    return;
+  }
   const std::string problem = event.path + '\n' + std::to_string(event.error);
   if (problem == portProblemShown_) return;
   portProblemShown_ = problem;

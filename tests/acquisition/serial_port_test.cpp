@@ -2,6 +2,7 @@
 // the paths refused as a port.
 #include "acquisition/serial_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -127,6 +128,84 @@ TEST(SerialPortRefusal, anythingButATerminalIsRefusedWithoutAHandleAndLeftUntouc
               std::string::npos);
   }
   EXPECT_EQ(test::readTextFile(victim), content);
+}
+
+// Terminals that are no port: a pseudo-terminal's master side (reads there would wait for
+// ever) and the program's own controlling terminal (the start command would reach the screen).
+TEST(SerialPortRefusal, aPtyMasterAndTheControllingTerminalAreRefused) {
+  for (const char* path : {"/dev/ptmx", "/dev/pts/ptmx"}) {
+    SerialPort port;
+    EXPECT_EQ(port.open(path), PortOpenResult::NotATerminal) << path;
+    EXPECT_FALSE(port.isOpen());
+  }
+  PtyPeer peer;
+  ASSERT_TRUE(peer.ok());
+  // A child in a session of its own whose controlling terminal is the pty.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setsid() < 0) _exit(3);
+    const int tty = ::open(peer.slavePath().c_str(), O_RDWR);
+    if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(4);
+    for (const std::string& path : {std::string("/dev/tty"), peer.slavePath()}) {
+      SerialPort port;
+      if (port.open(path) != PortOpenResult::NotATerminal || port.isOpen()) _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // No one's terminal any more: a port like any other.
+  SerialPort port;
+  EXPECT_EQ(port.open(peer.slavePath()), PortOpenResult::Ok);
+}
+
+// A second program on the same port is refused, also as the superuser, whom TIOCEXCL lets in.
+TEST(SerialPortRefusal, aPortAnotherProgramHasIsInUse) {
+  PtyPeer peer;
+  ASSERT_TRUE(peer.ok());
+  SerialPort first;
+  ASSERT_EQ(first.open(peer.slavePath()), PortOpenResult::Ok);
+  SerialPort second;
+  EXPECT_EQ(second.open(peer.slavePath()), PortOpenResult::InUse);
+  EXPECT_FALSE(second.isOpen());
+  EXPECT_EQ(second.lastError(), EBUSY);
+  EXPECT_EQ(portOpenFailureText(peer.slavePath(), EBUSY),
+            peer.slavePath() + ": port in use by another program");
+  first.close();
+  EXPECT_EQ(second.open(peer.slavePath()), PortOpenResult::Ok);
+}
+
+// The port's settings are put back when it closes: a terminal shared with the user is not left
+// raw, without echo, at 57600 baud.
+TEST(SerialPortOnPty, theLineSettingsFoundAreRestoredOnClose) {
+  PtyPeer peer;
+  ASSERT_TRUE(peer.ok());
+  const int watcher = ::open(peer.slavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(watcher, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(watcher, &before), 0);
+  before.c_lflag |= ECHO | ICANON;
+  cfsetispeed(&before, B9600);
+  cfsetospeed(&before, B9600);
+  ASSERT_EQ(tcsetattr(watcher, TCSANOW, &before), 0);
+  {
+    SerialPort port;
+    ASSERT_EQ(port.open(peer.slavePath()), PortOpenResult::Ok);
+    termios during{};
+    ASSERT_EQ(tcgetattr(watcher, &during), 0);
+    EXPECT_EQ(during.c_lflag & ECHO, 0u);
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(watcher, &after), 0);
+  ::close(watcher);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(cfgetispeed(&after), B9600);
 }
 
 TEST(SerialPortRefusal, aPortTheUserMayNotOpenSaysSoAndNamesTheDialoutFix) {

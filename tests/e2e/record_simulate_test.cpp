@@ -267,6 +267,24 @@ TEST_F(RecordSimulate, aPortThatBringsNothingEndsWithOneLineAndNoLog) {
   EXPECT_FALSE(std::filesystem::exists(folder.path("log.dat")));
 }
 
+// A second recording on the port the first one has is refused at once, also as the superuser.
+TEST_F(RecordSimulate, aSecondRecordingOnTheSamePortIsRefusedAsInUse) {
+  ASSERT_NO_FATAL_FAILURE(startSimulator({}));
+  rec = std::make_unique<ArvtoolProcess>(
+      std::vector<std::string>{"record", "--port", folder.path("ecm"), "-o", folder.path("a.dat")},
+      folder.path("rec.out"), folder.path("rec.err"));
+  ASSERT_TRUE(rec->waitForOutput("link: open", 10000)) << rec->err();
+  ArvtoolProcess second(
+      {"record", "--port", folder.path("ecm"), "-o", folder.path("b.dat"), "--seconds", "30"},
+      folder.path("second.out"), folder.path("second.err"));
+  EXPECT_EQ(second.wait(10000), 2);
+  EXPECT_NE(second.err().find("port in use by another program"), std::string::npos) << second.err();
+  EXPECT_FALSE(std::filesystem::exists(folder.path("b.dat")));
+  rec->signal(SIGTERM);
+  EXPECT_EQ(rec->wait(10000), 0) << rec->err();
+  stopSimulator();
+}
+
 TEST_F(RecordSimulate, aPortThatIsNoTerminalIsRefusedAtOnceAndLeftAsItWas) {
   const std::string victim = folder.path("victim.dat");
   const std::string content(5000, 'v');

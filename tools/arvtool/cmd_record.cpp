@@ -97,8 +97,10 @@ std::string oneLine(std::string_view text) {
   return line;
 }
 
-// A port that no retry can mend: not a terminal, or not the user's to open.
-bool hopelessOpenFailure(int error) { return error == ENOTTY || error == EACCES || error == EPERM; }
+// A port that no retry can mend: not a terminal, not the user's to open, or another program's.
+bool hopelessOpenFailure(int error) {
+  return error == ENOTTY || error == EACCES || error == EPERM || error == EBUSY;
+}
 
 // What the link reported, shared with the recording loop.
 struct LinkWatch {
