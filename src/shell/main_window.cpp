@@ -98,6 +98,11 @@ void MainWindow::place() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!shutDown_) {
+    // A bank half programmed leaves the ECM in its loader: the user decides.
+    if (!shell_->confirmClose()) {
+      event->ignore();
+      return;
+    }
     shutDown_ = true;
     shutdownOk_ = shell_->shutdown();
   }

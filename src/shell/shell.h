@@ -63,6 +63,9 @@ class Shell {
   bool shutdown();
   // A stop signal asked for the end: the coming shutdown shows no message box.
   void stopBySignal() { bySignal_ = true; }
+  // Before the window closes: while a flash run goes on the user is asked, and No keeps the
+  // window and the run. A stop signal does not ask.
+  bool confirmClose();
 
   // The key handling given to the buttons of the live displays and of the playback strip: the
   // digits 1 to 5 always, and Tab, Enter and space while a data log is recorded, go to the main

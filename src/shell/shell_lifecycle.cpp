@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/modal_scope.h"
 #include "shell/shell.h"
 #include "shell/ve_learn_commands.h"
 
@@ -15,6 +16,10 @@ namespace id = menu_id;
 
 constexpr int kLinkCloseWaitMs = 20;
 constexpr int kLinkCloseBoundMs = 1000;
+constexpr const char* kCloseDuringFlashText =
+    "A bank is being flashed. Closing now stops it part way and leaves the ECM in its loader "
+    "until the bank is flashed again.\n\nStop flashing and close?";
+constexpr const char* kCloseDuringFlashCaption = "Flashing in Progress";
 
 // A message box's text as one line of stderr.
 std::string oneLine(std::string_view text) {
@@ -131,6 +136,14 @@ void Shell::logWriteFailed() {
   if (program_.recorder.logging()) return;
   showLogMenu(false);
   surface_.invalidate(true);
+}
+
+bool Shell::confirmClose() {
+  if (bySignal_ || !flashRunning()) return true;
+  ModalScope modal(program_.state.modalOpen);
+  return program_.dialogs.messageBox(kCloseDuringFlashText, kCloseDuringFlashCaption,
+                                     MessageButtons::YesNo,
+                                     MessageIcon::Warning) == MessageResult::Yes;
 }
 
 bool Shell::shutdown() {

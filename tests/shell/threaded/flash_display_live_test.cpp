@@ -269,7 +269,15 @@ TEST_F(FlashDisplayLive, closingDuringARunStopsItAndLeavesThePortUsable) {
   click("Apply");
   ASSERT_TRUE(pumpUntil([&] { return shownLines().size() >= 2; }, 60000));
   ASSERT_TRUE(running());
+  // Asked first: No keeps the window and the run, Yes stops it.
+  rig_->dialogs.messageAnswers = {MessageResult::No, MessageResult::Yes};
   rig_->window().close();
+  ASSERT_EQ(rig_->dialogs.messages.size(), 1u);
+  EXPECT_EQ(rig_->dialogs.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_TRUE(rig_->window().isVisible());
+  EXPECT_TRUE(running());
+  rig_->window().close();
+  EXPECT_EQ(rig_->dialogs.messages.size(), 2u);
   EXPECT_FALSE(running());
   EXPECT_TRUE(test::hasLine(rig_->configText(), "[FLSHBANK] 4"));
   const std::string link = rig_->link();
