@@ -105,6 +105,42 @@ TEST_F(KillRecording, theDesktopProgramsRecordingLosesAtMostASecondOfStream) {
                                             log + ".err");
   });
 }
+
+// Killed while it waits for a lost link to come back: what came before the hang-up was handed
+// to the system as it came, not left in the program's buffers for the next pass of the link.
+TEST_F(KillRecording, theDesktopProgramKilledDuringAnOutageKeepsWhatCameBefore) {
+  std::vector<std::string> args{"simulate",
+                                "--link",
+                                folder.path("o.ecm"),
+                                "--sent-log",
+                                folder.path("o.sent"),
+                                "--hangup-after",
+                                "1",
+                                "--down",
+                                "30"};
+  ArvtoolProcess sim(args, folder.path("o.sim.out"), folder.path("o.sim.err"));
+  ASSERT_EQ(sim.firstLine(10000).rfind("/dev/pts/", 0), 0u) << sim.err();
+  const std::string log = folder.path("o.dat");
+  ArvtoolProcess recorder(ARV_TEST_VANTIX_RECORDER,
+                          {folder.path("ARV_Vantix.cfg"), log, folder.path("o.ecm")}, log + ".out",
+                          log + ".err");
+  ASSERT_TRUE(waitFor([&] { return countOf(sim.out(), "hangup after") == 1; })) << sim.out();
+  ASSERT_TRUE(recorder.waitForOutput("link: closed", 10000)) << recorder.out();
+  // Well into the retries, and long after the last periodic hand-over could have come.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  recorder.signal(SIGKILL);
+  EXPECT_EQ(recorder.wait(5000), 128 + SIGKILL);
+  sim.signal(SIGTERM);
+  ASSERT_EQ(sim.wait(5000), 0) << sim.err();
+
+  const std::string sent = test::readTextFile(folder.path("o.sent"));
+  const test::LogParts logged = test::streamOfLog(test::readTextFile(log));
+  ASSERT_LE(logged.stream.size(), sent.size());
+  EXPECT_TRUE(sent.compare(0, logged.stream.size(), logged.stream) == 0);
+  // At most the two frames under way in the line when it hung up.
+  EXPECT_LE(sent.size() - logged.stream.size(), 2u * 277)
+      << "sent " << sent.size() << ", logged " << logged.stream.size();
+}
 #endif
 
 }  // namespace
