@@ -15,6 +15,7 @@ namespace {
 namespace id = menu_id;
 
 constexpr int kLinkCloseWaitMs = 20;
+constexpr const char* kPortErrorCaption = "Port Open Error";
 constexpr int kLinkCloseBoundMs = 1000;
 constexpr const char* kCloseDuringFlashText =
     "A bank is being flashed. Closing now stops it part way and leaves the ECM in its loader "
@@ -29,7 +30,6 @@ std::string oneLine(std::string_view text) {
   }
   return line;
 }
-constexpr const char* kPortErrorCaption = "Port Open Error";
 
 }  // namespace
 
