@@ -8,6 +8,9 @@
 namespace arv {
 namespace {
 
+const std::string kConfigInUseText =
+    "Configuration File is in use by another Vantix, changes will not be saved: \n\n ";
+
 void showConfigMessage(Dialogs& dialogs, const ConfigResult& result) {
   if (!result.hasMessage()) return;
   dialogs.messageBox(result.text, result.caption, MessageButtons::Ok, MessageIcon::Information);
@@ -31,6 +34,7 @@ Program::Program(const ProgramEnvironment& environment)
       dialogs(environment.dialogs),
       sound(environment.sound),
       configPath(environment.configPath),
+      configLock(environment.configPath),
       settings(loadedSettings(environment, configReadOnlyShown, configNotRead)),
       frameSettings(settings),
       source(ring, clock),
@@ -46,6 +50,10 @@ Program::Program(const ProgramEnvironment& environment)
       veLearnModule(veLearn, state, channels),
       dispatch(source, state, frameSettings, channels, &playback),
       displayThread(dispatch, source, state, clock, &playback, logFlushLinkOf(comm), &arrivals) {
+  if (!configLock.held()) {
+    dialogs.messageBox(kConfigInUseText + configPath, kConfigFileErrorCaption, MessageButtons::Ok,
+                       MessageIcon::Information);
+  }
   setUpChannels(channels, settings);
   dispatch.setModule(ModuleSlot::Knock, &knockModule);
   dispatch.setModule(ModuleSlot::Trip, &tripModule);
@@ -132,6 +140,7 @@ void Program::liveStreamStarted() {
 int Program::saveConfig(bool quiet) {
   if (configNotRead) return -1;
   storeTripKeys(trip, settings);
+  if (!configLock.held()) return -1;  // the other program's file; said at the start
   // The display thread works with a copy of its own, so the clamp may write into these.
   const ConfigResult saved = SaveConfig(settings, configPath);
   const bool readOnly = saved.status == ConfigStatus::ReadOnly;

@@ -40,6 +40,7 @@
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "platform/window_surface.h"
+#include "shell/config_lock.h"
 #include "shell/playback_progress.h"
 #include "stats/knock_map.h"
 #include "stats/trip_computer.h"
@@ -106,6 +107,8 @@ struct Program {
   Dialogs& dialogs;
   AlertSound& sound;
   const std::string configPath;
+  // Another running program has the configuration file: this one loads it but never saves.
+  ConfigLock configLock;
   // The configuration file cannot be replaced, and the user has been told so.
   bool configReadOnlyShown = false;
   // The file was there but refused at the start (too large, unreadable, not a regular file): a

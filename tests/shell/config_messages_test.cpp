@@ -48,6 +48,36 @@ TEST_F(ConfigMessagesTest, aReadOnlyFileIsUsedAndReportedOnce) {
   EXPECT_EQ(test::readTextFile(path), content);
 }
 
+// A second program on the same configuration file keeps its settings to itself: the first
+// one's file is not overwritten when the second one saves or ends.
+TEST_F(ConfigMessagesTest, aSecondProgramOnTheSameFileSaysSoAndNeverSavesIt) {
+  test::writeTextFile(path, "[PORT] COM7\r\n");
+  std::unique_ptr<Program> first = start();
+  EXPECT_TRUE(dialogs.messages.empty());
+  first->settings.dlog = "first.dat";
+  ASSERT_EQ(first->saveConfig(), 0);
+  const std::string saved = test::readTextFile(path);
+
+  std::unique_ptr<Program> second = start();
+  EXPECT_EQ(second->settings.dlog, "first.dat");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(
+      dialogs.messages[0].text,
+      "Configuration File is in use by another Vantix, changes will not be saved: \n\n " + path);
+  second->settings.dlog = "second.dat";
+  EXPECT_EQ(second->saveConfig(), -1);
+  EXPECT_EQ(second->saveConfig(true), -1);
+  second.reset();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(test::readTextFile(path), saved);
+
+  // Once the first one ends the file is free again.
+  first.reset();
+  std::unique_ptr<Program> third = start();
+  EXPECT_EQ(third->saveConfig(), 0);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
 TEST_F(ConfigMessagesTest, aSettingClampedBySavingIsKeptClamped) {
   std::unique_ptr<Program> program = start();
   program->settings.xPosHwnd = 1500;
