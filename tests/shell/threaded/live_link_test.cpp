@@ -192,6 +192,7 @@ TEST(LiveLink, closingTheProgramKeepsTheEndOfTheStreamInTheLog) {
   rig.window().close();
   EXPECT_FALSE(p.recorder.logging());
   ASSERT_TRUE(rig.printed("stream off", 5000)) << rig.simulatorOutput();
+  ASSERT_EQ(rig.end(5000), 0) << rig.simulatorOutput();
   const std::vector<uint8_t> logged = test::readByteFile(log);
   const std::vector<uint8_t> streamed = test::readByteFile(sentLog);
   constexpr size_t kTail = 2000;

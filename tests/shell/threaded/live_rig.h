@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ class Simulator {
   void stop() { process_.reset(); }
   void signal(int sig) const {
     if (process_) process_->signal(sig);
+  }
+  // Ends the simulator as SIGTERM does (its output files written whole); its exit status.
+  int end(int timeoutMs) {
+    if (!process_) return -1;
+    process_->signal(SIGTERM);
+    return process_->wait(timeoutMs);
   }
 
  private:
