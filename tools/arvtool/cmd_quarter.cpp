@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/analysis_build.h"
 #include "analysis/analysis_line.h"
+#include "analysis/log_line_stream.h"
 #include "analysis/quarter_mile.h"
 #include "analysis_tool.h"
 
@@ -23,16 +23,17 @@ int runQuarter(const Args& args) {
   if (!settings) return 2;
 
   AnalysisToolSession session(*settings);
-  std::optional<AnalysisToolLines> lines = session.buildLines(parsed->log);
-  if (!lines) return 1;
-  const long count = static_cast<long>(lines->text.size()) / kAnalysisLineSize;
+  // Only the lines from the start to the 1/4 mile are made, one at a time.
+  LogLineStream lines(parsed->log, session.context());
+  if (!lines.isOpen()) return 1;
   const long start = *parsed->start;
-  if (start >= count) {
+  AnalysisLine first{};
+  if (lines.read(start * kAnalysisLineSize, first.data(), first.size()) != first.size()) {
+    const long count = lines.size() / kAnalysisLineSize;
     return fail("start line " + std::to_string(start) + " is past the last line (" +
                 std::to_string(count) + " lines)");
   }
-  MemoryLineStore store(std::move(lines->text));
-  const QuarterMileResult r = computeQuarterMile(store, start, settings->kphOrMph == 1);
+  const QuarterMileResult r = computeQuarterMile(lines, start, settings->kphOrMph == 1);
   const QuarterMileScale scale = quarterMileScale(r);
   std::printf("zeroToSixty %.6f\n", r.zeroToSixty);
   std::printf("sixtyFoot %.6f\n", r.sixtyFoot);
