@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +69,97 @@ constexpr auto kByte3 = [] {
   return table;
 }();
 
+// Plain notation of sign, whole part and `decimals` digits of fraction.
+char* plainText(bool negative, uint64_t whole, uint64_t fraction, int decimals, char* text) {
+  char digits[24];
+  char* first = digitsBackwards(whole, digits + sizeof digits);
+  char* at = text;
+  if (negative) *at++ = '-';
+  at = std::copy(first, digits + sizeof digits, at);
+  if (decimals == 0) return at;
+  *at++ = '.';
+  for (int n = decimals - 1; n >= 0; --n) {
+    at[n] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return at + decimals;
+}
+
+// In [0.001, 10^5) and at 0, to_chars writes plain notation: the exponent form is never shorter.
+bool plainRange(double value) {
+  const double magnitude = std::fabs(value);
+  if (value == 0) return !std::signbit(value);  // "-0" is left to to_chars
+  return magnitude >= 1e-3 && magnitude < 1e5;
+}
+
+// An odd multiple of 2^-k for k up to kMaxBinaryDecimals (the payload scales' values): its exact
+// decimal expansion, of k decimals ending in 5, is the shortest text, as any text of fewer
+// decimals lies at least 5 × 10^-k away, far beyond the spacing of doubles below 10^5.
+constexpr int kMaxBinaryDecimals = 10;
+constexpr uint64_t kPowersOfFive[] = {1,     5,     25,     125,     625,    3125,
+                                      15625, 78125, 390625, 1953125, 9765625};
+constexpr uint64_t kPowersOfTenLong[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+
+char* binaryFractionText(double value, char* text) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0) return nullptr;  // zero and subnormals
+  uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  int exponent = biased - 1075;
+  const int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  exponent += zeros;
+  if (exponent >= 0) {
+    return plainText(value < 0, static_cast<uint64_t>(std::fabs(value)), 0, 0, text);
+  }
+  const int decimals = -exponent;
+  if (decimals > kMaxBinaryDecimals) return nullptr;
+  // mantissa × 2^-k = mantissa × 5^k / 10^k; below 10^5 × 2^10 × 5^10, well within 64 bits.
+  const uint64_t scaled = mantissa * kPowersOfFive[decimals];
+  const uint64_t scale = kPowersOfTenLong[decimals];
+  return plainText(value < 0, scaled / scale, scaled % scale, decimals, text);
+}
+
+// A value a text of at most three decimals reads back as (values of the tenth and hundredth
+// scales). The text reads back as the nearest double of units / 10^k, which the correctly
+// rounded division gives too; the product is within one of the exact one.
+char* roundDecimalText(double value, char* text) {
+  const double magnitude = std::fabs(value);
+  constexpr int kMaxDecimals = 3;
+  for (int decimals = 1; decimals <= kMaxDecimals; ++decimals) {
+    const double power = static_cast<double>(kPowersOfTenLong[decimals]);
+    const auto nearest = static_cast<int64_t>(std::llround(magnitude * power));
+    int found = 0;
+    int64_t units = 0;
+    for (int64_t candidate = nearest - 1; candidate <= nearest + 1; ++candidate) {
+      if (candidate > 0 && static_cast<double>(candidate) / power == magnitude) {
+        units = candidate;
+        ++found;
+      }
+    }
+    if (found == 0) continue;
+    if (found > 1) return nullptr;
+    const uint64_t scale = kPowersOfTenLong[decimals];
+    return plainText(value < 0, static_cast<uint64_t>(units) / scale,
+                     static_cast<uint64_t>(units) % scale, decimals, text);
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+char* shortestText(double value, char* text) {
+  if (plainRange(value)) {
+    if (value == 0) {
+      *text = '0';
+      return text + 1;
+    }
+    if (char* end = binaryFractionText(value, text)) return end;
+    if (char* end = roundDecimalText(value, text)) return end;
+  }
+  return std::to_chars(text, text + kShortestTextChars, value).ptr;
+}
 
 void LineBuffer::grow(size_t n) {
   const size_t used = size();

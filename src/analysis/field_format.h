@@ -86,4 +86,10 @@ class FieldWriter {
   LineEnd lineEnd_;
 };
 
+// The text std::to_chars gives a double (the shortest that reads back as the same value), at
+// kShortestTextChars or fewer into text; returns its end. Values of a few decimals, as most
+// engine values are, take a short path of their own.
+constexpr size_t kShortestTextChars = 32;
+char* shortestText(double value, char* text);
+
 }  // namespace arv

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "decoding/payload_fields.h"
 
@@ -198,6 +200,44 @@ TEST(FieldWriter, fieldsFollowEachOtherInTheBuffer) {
   out.append("x");
   FieldWriter(out).integer(7, 2, true).ch(':').fixed(2.5, 4, 0).text(" |").rightAligned("ab", 3);
   EXPECT_EQ(out.view(), "x07:   2 | ab");
+}
+
+std::string shortest(double v) {
+  char text[kShortestTextChars];
+  return std::string(text, shortestText(v, text));
+}
+
+std::string toChars(double v) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// The decode lines' numbers: what std::to_chars writes, for the values the payload scales give,
+// round decimals, their neighbours and arbitrary doubles.
+TEST(ShortestText, matchesToChars) {
+  std::vector<double> values = {0.0,     -0.0,    1.0,  -1.0,     0.1,    0.3,   0.1 + 0.2,
+                                99999.0, 99999.5, 1e5,  100000.0, 1e6,    0.001, 0.0015,
+                                0.00099, 1e-7,    12.5, -40.25,   2.5e-3, 1e300, -1e-300};
+  for (int count = 0; count < 65536; count += 7) {
+    for (double scale : {1.0 / 256, 1.0 / 128, 0.1, 0.01, 5.0 / 256, 0.75, 1.8, 1.0 / 3}) {
+      values.push_back(count * scale);
+      values.push_back(count * scale - 40);
+    }
+  }
+  for (int n = -99999; n <= 99999; n += 13) {
+    for (int decimals = 1; decimals <= 6; ++decimals)
+      values.push_back(n / std::pow(10.0, decimals));
+  }
+  std::mt19937_64 random(7);
+  for (int n = 0; n < 200000; ++n) {
+    values.push_back(std::bit_cast<double>(random()));
+    values.push_back(std::uniform_real_distribution<double>(-2e5, 2e5)(random));
+  }
+  for (double v : values) {
+    ASSERT_EQ(shortest(v), toChars(v)) << std::hexfloat << v;
+    const double next = std::nextafter(v, 1e308);
+    ASSERT_EQ(shortest(next), toChars(next)) << std::hexfloat << next;
+  }
 }
 
 TEST(FieldWriter, byteColumnsMatchPrintf) {

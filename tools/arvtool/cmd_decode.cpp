@@ -8,6 +8,7 @@
 #include <string>
 
 #include "acquisition/log_frames.h"
+#include "analysis/field_format.h"
 #include "command.h"
 #include "decoding/adc_channels.h"
 #include "decoding/engine_values.h"
@@ -25,9 +26,9 @@ class JsonLine {
   explicit JsonLine(std::string& out) : out_(out) { out_ += '{'; }
   void number(const char* key, double value) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
+    char* end = shortestText(value, text);
     this->key(key);
-    out_.append(text, result.ptr);
+    out_.append(text, end);
   }
   void integer(const char* key, long value) {
     char text[24];
