@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QTest>
 #include <thread>
 #include <vector>
@@ -46,6 +47,28 @@ TEST_F(SurfaceTest, displayThreadDrawsWhileTheWindowRepaints) {
   EXPECT_EQ(countPixels(image, kRed), 200 * 20);
   EXPECT_EQ(countPixels(image, kRed, Rect{0, 100, 200, 120}), 200 * 20);
   EXPECT_GT(countPixels(image, kBlue, Rect{300, 300, 400, 316}), 0);  // text from that thread
+}
+
+// A drawing from another thread repaints only the area it drew on, not the whole window.
+TEST_F(SurfaceTest, aDrawingRepaintsOnlyWhatItDrew) {
+  surface_.show();
+  QApplication::processEvents();
+  struct PaintAreas : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) area |= static_cast<QPaintEvent*>(event)->rect();
+      return false;
+    }
+    QRect area;
+  } painted;
+  surface_.installEventFilter(&painted);
+  std::thread display([this] {
+    surface_.withCanvas([](Canvas& canvas) { canvas.fillRect({100, 200, 140, 230}, kRed); });
+  });
+  display.join();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  surface_.removeEventFilter(&painted);
+  EXPECT_TRUE(painted.area.contains(QRect(100, 200, 40, 30)));
+  EXPECT_LT(painted.area.width() * painted.area.height(), 100 * 100);
 }
 
 TEST_F(SurfaceTest, eachLockLendsACanvasInTheDefaultState) {

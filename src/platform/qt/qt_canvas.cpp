@@ -99,6 +99,11 @@ void QtCanvas::plotLine(Point a, Point b, std::vector<QPoint>& out) {
   }
 }
 
+void QtCanvas::touchStroke(const QRect& box) {
+  const int reach = pen_.width / 2 + 2;
+  touch(box.normalized().adjusted(-reach, -reach, reach, reach));
+}
+
 void QtCanvas::drawPoints(const std::vector<QPoint>& points) {
   if (points.empty()) return;
   painter_.setPen(QPen(toQColor(pen_.colour), 1));
@@ -146,6 +151,7 @@ void QtCanvas::moveTo(int x, int y) {
 
 void QtCanvas::lineTo(int x, int y) {
   const Point to{x, y};
+  touchStroke(QRect(QPoint(position_.x, position_.y), QPoint(x, y)));
   if (pen_.width == 1) {
     std::vector<QPoint> points;
     plotLine(position_, to, points);
@@ -159,6 +165,9 @@ void QtCanvas::lineTo(int x, int y) {
 
 void QtCanvas::polyline(std::span<const Point> points) {
   if (points.size() < 2) return;
+  QRect box(QPoint(points[0].x, points[0].y), QSize(1, 1));
+  for (Point p : points) box |= QRect(QPoint(p.x, p.y), QSize(1, 1));
+  touchStroke(box);
   if (pen_.width == 1) {
     std::vector<QPoint> pixels;
     dotPhase_ = 0;
@@ -189,7 +198,10 @@ void QtCanvas::polyline(std::span<const Point> points) {
 }
 
 void QtCanvas::fillRect(const Rect& rect, Rgb colour) {
-  if (auto r = toQRect(rect)) painter_.fillRect(*r, toQColor(colour));
+  if (auto r = toQRect(rect)) {
+    painter_.fillRect(*r, toQColor(colour));
+    touch(*r);
+  }
 }
 
 void QtCanvas::frameRect(const Rect& rect) {
@@ -203,6 +215,7 @@ void QtCanvas::frameRect(const Rect& rect) {
     polyline(corners);
     return;
   }
+  touchStroke(*toQRect(rect));
   QPen pen = outlinePen();
   pen.setJoinStyle(Qt::MiterJoin);
   painter_.setPen(pen);
@@ -212,6 +225,7 @@ void QtCanvas::frameRect(const Rect& rect) {
 
 void QtCanvas::ellipse(const Rect& box) {
   if (!toQRect(box)) return;
+  touchStroke(*toQRect(box));
   painter_.setPen(outlinePen());
   painter_.setBrush(brush_.hollow ? QBrush(Qt::NoBrush) : QBrush(toQColor(brush_.colour)));
   painter_.drawEllipse(outlineBox(box));
@@ -220,6 +234,7 @@ void QtCanvas::ellipse(const Rect& box) {
 
 void QtCanvas::arc(const Rect& box, Point start, Point end) {
   if (!toQRect(box)) return;
+  touchStroke(*toQRect(box));
   const QRectF outline = outlineBox(box);
   const QPointF centre = outline.center();
   const double a = std::max(outline.width() / 2, 0.5), b = std::max(outline.height() / 2, 0.5);
@@ -251,6 +266,9 @@ void QtCanvas::textOut(int x, int y, std::string_view text) {
   if (align_.horizontal == HorizontalAlign::Right) left = x - extent.width;
   if (align_.horizontal == HorizontalAlign::Centre) left = x - extent.width / 2;
   const int top = align_.vertical == VerticalAlign::Baseline ? y - font.ascent : y;
+  // Glyph ink may overhang the text's cell a little on either side.
+  touch(QRect(left, top, extent.width, font.cellHeight)
+            .adjusted(-font.cellHeight, -2, font.cellHeight, 2));
   if (backgroundMode_ == BackgroundMode::Opaque && cells_ != nullptr) {
     textInCell(x, y, left, top, text, font);
     return;
@@ -279,7 +297,10 @@ void QtCanvas::textInCell(int x, int y, int left, int top, std::string_view text
                           const QtFont& font) {
   const QColor background = toQColor(backgroundColour_);
   const TextCells::Key key = TextCells::keyOf(x, y, align_);
-  if (const std::optional<QRect> before = cells_->take(key)) painter_.fillRect(*before, background);
+  if (const std::optional<QRect> before = cells_->take(key)) {
+    painter_.fillRect(*before, background);
+    touch(*before);
+  }
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return;
   const size_t last = text.find_last_not_of(' ');
@@ -298,6 +319,7 @@ void QtCanvas::textInCell(int x, int y, int left, int top, std::string_view text
     covered = ink | QRect(ink.left(), top, ink.width(), font.cellHeight);
   }
   painter_.fillRect(covered, background);
+  touch(covered);
   drawGlyphs(left, top, text, font);
   cells_->remember(key, covered);
 }
@@ -325,6 +347,7 @@ void QtCanvas::veilRect(const Rect& rect, Rgb colour, int percent) {
   QColor veil = toQColor(colour);
   veil.setAlphaF(static_cast<float>(percent) / 100.0F);
   painter_.fillRect(*r, veil);
+  touch(*r);
 }
 
 void QtCanvas::invertRect(const Rect& rect) {
@@ -333,6 +356,7 @@ void QtCanvas::invertRect(const Rect& rect) {
   painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter_.fillRect(*r, Qt::white);
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  touch(*r);
 }
 
 void QtCanvas::scroll(const Rect& area, int dx, int dy, const Rect& clip) {
@@ -346,6 +370,7 @@ void QtCanvas::scroll(const Rect& area, int dx, int dy, const Rect& clip) {
   painter_.setClipRect(*target, Qt::IntersectClip);
   painter_.drawImage(source->topLeft() + QPoint(dx, dy), moved);
   painter_.restore();
+  touch(source->translated(dx, dy) & *target);
 }
 
 }  // namespace arv

@@ -48,6 +48,9 @@ class QtCanvas : public Canvas {
   void scroll(const Rect& area, int dx, int dy, const Rect& clip) override;
   using Canvas::scroll;
 
+  // Every pixel this canvas may have changed lies inside (what a repaint of the window must show).
+  const QRect& touched() const { return touched_; }
+
  private:
   // Appends the pixels of a one-pixel line from a to b, without b, honouring the dot pattern.
   void plotLine(Point a, Point b, std::vector<QPoint>& out);
@@ -57,6 +60,10 @@ class QtCanvas : public Canvas {
   void drawOemText(int left, int top, std::string_view text, const QtFont& font);
   void drawGlyphs(int left, int top, std::string_view text, const QtFont& font);
   void textInCell(int x, int y, int left, int top, std::string_view text, const QtFont& font);
+
+  // Adds an area drawn on, widened by the pen for strokes.
+  void touch(const QRect& area) { touched_ |= area; }
+  void touchStroke(const QRect& box);
 
   QImage& image_;
   const QtFontSet& fonts_;
@@ -71,6 +78,7 @@ class QtCanvas : public Canvas {
   TextAlign align_;
   Point position_;
   int dotPhase_ = 0;  // the dot pattern runs on across connected segments
+  QRect touched_;
 };
 
 }  // namespace arv

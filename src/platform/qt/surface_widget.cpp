@@ -66,21 +66,32 @@ Canvas& SurfaceWidget::beginDrawing() {
 }
 
 void SurfaceWidget::endDrawing() {
+  // Only what was drawn is copied to the screen again.
+  const QRect drawn = canvas_ ? canvas_->touched() & image_.rect() : image_.rect();
   unlockSurface();
-  requestUpdate();
+  if (!drawn.isEmpty()) requestUpdate(drawn);
 }
 
-void SurfaceWidget::requestUpdate() {
+void SurfaceWidget::requestUpdate(const QRect& area) {
   if (onGuiThread()) {
-    update();
+    update(area);
     return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    updateArea_ |= area;
   }
   if (updatePosted_.exchange(true)) return;  // one queued repaint serves many drawings
   QMetaObject::invokeMethod(
       this,
       [this] {
         updatePosted_.store(false);
-        update();
+        QRect posted;
+        {
+          std::lock_guard<std::mutex> lock(pendingMutex_);
+          posted = std::exchange(updateArea_, QRect());
+        }
+        if (!posted.isEmpty()) update(posted);
       },
       Qt::QueuedConnection);
 }
@@ -91,7 +102,7 @@ void SurfaceWidget::invalidateArea(const Rect& area, bool erase) {
     pending_ = pending_ ? unite(*pending_, area) : area;
     pendingErase_ = pendingErase_ || erase;
   }
-  requestUpdate();
+  requestUpdate(QRect(0, 0, kWidth, height_));
 }
 
 void SurfaceWidget::runPendingPaint() {

@@ -65,7 +65,8 @@ class SurfaceWidget : public QWidget, public WindowSurface {
   bool paintPending();  // true when the paint handler ran
   void lockSurface();
   void unlockSurface();
-  void requestUpdate();
+  // A repaint of the area of the window, now on the user-interface thread, else queued to it.
+  void requestUpdate(const QRect& area);
   bool onGuiThread() const;
   bool keyCameFromChild() const;
   void deliverMouse(MouseEventKind kind, const QMouseEvent& event);
@@ -80,9 +81,10 @@ class SurfaceWidget : public QWidget, public WindowSurface {
   std::optional<QtCanvas> canvas_;
   std::atomic<std::thread::id> drawingThread_{};
 
-  std::mutex pendingMutex_;  // guards the two below
+  std::mutex pendingMutex_;  // guards the three below
   std::optional<Rect> pending_;
   bool pendingErase_ = false;
+  QRect updateArea_;  // drawn by other threads, not yet asked to be shown
   std::atomic<bool> updatePosted_{false};
 
   PaintHandler paintHandler_;
