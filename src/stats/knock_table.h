@@ -15,6 +15,7 @@ struct KnockText {
   int x = 0;
   int y = 0;
   std::string text;
+  friend bool operator==(const KnockText&, const KnockText&) = default;
 };
 
 inline constexpr Rgb kKnockCellGreen{20, 220, 10};   // the engine works in the set shown
@@ -25,6 +26,7 @@ struct KnockHighlight {
   Rect cell;
   Rgb colour;
   KnockText text;
+  friend bool operator==(const KnockHighlight&, const KnockHighlight&) = default;
 };
 
 struct KnockMapTexts {

@@ -26,7 +26,10 @@ void KnockDisplay::paint(Canvas& canvas) {
     shown = map_.boostView;
   }
   DrawKnockTabs(canvas, shown, tabButtonsShown());
-  DrawKnockMap(canvas, shownTexts());
+  const KnockMapTexts texts = shownTexts();
+  DrawKnockMap(canvas, texts);
+  drawn_.texts.reset();
+  if (texts.highlight) drawn_.highlights.push_back(texts.highlight->cell);
 }
 
 bool KnockDisplay::tabButtonsShown() const {
@@ -39,7 +42,7 @@ bool KnockDisplay::tabButtonsShown() const {
 void KnockDisplay::redrawLive() {
   surface_.withCanvas([this](Canvas& canvas) {
     panel_.PaintPanelValues(canvas);
-    DrawKnockMap(canvas, shownTexts());
+    RedrawKnockMap(canvas, shownTexts(), drawn_);
   });
 }
 

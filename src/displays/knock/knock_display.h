@@ -8,6 +8,7 @@
 
 #include "displays/display_screen.h"
 #include "displays/knock/knock_controls.h"
+#include "displays/knock/knock_drawing.h"
 #include "displays/program_state.h"
 #include "displays/status_panel/status_panel.h"
 #include "platform/controls.h"
@@ -56,6 +57,8 @@ class KnockDisplay : public DisplayScreen {
   KeyFilter forwarder_;
   // In kKnockControls order; UI thread only.
   std::array<std::unique_ptr<Control>, kKnockControlCount> controls_;
+  // Under the surface's lock: what the paints and live redraws have left on the surface.
+  KnockDrawn drawn_;
 };
 
 }  // namespace arv

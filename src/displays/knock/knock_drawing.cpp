@@ -6,6 +6,7 @@
 
 #include "displays/status_panel/panel_colours.h"
 #include "displays/status_panel/text_style.h"
+#include "displays/table_redraw.h"
 
 namespace arv {
 namespace {
@@ -71,19 +72,67 @@ void DrawKnockTabs(Canvas& canvas, KnockSet shown, bool tabButtonsShown) {
   canvas.textOut(kBoostTabWordAt.x, kBoostTabWordAt.y, "Boost");
 }
 
-void DrawKnockMap(Canvas& canvas, const KnockMapTexts& texts) {
+namespace {
+
+// Which of DrawKnockMap's parts a redraw draws: rows from firstRow on.
+struct KnockParts {
+  bool title = true;
+  bool heading = true;
+  size_t firstRow = 0;
+  bool rpm = true;
+  bool map = true;
+  bool highlight = true;
+};
+
+void drawParts(Canvas& canvas, const KnockMapTexts& texts, const KnockParts& parts) {
   TextStyleScope style(canvas, FontId::Fixed, kTextBlack, kPanelGrey, kLeftTop);
-  canvas.textOut(texts.title.x, texts.title.y, texts.title.text);
-  knockGridText(canvas, texts.heading.x, texts.heading.y, texts.heading.text);
-  for (const KnockText& row : texts.rows) knockGridText(canvas, row.x, row.y, row.text);
-  canvas.textOut(texts.rpm.x, texts.rpm.y, texts.rpm.text);
-  canvas.textOut(texts.map.x, texts.map.y, texts.map.text);
-  if (!texts.highlight) return;
+  if (parts.title) canvas.textOut(texts.title.x, texts.title.y, texts.title.text);
+  if (parts.heading) knockGridText(canvas, texts.heading.x, texts.heading.y, texts.heading.text);
+  for (size_t i = parts.firstRow; i < texts.rows.size(); ++i) {
+    knockGridText(canvas, texts.rows[i].x, texts.rows[i].y, texts.rows[i].text);
+  }
+  if (parts.rpm) canvas.textOut(texts.rpm.x, texts.rpm.y, texts.rpm.text);
+  if (parts.map) canvas.textOut(texts.map.x, texts.map.y, texts.map.text);
+  if (!texts.highlight || !parts.highlight) return;
   const KnockHighlight& h = *texts.highlight;
   canvas.fillRect(h.cell, h.colour);
   const BackgroundMode mode = canvas.setBackgroundMode(BackgroundMode::Transparent);
   knockGridText(canvas, h.text.x, h.text.y, h.text.text);
   canvas.setBackgroundMode(mode);
+}
+
+KnockParts changedParts(const KnockMapTexts& before, const KnockMapTexts& after,
+                        const std::vector<Rect>& erased, int rowHeight) {
+  KnockParts parts;
+  parts.title = after.title != before.title;
+  parts.heading = after.heading != before.heading;
+  parts.firstRow = parts.title || parts.heading
+                       ? 0
+                       : firstRowToRedraw(before.rows, after.rows, erased, rowHeight);
+  parts.rpm = after.rpm != before.rpm;
+  parts.map = after.map != before.map;
+  parts.highlight = after.highlight != before.highlight ||
+                    (after.highlight &&
+                     redrawnRowMeets(after.rows, parts.firstRow, after.highlight->cell, rowHeight));
+  return parts;
+}
+
+}  // namespace
+
+void DrawKnockMap(Canvas& canvas, const KnockMapTexts& texts) { drawParts(canvas, texts, {}); }
+
+void RedrawKnockMap(Canvas& canvas, const KnockMapTexts& texts, KnockDrawn& drawn) {
+  const std::vector<Rect> erased =
+      cellsLeft(drawn.highlights, texts.highlight ? &texts.highlight->cell : nullptr);
+  for (const Rect& cell : erased) canvas.fillRect(cell, kPanelGrey);
+  if (drawn.texts) {
+    drawParts(canvas, texts, changedParts(*drawn.texts, texts, erased, fixedRowHeight(canvas)));
+  } else {
+    DrawKnockMap(canvas, texts);
+  }
+  drawn.texts = texts;
+  drawn.highlights.clear();
+  if (texts.highlight) drawn.highlights.push_back(texts.highlight->cell);
 }
 
 void knockGridText(Canvas& canvas, int x, int y, std::string_view text) {

@@ -2,7 +2,9 @@
 // statistic shown with the current cell highlighted, in client-area pixels.
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "stats/knock_map.h"
@@ -33,6 +35,19 @@ void DrawKnockTabs(Canvas& canvas, KnockSet shown, bool tabButtonsShown);
 // value rewritten on a transparent background: all in FixedFont, TextBlack on PanelGrey.
 // Leaves the canvas as it found it.
 void DrawKnockMap(Canvas& canvas, const KnockMapTexts& texts);
+
+// What the live redraws have left on the surface: the texts of the latest (none after a paint,
+// whose clip may have left older texts outside it) and the highlight cells filled since the last
+// erase.
+struct KnockDrawn {
+  std::optional<KnockMapTexts> texts;
+  std::vector<Rect> highlights;
+};
+
+// Erases the highlight cells the new highlight leaves, then draws what changed since `drawn` and
+// what an erased cell covered (see table_redraw.h), everything when `drawn` has no texts.
+// Updates `drawn`.
+void RedrawKnockMap(Canvas& canvas, const KnockMapTexts& texts, KnockDrawn& drawn);
 
 // Draws TEXT with its top-left at (x, y) as if every character were kKnockCharacterPitch wide,
 // whatever the current font's advance: each run of non-blank characters starts at its

@@ -5,6 +5,7 @@
 
 #include "displays/status_panel/panel_colours.h"
 #include "displays/status_panel/text_style.h"
+#include "displays/table_redraw.h"
 
 namespace arv {
 namespace {
@@ -44,39 +45,21 @@ void drawParts(Canvas& canvas, const VeLearnTexts& texts, const VeParts& parts) 
   if (parts.map) write(canvas, texts.map);
 }
 
-// Whether a row's text, rowHeight pixels from its top, meets the cell.
-bool rowMeets(const VeText& row, const Rect& cell, int rowHeight) {
-  return row.y < cell.bottom && cell.top < row.y + rowHeight;
-}
-
 // The parts of a table drawn before as `before` that differ in `after` or lie under an erased
-// cell. An opaque row reaches a little into the row below, as each row of a paint covers the
-// foot of the one above: a redrawn row redraws every row below it, and the highlight when a
-// redrawn row meets it.
+// cell (see table_redraw.h).
 VeParts changedParts(const VeLearnTexts& before, const VeLearnTexts& after,
                      const std::vector<Rect>& erased, int rowHeight) {
   VeParts parts;
   parts.heading = after.heading != before.heading;
   parts.title = after.title != before.title;
-  const bool allRows = parts.heading || parts.title || after.rows.size() != before.rows.size();
-  size_t first = 0;
-  while (!allRows && first < after.rows.size()) {
-    const VeText& row = after.rows[first];
-    if (row != before.rows[first] ||
-        std::any_of(erased.begin(), erased.end(),
-                    [&](const Rect& cell) { return rowMeets(row, cell, rowHeight); })) {
-      break;
-    }
-    ++first;
-  }
+  const size_t first = parts.heading || parts.title
+                           ? 0
+                           : firstRowToRedraw(before.rows, after.rows, erased, rowHeight);
   parts.rows.assign(after.rows.size(), false);
   std::fill(parts.rows.begin() + static_cast<long>(first), parts.rows.end(), true);
-  const bool underHighlight =
-      after.highlight && std::any_of(after.rows.begin() + static_cast<long>(first),
-                                     after.rows.end(), [&](const VeText& row) {
-                                       return rowMeets(row, after.highlight->cell, rowHeight);
-                                     });
-  parts.highlight = after.highlight != before.highlight || underHighlight;
+  parts.highlight =
+      after.highlight != before.highlight ||
+      (after.highlight && redrawnRowMeets(after.rows, first, after.highlight->cell, rowHeight));
   parts.blmWarning = after.blmWarning != before.blmWarning;
   // The last column's cell reaches past the frame towards the note.
   parts.overflowNote = after.overflowNote != before.overflowNote || !erased.empty();
@@ -96,19 +79,12 @@ void DrawVeBorder(Canvas& canvas) {
 void DrawVeLearn(Canvas& canvas, const VeLearnTexts& texts) { drawParts(canvas, texts, {}); }
 
 void RedrawVeLearn(Canvas& canvas, const VeLearnTexts& texts, VeDrawn& drawn) {
-  std::vector<Rect> erased;
-  for (const Rect& cell : drawn.highlights) {
-    if (texts.highlight && cell == texts.highlight->cell) continue;
-    if (std::find(erased.begin(), erased.end(), cell) == erased.end()) erased.push_back(cell);
-  }
+  const std::vector<Rect> erased =
+      cellsLeft(drawn.highlights, texts.highlight ? &texts.highlight->cell : nullptr);
   for (const Rect& cell : erased) canvas.fillRect(cell, kPanelGrey);
   if (!erased.empty()) DrawVeBorder(canvas);
-
   if (drawn.texts) {
-    const FontId font = canvas.setFont(FontId::Fixed);
-    const int rowHeight = canvas.textExtent("0").height;
-    canvas.setFont(font);
-    drawParts(canvas, texts, changedParts(*drawn.texts, texts, erased, rowHeight));
+    drawParts(canvas, texts, changedParts(*drawn.texts, texts, erased, fixedRowHeight(canvas)));
   } else {
     DrawVeLearn(canvas, texts);
   }

@@ -1,5 +1,6 @@
-// The VE learn display rendered through the Qt canvas: after the highlight has moved about the
-// table, live redraw by live redraw, the table looks exactly as a fresh paint of the same state.
+// The VE learn and spark knock displays rendered through the Qt canvas: after the highlight has
+// moved about the table, live redraw by live redraw, and values have changed under it, the table
+// looks exactly as a fresh paint of the same state.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "decoding/adc_channels.h"
+#include "displays/knock/knock_display.h"
 #include "displays/status_panel/panel_colours.h"
 #include "displays/status_panel/panel_log_state.h"
 #include "displays/ve_learn/ve_learn_display.h"
@@ -16,11 +18,9 @@
 namespace arv {
 namespace {
 
-// The display with everything it draws with, on a window of its own.
-struct VeWindow {
-  explicit VeWindow(VeLearnState& ve, const Settings& settings, const ProgramState& state)
-      : display(surface, ve, settings, state, panel) {}
-  void paint() {
+// A display with everything it draws with, on a window of its own.
+struct Window {
+  void paint(DisplayScreen& display) {
     surface.withCanvas([&](Canvas& c) { display.paint(c); });
   }
 
@@ -29,7 +29,19 @@ struct VeWindow {
   PanelLogState log;
   SurfaceWidget surface{580, kPanelGrey};
   StatusPanel panel{surface, panelSettings, panelState, log};
+};
+
+struct VeWindow : Window {
+  VeWindow(VeLearnState& ve, const Settings& settings, const ProgramState& state)
+      : display(surface, ve, settings, state, panel) {}
+  void paint() { Window::paint(display); }
   VeLearnDisplay display;
+};
+
+struct KnockWindow : Window {
+  KnockWindow(KnockMap& map, const ProgramState& state) : display(surface, map, state, panel) {}
+  void paint() { Window::paint(display); }
+  KnockDisplay display;
 };
 
 // The first pixel of the table's area (the frame and everything right of it) that differs.
@@ -100,6 +112,41 @@ TEST_F(VeLearnRender, aHighlightMovedAboutTheTableAndThenDroppedLeavesNoTrace) {
   for (int step = 0; step < 40; ++step) moves.emplace_back((step * 37) % 150, (step * 23) % 81);
   expectSameAsFreshPaintAfter(moves, false);
   expectSameAsFreshPaintAfter(moves, true);
+}
+
+class KnockRender : public ::testing::Test {
+ protected:
+  KnockRender() {
+    state.displayMode = DisplayMode::Knock;
+    state.engineRunning = true;
+    map.engineRunning = true;
+    map.standard.average.rows = 21;
+    map.standard.average.columns = 12;
+  }
+
+  std::atomic<uint16_t> knockTotal{0};
+  KnockMap map{knockTotal};
+  ProgramState state;
+};
+
+// The cell moves about the standard table while values appear under it and elsewhere.
+TEST_F(KnockRender, aMovingCellAndChangingValuesLeaveNoTrace) {
+  KnockWindow live(map, state);
+  live.paint();
+  for (int step = 0; step < 40; ++step) {
+    map.standardCell = {1 + (step * 7) % 21, 1 + (step * 5) % 12};
+    map.inBoost = step % 3 == 0;
+    map.standard.average.cell[map.standardCell.row][map.standardCell.column] =
+        static_cast<uint32_t>(150 + 100 * step);
+    if (step % 4 == 0) map.standard.average.cell[1 + step % 21][1 + step % 12] = 350;
+    map.engineSpeed = 800 + 50 * step;
+    live.display.redrawLive();
+  }
+  KnockWindow fresh(map, state);
+  fresh.paint();
+  const std::optional<Point> at =
+      firstDifference(live.surface.snapshot(), fresh.surface.snapshot());
+  EXPECT_FALSE(at) << "first differing pixel at " << at->x << ", " << at->y;
 }
 
 }  // namespace
