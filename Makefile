@@ -36,9 +36,14 @@ build: run-deps build/release/build.ninja
 run: build
 	@sh scripts/run-vantix build/release $(RUN_DIR)
 
-# CPU and memory of the desktop program while the simulator streams for 60 s.
+# CPU and memory of the desktop program while the simulator streams, MEASURE_SECONDS for each
+# display of MEASURE_DISPLAYS; fails when one misses its goal.
+MEASURE_SECONDS ?= 60
+MEASURE_DISPLAYS ?= main diagnostics trip knock ve
 measure: build
-	sh scripts/measure-vantix build/release 60
+	@status=0; for d in $(MEASURE_DISPLAYS); do \
+	  sh scripts/measure-vantix build/release $(MEASURE_SECONDS) $$d || status=1; \
+	done; exit $$status
 
 # The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the threaded tests
 # under ThreadSanitizer, then the -O2 build with warnings as errors (benchmarks and fuzz replays

@@ -55,8 +55,9 @@ inline const SynthLog& synthLog(int seconds) {
 }
 
 // Runs arvtool with args, its standard output thrown away; aborts unless it succeeds. The tool is
-// the one of this build, or $ARVTOOL (to compare another build on the same logs).
-inline void runArvtool(const std::vector<std::string>& args) {
+// the one of this build, or $ARVTOOL (to compare another build on the same logs). Returns the
+// child's peak resident memory in KB.
+inline long runArvtool(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   const char* chosen = std::getenv("ARVTOOL");
   std::string tool = chosen != nullptr ? chosen : ARV_BENCH_ARVTOOL;
@@ -71,11 +72,13 @@ inline void runArvtool(const std::vector<std::string>& args) {
   const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+  rusage usage{};
+  if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "arvtool failed\n");
     std::abort();
   }
+  return usage.ru_maxrss;
 }
 
 // state.range(0): the log's length in seconds. before and after go around the log's path;
@@ -87,16 +90,15 @@ inline void benchLogCommand(benchmark::State& state, const std::vector<std::stri
   args.push_back(log.path);
   const std::string out = log.path + ".out";
   for (const std::string& a : after) args.push_back(a == "OUT" ? out : a);
-  for (auto _ : state) runArvtool(args);
+  long peakKb = 0;
+  for (auto _ : state) peakKb = std::max(peakKb, runArvtool(args));
   std::remove(out.c_str());
-  rusage usage{};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
   state.counters["frames/s"] = benchmark::Counter(
       static_cast<double>(log.goodFrames) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
   state.counters["frames"] = log.goodFrames;
-  // The largest child so far; the shorter log runs first, so a flat figure means flat memory.
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  // This command's own largest run: the same figure for a short and a long log is flat memory.
+  state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
 }  // namespace arv::bench
@@ -115,3 +117,14 @@ inline void benchLogCommand(benchmark::State& state, const std::vector<std::stri
       ->ComputeStatistics("min", [](const std::vector<double>& v) {                       \
         return *std::min_element(v.begin(), v.end());                                     \
       })
+
+// Memory in the length of the log: one run over the one-hour and the ten-hour log each; the two
+// peak_MB figures are equal when memory is flat.
+#define ARV_LOG_COMMAND_MEMORY_BENCHMARK(name, ...)                                       \
+  void name(benchmark::State& state) { arv::bench::benchLogCommand(state, __VA_ARGS__); } \
+  BENCHMARK(name)                                                                         \
+      ->Arg(3600)                                                                         \
+      ->Arg(36000)                                                                        \
+      ->Unit(benchmark::kMillisecond)                                                     \
+      ->UseRealTime()                                                                     \
+      ->Iterations(1)
