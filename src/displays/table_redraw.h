@@ -51,6 +51,11 @@ inline std::vector<Rect> cellsLeft(const std::vector<Rect>& drawn, const Rect* c
   return left;
 }
 
+// Adds a highlight cell filled on the surface, once.
+inline void rememberCell(std::vector<Rect>& cells, const Rect& cell) {
+  if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+}
+
 // The height of a row of FixedFont text.
 inline int fixedRowHeight(Canvas& canvas) {
   const FontId font = canvas.setFont(FontId::Fixed);

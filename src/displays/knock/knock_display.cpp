@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "displays/knock/knock_drawing.h"
+#include "displays/table_redraw.h"
 
 namespace arv {
 
@@ -29,7 +30,7 @@ void KnockDisplay::paint(Canvas& canvas) {
   const KnockMapTexts texts = shownTexts();
   DrawKnockMap(canvas, texts);
   drawn_.texts.reset();
-  if (texts.highlight) drawn_.highlights.push_back(texts.highlight->cell);
+  if (texts.highlight) rememberCell(drawn_.highlights, texts.highlight->cell);
 }
 
 bool KnockDisplay::tabButtonsShown() const {

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "displays/table_redraw.h"
 #include "displays/ve_learn/ve_learn_drawing.h"
 
 namespace arv {
@@ -25,7 +26,7 @@ void VeLearnDisplay::paint(Canvas& canvas) {
   DrawVeBorder(canvas);
   DrawVeLearn(canvas, texts);
   drawn_.texts.reset();
-  if (texts.highlight) drawn_.highlights.push_back(texts.highlight->cell);
+  if (texts.highlight) rememberCell(drawn_.highlights, texts.highlight->cell);
 }
 
 void VeLearnDisplay::liveRedraw() {
