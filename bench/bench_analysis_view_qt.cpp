@@ -14,7 +14,6 @@
 #include "decoding/adc_channels.h"
 #include "displays/analysis/analysis_drawing.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/qt/qt_canvas.h"
 #include "qt_bench_main.h"
 #include "sim/synth_log.h"
@@ -46,20 +45,17 @@ struct Display {
   RingBuffer ring;
   FrameSource source{ring, systemClock()};
   ChannelState channels;
-  RecordingDialogs dialogs;
   AnalysisContext context{settings, source, channels, nullptr};
   // Each open needs a file name of its own: the temporary name comes from the clock.
   long opens = 0;
-  AnalysisView view{context, dialogs, benchFolder(), [this] { return std::time_t{++opens}; }};
+  AnalysisView view{context, [](const UserMessage&) {}, benchFolder(),
+                    [this] { return std::time_t{++opens}; }};
 
   Display() {
     setUpChannels(channels, settings);
     view.openAnalysisView();
   }
-  void viewLog() {
-    dialogs.fileAnswers.push_back(benchFolder() + "hour.dat");
-    view.viewLog();
-  }
+  void viewLog() { view.viewLog(benchFolder() + "hour.dat"); }
 };
 
 void draw(AnalysisView& view, QImage& image, const QtFontSet& fonts) {
