@@ -4,8 +4,11 @@
 // heat-map colours.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "desktop_rig.h"
@@ -93,6 +96,35 @@ TEST_F(LogTableWindowTest, tableIsOfferedOnlyInTheAnalysisDisplayAndGoesWithIt) 
   EXPECT_TRUE(rig.grey(id::kTable));
   typeT();
   EXPECT_FALSE(table().exists());
+}
+
+// After View Log the focus is on one of the display's controls, and a control's keys do not
+// travel on to the window: T and G must still open their windows from each of them.
+TEST_F(LogTableWindowTest, theKeysTAndGOpenTheirWindowsWhicheverControlHasTheFocus) {
+  rig.window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.window()));
+  viewLog();
+  QList<QWidget*> controls;
+  for (QAbstractButton* b : rig.surface().findChildren<QAbstractButton*>()) controls.append(b);
+  for (QScrollBar* b : rig.surface().findChildren<QScrollBar*>()) controls.append(b);
+  LogGraphWindow& graph = rig.window().logGraphWindow();
+  int tried = 0;
+  for (QWidget* control : controls) {
+    if (!control->isVisible()) continue;
+    const std::string name =
+        control->objectName().toStdString() + " " + control->metaObject()->className();
+    control->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), control) << name;
+    QTest::keyClick(control, Qt::Key_T);
+    EXPECT_TRUE(table().exists()) << name;
+    table().close();
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_G);
+    EXPECT_TRUE(graph.exists()) << name;
+    graph.close();
+    ++tried;
+  }
+  EXPECT_GE(tried, 7);  // View Log, Dump Log, two boxes, 1/4 Mile, Find Mark, Find..., the bar
 }
 
 TEST_F(LogTableWindowTest, aClickOnACellWalksTheSelectionThroughItsLines) {

@@ -52,4 +52,15 @@ inline std::vector<std::string> leftTemporaries(const std::string& folder) {
   return names;
 }
 
+// True when TEXT is one or more lines, each ended by CR LF.
+inline bool endsEveryLineWithCrLf(const std::string& text) {
+  size_t ends = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') continue;
+    if (i == 0 || text[i - 1] != '\r') return false;
+    ++ends;
+  }
+  return ends > 0 && text.back() == '\n';
+}
+
 }  // namespace arv::test

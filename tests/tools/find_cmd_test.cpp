@@ -103,6 +103,7 @@ TEST_F(FindCommandTest, findsExactlyTheLinesTheDumpSaysMatch) {
 TEST_F(FindCommandTest, eachStretchCarriesItsRunTimesLengthAndMaxima) {
   const auto rows = dumpRows();
   ASSERT_EQ(run("find " + log_ + " 'TPS >= 90 && RPM > 3000' --csv"), 0) << err;
+  EXPECT_TRUE(test::endsEveryLineWithCrLf(out)) << "CR LF as in the dump's CSV";
   const std::vector<std::string> lines = splitLines(out);
   ASSERT_EQ(lines[0], "first,last,start,end,seconds,TPS,RPM");
   ASSERT_GT(lines.size(), 1u);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
 #include "support/tool_runner.h"
 
 namespace arv {
@@ -18,6 +19,7 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> cells;
     std::istringstream cellsIn(line);
     for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
@@ -106,6 +108,7 @@ TEST_F(SummaryCommandTest, anUnreadableLogGetsARowWithTheReasonAndTheRestGoOn) {
   const std::string folder = path("");
   ASSERT_EQ(run("summary --csv '" + good + "' '" + missing + "' '" + folder + "' '" + good + "'"),
             1);
+  EXPECT_TRUE(test::endsEveryLineWithCrLf(out)) << "CR LF as in the dump's CSV";
   const auto rows = csvRows(out);
   ASSERT_EQ(rows.size(), 5u) << out;
   EXPECT_EQ(rows[1], rows[4]);

@@ -57,6 +57,7 @@ std::string runTimeOf(const std::string& lines, long line) {
 void printStretches(const std::vector<FindStretch>& stretches, const FindCondition& condition,
                     const std::string& lines, bool csv) {
   const char* sep = csv ? "," : "  ";
+  const char* eol = csv ? "\r\n" : "\n";  // CR LF in the CSV, as the other CSV outputs have
   if (csv) {
     std::printf("first,last,start,end,seconds");
   } else {
@@ -67,7 +68,7 @@ void printStretches(const std::vector<FindStretch>& stretches, const FindConditi
     const std::string name = "max " + std::string(findFieldName(f));
     std::printf(csv ? ",%s" : "  %10s", csv ? std::string(findFieldName(f)).c_str() : name.c_str());
   }
-  std::printf("\n");
+  std::printf("%s", eol);
   for (const FindStretch& s : stretches) {
     const double seconds = static_cast<double>(s.lines()) / kFramesPerSecond;
     const std::string start = runTimeOf(lines, s.first);
@@ -79,7 +80,7 @@ void printStretches(const std::vector<FindStretch>& stretches, const FindConditi
                   end.c_str(), sep, seconds);
     }
     for (double m : s.maxima) std::printf(csv ? ",%g" : "  %10g", m);
-    std::printf("\n");
+    std::printf("%s", eol);
   }
   if (!csv) {
     std::printf("%zu stretch%s, %ld line%s\n", stretches.size(), stretches.size() == 1 ? "" : "es",

@@ -229,18 +229,19 @@ void printText(const std::vector<std::string>& logs, const std::vector<SummaryRo
   }
 }
 
+// CR LF line ends, as the other CSV outputs have.
 void printCsv(const std::vector<std::string>& logs, const std::vector<SummaryRow>& rows,
               const char* speedName) {
   std::printf(
       "file,seconds,frames,checksum_errors,marks,max_rpm,max_map,max_%s,wb_min_full_"
       "throttle,wb_max_full_throttle,knock_events,quarter_mile,trap_speed,run_start,"
-      "problem\n",
+      "problem\r\n",
       speedName);
   for (size_t i = 0; i < rows.size(); ++i) {
     const SummaryRow& row = rows[i];
     std::printf("%s,", csvText(logs[i]).c_str());
     if (row.problem) {
-      std::printf(",,,,,,,,,,,,,%s\n", csvText(*row.problem).c_str());
+      std::printf(",,,,,,,,,,,,,%s\r\n", csvText(*row.problem).c_str());
       continue;
     }
     const LogSummary& s = row.summary;
@@ -249,10 +250,10 @@ void printCsv(const std::vector<std::string>& logs, const std::vector<SummaryRow
                 optionalNumber(s.minFullThrottleWideband, "%.1f", "").c_str(),
                 optionalNumber(s.maxFullThrottleWideband, "%.1f", "").c_str(), s.knockEvents);
     if (s.bestRun) {
-      std::printf("%.6f,%.6f,%ld,\n", s.bestRun->quarterMile, s.bestRun->quarterMileSpeed,
+      std::printf("%.6f,%.6f,%ld,\r\n", s.bestRun->quarterMile, s.bestRun->quarterMileSpeed,
                   s.bestRun->start);
     } else {
-      std::printf(",,,\n");
+      std::printf(",,,\r\n");
     }
   }
 }

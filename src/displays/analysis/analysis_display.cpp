@@ -149,14 +149,6 @@ void AnalysisDisplay::onNotification(const ControlNotification& notification) {
 }
 
 void AnalysisDisplay::onKey(const KeyEvent& key) {
-  if (key.kind == KeyEventKind::Character && (key.character == 'g' || key.character == 'G')) {
-    openLogGraph();
-    return;
-  }
-  if (key.kind == KeyEventKind::Character && (key.character == 't' || key.character == 'T')) {
-    openLogTable();
-    return;
-  }
   if (key.kind == KeyEventKind::KeyDown && key.key == Key::Escape && view_.busy()) {
     cancelJob();
     return;
@@ -164,7 +156,7 @@ void AnalysisDisplay::onKey(const KeyEvent& key) {
   if (key.key == Key::Shift && key.kind != KeyEventKind::Character) {
     view_.setShiftHeld(key.kind == KeyEventKind::KeyDown);
   }
-  if (findKey(key)) return;
+  if (windowKey(key) || findKey(key)) return;
   if (key.kind != KeyEventKind::KeyDown || view_.busy()) return;
   AnalysisKey analysisKey = AnalysisKey::Other;
   switch (key.key) {
@@ -190,6 +182,21 @@ void AnalysisDisplay::onKey(const KeyEvent& key) {
       return;
   }
   if (std::optional<ScrollCode> code = scrollCodeForKey(analysisKey)) scrollBy(*code, 0);
+}
+
+// True when the key opened the Log Graph (G) or the Log Table (T). The controls pass their keys
+// here too, so the keys work whichever control has the focus.
+bool AnalysisDisplay::windowKey(const KeyEvent& key) {
+  if (key.kind != KeyEventKind::Character) return false;
+  if (key.character == 'g' || key.character == 'G') {
+    openLogGraph();
+    return true;
+  }
+  if (key.character == 't' || key.character == 'T') {
+    openLogTable();
+    return true;
+  }
+  return false;
 }
 
 // True when the key was one of Find's: F asks for a condition, F3 and Shift+F3 step through its
@@ -326,7 +333,7 @@ void AnalysisDisplay::applyFocus() {
 // Tab, Enter and Escape move the focus between the controls (backwards while Shift is held) and
 // go no further; Shift itself is tracked for that.
 bool AnalysisDisplay::controlKey(const KeyEvent& key) {
-  if (findKey(key)) return true;
+  if (windowKey(key) || findKey(key)) return true;
   if (key.kind == KeyEventKind::Character) {
     return key.character == '\t' || key.character == '\r' || key.character == '\x1b';
   }

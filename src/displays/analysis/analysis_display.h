@@ -115,6 +115,7 @@ class AnalysisDisplay : public DisplayScreen {
   void scrollBy(ScrollCode code, long trackPosition);
   bool controlKey(const KeyEvent& key);
   void moveFocus(bool forward);
+  bool windowKey(const KeyEvent& key);
   bool findKey(const KeyEvent& key);
   void afterFind();
 
