@@ -198,18 +198,19 @@ TEST(LogTableFilters, eachFilterLeavesOutExactlyItsLines) {
   }
 }
 
-TEST(LogTableKnock, counterRisesAddUpPerCellAcrossTheWrapAndAResetAddsNothing) {
+// Each line whose counter rose is one event, however far it rose, as find and summary count them.
+TEST(LogTableKnock, eventsAddUpPerCellAcrossTheWrapAndAResetAddsNothing) {
   const std::vector<Line> lines = {
-      {.rpm = 3000, .knock = 65533}, {.rpm = 3000, .knock = 65535},  // +2
+      {.rpm = 3000, .knock = 65533}, {.rpm = 3000, .knock = 65535},  // +2: one event
       {.rpm = 4000, .knock = 1},                                     // +2 across the wrap
       {.rpm = 4000, .knock = 1},     {.rpm = 3000, .knock = 0},      // a reset: none
-      {.rpm = 3000, .knock = 3},                                     // +3
+      {.rpm = 3000, .knock = 3},                                     // +3: one event
       {.rpm = 5200, .knock = 3},
   };
   const LogTable t = buildLogTable(
       tableOf(lines), {.channel = kKnockTableChannel, .stat = TableStat::Sum, .minCount = 1});
-  EXPECT_EQ(t.value(rowOf(t, 3000), columnOf(40)), 5.0);
-  EXPECT_EQ(t.value(rowOf(t, 4000), columnOf(40)), 2.0);
+  EXPECT_EQ(t.value(rowOf(t, 3000), columnOf(40)), 2.0);
+  EXPECT_EQ(t.value(rowOf(t, 4000), columnOf(40)), 1.0);
   EXPECT_EQ(t.value(rowOf(t, 5200), columnOf(40)), 0.0);
   EXPECT_EQ(t.decimals(), 0);
 }

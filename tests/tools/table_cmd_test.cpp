@@ -125,7 +125,7 @@ TEST_F(TableCommandTest, theWidebandErrorShowsTheLeanRegionAndOnlyIt) {
   }
 }
 
-TEST_F(TableCommandTest, writesTheFileOfOutputAndCountsKnockRises) {
+TEST_F(TableCommandTest, writesTheFileOfOutputAndCountsTheKnockEventsSummaryCounts) {
   ASSERT_EQ(tool.run("synth -o '" + tool.path("run.dat") + "' --seconds 240 --seed 7"), 0);
   const std::string out = tool.path("knock.csv");
   ASSERT_EQ(table("run.dat", "--channel knock --csv --min-count 1 --rows 35 -o '" + out + "'"), 0)
@@ -135,12 +135,18 @@ TEST_F(TableCommandTest, writesTheFileOfOutputAndCountsKnockRises) {
   ASSERT_EQ(rows.size(), 36u);
   EXPECT_EQ(rows[32][0], "6500");
   EXPECT_EQ(rows[35][0], "8000");
-  // The model knocks on its wide-open-throttle runs, never at idle.
+  // The model knocks on its wide-open-throttle runs, never at idle; the cells hold every event.
   long knocks = 0;
   for (size_t r = 1; r < rows.size(); ++r) {
     for (size_t c = 1; c < rows[r].size(); ++c) knocks += std::atol(rows[r][c].c_str());
   }
   EXPECT_GT(knocks, 0);
+  ASSERT_EQ(tool.run("summary --csv '" + tool.path("run.dat") + "'"), 0) << tool.err;
+  const auto summary = csvRows(tool.out);
+  ASSERT_EQ(summary.size(), 2u);
+  const auto column = std::find(summary[0].begin(), summary[0].end(), "knock_events");
+  ASSERT_NE(column, summary[0].end());
+  EXPECT_EQ(std::to_string(knocks), summary[1][static_cast<size_t>(column - summary[0].begin())]);
   for (size_t c = 1; c < rows[6].size(); ++c) EXPECT_TRUE(rows[6][c] == "" || rows[6][c] == "0");
 }
 

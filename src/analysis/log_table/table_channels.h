@@ -13,7 +13,7 @@ namespace arv {
 
 enum class TableSource {
   Line,          // a field of the line's text
-  KnockRise,     // the rise of the ECM's knock counter since the line before
+  KnockEvent,    // 1 where the ECM's knock counter rose since the line before, else 0
   CommandedAfr,  // the ratio the ECM aims at
   VePercent,     // the ECM's VE of the frame
 };
@@ -32,7 +32,7 @@ inline constexpr std::array<TableChannelSpec, 20> kTableChannels{{
     {"BLM", TableSource::Line, GraphChannel::BlockLearn, 0},
     {"INT", TableSource::Line, GraphChannel::Integrator, 0},
     {"SA", TableSource::Line, GraphChannel::SparkAdvance, 0},
-    {"KNOCK", TableSource::KnockRise, GraphChannel::Rpm, 0},
+    {"KNOCK", TableSource::KnockEvent, GraphChannel::Rpm, 0},
     {"sPW", TableSource::Line, GraphChannel::ScheduledPw, 1},
     {"aPW", TableSource::Line, GraphChannel::ActualPw, 1},
     {"DC", TableSource::Line, GraphChannel::DutyCycle, 0},

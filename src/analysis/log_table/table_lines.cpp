@@ -57,10 +57,11 @@ TableLines TableLines::fromLines(LineStore& lines, const std::vector<uint16_t>& 
     if (whole < want) break;
   }
   const size_t n = t.flags_.size();
-  t.knockRises_.assign(n, 0);
+  // A line whose counter rose is one knock event, however far it rose; a fall is a reset.
+  t.knockEvents_.assign(n, 0);
   for (size_t i = 1; i < std::min(n, knockCounts.size()); ++i) {
     const auto rise = static_cast<uint16_t>(knockCounts[i] - knockCounts[i - 1]);
-    if (rise < 0x8000) t.knockRises_[i] = rise;
+    if (rise != 0 && rise < 0x8000) t.knockEvents_[i] = 1;
   }
   t.commandedAfr_.resize(n);
   t.vePercent_.resize(n);
@@ -79,8 +80,8 @@ double TableLines::value(int channel, long i) const {
   switch (spec.source) {
     case TableSource::Line:
       return fields_[static_cast<size_t>(spec.field)][at];
-    case TableSource::KnockRise:
-      return knockRises_[at];
+    case TableSource::KnockEvent:
+      return knockEvents_[at];
     case TableSource::CommandedAfr:
       return commandedAfr_[at];
     case TableSource::VePercent:

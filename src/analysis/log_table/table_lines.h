@@ -45,7 +45,7 @@ class TableLines {
  private:
   std::array<std::vector<float>, kGraphChannels.size()> fields_;
   std::vector<uint8_t> flags_;
-  std::vector<uint16_t> knockRises_;
+  std::vector<uint8_t> knockEvents_;
   std::vector<float> commandedAfr_;
   std::vector<float> vePercent_;
   int topRpm_ = 0;
