@@ -394,8 +394,8 @@ TEST(LogGraphOverlay, theReadoutShowsBothValuesAndTheTimeOffset) {
   paintLogGraph(canvas, first, view, picture, {0, 0, 800, 300});
   std::vector<std::string> texts;
   for (const test::TextRecord& t : canvas.texts()) texts.push_back(t.text);
-  // Line 300 is 200 lines after the launch in both logs.
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "RPM rpm 6800/6800"), texts.end());
+  // Line 300 is 200 lines after the launch in both logs; the unit gives way to both values.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "RPM 6800/6800"), texts.end());
   bool offset = false;
   for (const std::string& t : texts)
     offset |= t.find("b.dat at its launch, +2.00 s") != std::string::npos;

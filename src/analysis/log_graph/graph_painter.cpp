@@ -54,17 +54,19 @@ void paintLegend(Canvas& canvas, const GraphSeries& series, const GraphView& vie
     const GraphChannelSpec& spec = graphChannelSpec(channel);
     const int x = area.left + static_cast<int>(i) * cell + 4;
     canvas.fillRect({x, area.top + 8, x + 10, area.top + 11}, spec.colour);
-    std::string text = spec.name;
-    const char* unit = graphChannelUnit(channel, picture.units);
-    if (*unit != '\0') text = text + " " + unit;
+    std::string reading;
     if (values) {
-      text += ' ';
-      valueText(spec, series.value(channel, view.cursor()), text);
+      reading += ' ';
+      valueText(spec, series.value(channel, view.cursor()), reading);
     }
     if (overlayValue) {
-      text += '/';
-      valueText(spec, overlay->series->value(channel, overlayLine), text);
+      reading += '/';
+      valueText(spec, overlay->series->value(channel, overlayLine), reading);
     }
+    // The unit gives way to the values when the cell cannot hold both.
+    const char* unit = graphChannelUnit(channel, picture.units);
+    std::string text = std::string(spec.name) + (*unit != '\0' ? " " : "") + unit + reading;
+    if (canvas.textExtent(text).width > cell - 18) text = spec.name + reading;
     canvas.setTextColour(spec.colour);
     canvas.textOut(x + 14, area.top + 3, text);
   }
