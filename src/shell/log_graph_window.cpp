@@ -21,7 +21,7 @@ LogGraphWindow::LogGraphWindow(AnalysisDisplay& analysis, QWidget& owner, std::s
       statePath_(std::move(statePath)),
       settings_(settings),
       dialogs_(dialogs),
-      state_(loadGraphState(statePath_)),
+      state_(loadLogGraphState(statePath_)),
       display_(state_) {}
 
 LogGraphWindow::~LogGraphWindow() {
@@ -83,7 +83,7 @@ void LogGraphWindow::close() {
 void LogGraphWindow::saveState() {
   state_.xPos = frame_->x();
   state_.yPos = frame_->y();
-  saveGraphState(statePath_, state_);
+  saveLogGraphState(statePath_, state_);
 }
 
 // The second log is read once, with the settings of the first, and never written.
@@ -121,7 +121,7 @@ void LogGraphWindow::analysisChanged() {
       display_.clear();
     }
   }
-  std::vector<GraphBand> bands;
+  std::vector<LogGraphBand> bands;
   for (const FindStretch& s : analysis_.find().stretches()) bands.push_back({s.first, s.last});
   display_.setBands(std::move(bands));
   display_.followSelection(view.selection());

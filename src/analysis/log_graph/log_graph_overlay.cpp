@@ -37,7 +37,7 @@ std::string overlayAlignmentName(const OverlayAlignment& alignment) {
   return "mark:" + std::to_string(alignment.mark);
 }
 
-std::optional<long> overlayShift(const GraphSeries& main, const GraphSeries& overlay,
+std::optional<long> overlayShift(const LogGraphSeries& main, const LogGraphSeries& overlay,
                                  const OverlayAlignment& alignment) {
   switch (alignment.how) {
     case OverlayAlign::Start:
@@ -79,7 +79,7 @@ OverlayRead readOverlayLog(const std::string& path, const Settings& settings) {
     read.error = built.message ? built.message->text : "Cannot read a data frame from " + path;
     return read;
   }
-  read.series = GraphSeries::fromLines(lines, built.knockCounts);
+  read.series = LogGraphSeries::fromLines(lines, built.knockCounts);
   return read;
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/log_graph/graph_series.h"
+#include "analysis/log_graph/log_graph_series.h"
 #include "config/settings.h"
 
 namespace arv {
@@ -24,11 +24,11 @@ std::string overlayAlignmentName(const OverlayAlignment& alignment);
 
 // The overlay's shift (its line j lies where the first log's line j + shift does); nothing when
 // either log lacks the mark or the launch.
-std::optional<long> overlayShift(const GraphSeries& main, const GraphSeries& overlay,
+std::optional<long> overlayShift(const LogGraphSeries& main, const LogGraphSeries& overlay,
                                  const OverlayAlignment& alignment);
 
 struct OverlayRead {
-  std::optional<GraphSeries> series;
+  std::optional<LogGraphSeries> series;
   std::string error;  // why there is none
 };
 

@@ -1,5 +1,5 @@
 // Reading the analysis file into the graph's columns.
-#include "analysis/log_graph/graph_series.h"
+#include "analysis/log_graph/log_graph_series.h"
 
 #include <algorithm>
 
@@ -20,14 +20,12 @@ constexpr long kLinesPerRead = 1024;
 
 }  // namespace
 
-GraphSeries GraphSeries::fromLines(LineStore& lines, const std::vector<uint16_t>& knockCounts) {
-  GraphSeries s;
+LogGraphSeries LogGraphSeries::fromLines(LineStore& lines,
+                                         const std::vector<uint16_t>& knockCounts) {
+  LogGraphSeries s;
   const long total = lines.size() / kAnalysisLineSize;
   for (auto& column : s.values_) column.reserve(static_cast<size_t>(total));
   s.runSeconds_.reserve(static_cast<size_t>(total));
-  for (size_t c = 0; c < kGraphChannels.size(); ++c) {
-    s.ranges_[c] = {kGraphChannels[c].low, kGraphChannels[c].high};
-  }
 
   std::vector<char> block(static_cast<size_t>(kLinesPerRead * kAnalysisLineSize));
   for (long first = 0; first < total; first += kLinesPerRead) {
@@ -37,11 +35,9 @@ GraphSeries GraphSeries::fromLines(LineStore& lines, const std::vector<uint16_t>
     for (long i = 0; i < count; ++i) {
       const char* line = block.data() + i * kAnalysisLineSize;
       const long index = first + i;
-      for (size_t c = 0; c < kGraphChannels.size(); ++c) {
-        const double v = graphChannelValue(line, kGraphChannels[c].channel);
-        s.values_[c].push_back(static_cast<float>(v));
-        s.ranges_[c].low = std::min(s.ranges_[c].low, v);
-        s.ranges_[c].high = std::max(s.ranges_[c].high, v);
+      for (size_t c = 0; c < kLogGraphChannels.size(); ++c) {
+        s.values_[c].push_back(
+            static_cast<float>(logGraphChannelValue(line, kLogGraphChannels[c].channel)));
       }
       s.runSeconds_.push_back(runSecondsOf(line));
       // A highlighted line has lost its own flag in the file; it is drawn as a plain line.
@@ -51,7 +47,7 @@ GraphSeries GraphSeries::fromLines(LineStore& lines, const std::vector<uint16_t>
   }
 
   s.shareOutSeconds();
-  const std::vector<float>& speed = s.values_[static_cast<size_t>(GraphChannel::Speed)];
+  const std::vector<float>& speed = s.values_[static_cast<size_t>(LogGraphChannel::Speed)];
   for (size_t i = 0; i + 1 < speed.size() && s.launchLine_ < 0; ++i) {
     if (speed[i] == 0 && speed[i + 1] > 0) s.launchLine_ = static_cast<long>(i);
   }
@@ -68,7 +64,7 @@ GraphSeries GraphSeries::fromLines(LineStore& lines, const std::vector<uint16_t>
 // Lines that print the same whole second share it evenly. The first and last seconds of a log
 // are only partly recorded, so their lines are spaced at the frame rate instead; a run time that
 // goes back (an ECM restart) goes on from where the last line was.
-void GraphSeries::shareOutSeconds() {
+void LogGraphSeries::shareOutSeconds() {
   const size_t n = runSeconds_.size();
   seconds_.assign(n, 0);
   double at = 0;  // the time of the group's first line
@@ -87,7 +83,7 @@ void GraphSeries::shareOutSeconds() {
   }
 }
 
-double GraphSeries::secondsAt(double line) const {
+double LogGraphSeries::secondsAt(double line) const {
   if (seconds_.empty()) return line / kFramesPerSecond;
   const double last = static_cast<double>(seconds_.size() - 1);
   // Beyond the lines time goes on at the frame rate, so an axis runs on evenly past them.
@@ -98,7 +94,7 @@ double GraphSeries::secondsAt(double line) const {
   return seconds_[below] + share * (seconds_[below + 1] - seconds_[below]);
 }
 
-double GraphSeries::linePositionAt(double seconds) const {
+double LogGraphSeries::linePositionAt(double seconds) const {
   if (seconds_.empty()) return seconds * kFramesPerSecond;
   if (seconds <= seconds_.front()) return (seconds - seconds_.front()) * kFramesPerSecond;
   if (seconds >= seconds_.back()) {
@@ -111,7 +107,7 @@ double GraphSeries::linePositionAt(double seconds) const {
   return static_cast<double>(below - seconds_.begin()) + share;
 }
 
-long GraphSeries::firstLineAtOrAfter(int seconds) const {
+long LogGraphSeries::firstLineAtOrAfter(int seconds) const {
   for (size_t i = 0; i < runSeconds_.size(); ++i) {
     if (runSeconds_[i] >= seconds) return static_cast<long>(i);
   }
