@@ -2,6 +2,7 @@
 // analysis display.
 #include "shell/log_graph_window.h"
 
+#include "analysis/log_graph/log_graph_series_sink.h"
 #include "displays/analysis/analysis_drawing.h"
 #include "shell/floating_place.h"
 #include "shell/user_close_frame.h"
@@ -94,7 +95,7 @@ void LogGraphWindow::openOverlay() {
   request.mustExist = true;
   const std::optional<std::string> path = dialogs_.openFile(request);
   if (!path) return;
-  OverlayRead read = readOverlayLog(*path, settings_);
+  LogGraphRead read = readLogGraphSeries(*path, settings_);
   if (!read.series) {
     dialogs_.messageBox(read.error, "Overlay Log", MessageButtons::Ok, MessageIcon::Warning);
     return;

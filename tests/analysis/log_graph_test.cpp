@@ -14,6 +14,7 @@
 #include "analysis/log_graph/log_graph_painter.h"
 #include "analysis/log_graph/log_graph_scale.h"
 #include "analysis/log_graph/log_graph_series.h"
+#include "analysis/log_graph/log_graph_series_sink.h"
 #include "analysis/log_graph/log_graph_state_file.h"
 #include "analysis/log_graph/log_graph_view.h"
 #include "support/analysis_log_fixture.h"
@@ -198,6 +199,36 @@ std::vector<test::TextRecord> textsInRow(const test::RecordingCanvas& canvas, in
   }
   std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.at.x < b.at.x; });
   return row;
+}
+
+TEST(LogGraphSeries, theSinkReadsLinesWrittenInAnyPiecesAsTheFileWouldGiveThem) {
+  std::vector<LineFlag> flags(300, LineFlag::Plain);
+  flags[40] = LineFlag::Mark;
+  flags[41] = LineFlag::Time;
+  const std::string bytes = linesWithRpm(std::vector<int>(300, 2100), flags);
+  LogGraphSeriesSink sink;
+  ASSERT_NE(sink.stream(), nullptr);
+  // Pieces that cut lines anywhere, a byte, a line and a half, the rest.
+  size_t at = 0;
+  for (const size_t piece : {size_t{1}, size_t{163}, size_t{50}, bytes.size()}) {
+    const size_t n = std::min(piece, bytes.size() - at);
+    ASSERT_EQ(std::fwrite(bytes.data() + at, 1, n, sink.stream()), n);
+    ASSERT_EQ(std::fflush(sink.stream()), 0);
+    at += n;
+  }
+  std::vector<uint16_t> knock(300, 0);
+  knock[200] = 1;
+  const LogGraphSeries streamed = sink.finish(knock);
+  MemoryLineStore store(bytes);
+  const LogGraphSeries read = LogGraphSeries::fromLines(store, knock);
+  ASSERT_EQ(streamed.lineCount(), 300);
+  for (const LogGraphChannelSpec& spec : kLogGraphChannels) {
+    EXPECT_EQ(streamed.values(spec.channel), read.values(spec.channel)) << spec.name;
+  }
+  EXPECT_EQ(streamed.markLines(), std::vector<long>{40});
+  EXPECT_EQ(streamed.timeLines(), std::vector<long>{41});
+  EXPECT_EQ(streamed.knockLines(), std::vector<long>{200});
+  EXPECT_EQ(streamed.seconds(299), read.seconds(299));
 }
 
 TEST(LogGraphScale, roundLimitsInTwoToFourSteps) {

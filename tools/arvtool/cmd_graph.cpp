@@ -11,6 +11,7 @@
 #include "analysis/analysis_build.h"
 #include "analysis/log_graph/log_graph_overlay.h"
 #include "analysis/log_graph/log_graph_painter.h"
+#include "analysis/log_graph/log_graph_series_sink.h"
 #include "analysis_tool.h"
 #include "platform/file_replace.h"
 #include "platform/svg_canvas.h"
@@ -140,11 +141,15 @@ bool chooseSpan(const LogGraphSeries& series, const GraphArgs& args, LogGraphVie
   return true;
 }
 
+// The lines go straight into the series as they are built; none of their text is kept.
 std::optional<LogGraphSeries> readSeries(AnalysisToolSession& session, const std::string& log) {
-  std::optional<AnalysisToolLines> lines = session.buildLines(log);
-  if (!lines) return std::nullopt;
-  MemoryLineStore store(std::move(lines->text));
-  return LogGraphSeries::fromLines(store, lines->knockCounts);
+  LogGraphSeriesSink sink;
+  if (sink.stream() == nullptr) return std::nullopt;
+  AnalysisBuildResult built = buildAnalysisFile(log, sink.stream(), session.context());
+  LogGraphSeries series = sink.finish(built.knockCounts);
+  session.report(built.message);
+  if (!built.ok()) return std::nullopt;
+  return series;
 }
 
 std::string baseName(const std::string& path) {

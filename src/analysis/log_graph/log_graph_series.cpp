@@ -20,44 +20,53 @@ constexpr long kLinesPerRead = 1024;
 
 }  // namespace
 
+void LogGraphSeries::reserve(long lines) {
+  const auto n = static_cast<size_t>(std::max(0L, lines));
+  for (auto& column : values_) column.reserve(n);
+  runSeconds_.reserve(n);
+}
+
+void LogGraphSeries::addLine(const char* line) {
+  const long index = lineCount();
+  for (size_t c = 0; c < kLogGraphChannels.size(); ++c) {
+    values_[c].push_back(
+        static_cast<float>(logGraphChannelValue(line, kLogGraphChannels[c].channel)));
+  }
+  runSeconds_.push_back(runSecondsOf(line));
+  // A highlighted line has lost its own flag in the file; it is drawn as a plain line.
+  if (line[0] == static_cast<char>(LineFlag::Mark)) markLines_.push_back(index);
+  if (line[0] == static_cast<char>(LineFlag::Time)) timeLines_.push_back(index);
+}
+
+void LogGraphSeries::finish(const std::vector<uint16_t>& knockCounts) {
+  shareOutSeconds();
+  const std::vector<float>& speed = values_[static_cast<size_t>(LogGraphChannel::Speed)];
+  launchLine_ = -1;
+  for (size_t i = 0; i + 1 < speed.size() && launchLine_ < 0; ++i) {
+    if (speed[i] == 0 && speed[i + 1] > 0) launchLine_ = static_cast<long>(i);
+  }
+  knockLines_.clear();
+  const size_t known = std::min(knockCounts.size(), runSeconds_.size());
+  for (size_t i = 1; i < known; ++i) {
+    // The counter is 16 bits and wraps; a rise of more than half its range is a restart.
+    const uint16_t rise = static_cast<uint16_t>(knockCounts[i] - knockCounts[i - 1]);
+    if (rise != 0 && rise < 0x8000) knockLines_.push_back(static_cast<long>(i));
+  }
+}
+
 LogGraphSeries LogGraphSeries::fromLines(LineStore& lines,
                                          const std::vector<uint16_t>& knockCounts) {
   LogGraphSeries s;
   const long total = lines.size() / kAnalysisLineSize;
-  for (auto& column : s.values_) column.reserve(static_cast<size_t>(total));
-  s.runSeconds_.reserve(static_cast<size_t>(total));
-
+  s.reserve(total);
   std::vector<char> block(static_cast<size_t>(kLinesPerRead * kAnalysisLineSize));
   for (long first = 0; first < total; first += kLinesPerRead) {
     const long count = std::min(kLinesPerRead, total - first);
     const size_t want = static_cast<size_t>(count * kAnalysisLineSize);
     if (lines.read(first * kAnalysisLineSize, block.data(), want) != want) break;
-    for (long i = 0; i < count; ++i) {
-      const char* line = block.data() + i * kAnalysisLineSize;
-      const long index = first + i;
-      for (size_t c = 0; c < kLogGraphChannels.size(); ++c) {
-        s.values_[c].push_back(
-            static_cast<float>(logGraphChannelValue(line, kLogGraphChannels[c].channel)));
-      }
-      s.runSeconds_.push_back(runSecondsOf(line));
-      // A highlighted line has lost its own flag in the file; it is drawn as a plain line.
-      if (line[0] == static_cast<char>(LineFlag::Mark)) s.markLines_.push_back(index);
-      if (line[0] == static_cast<char>(LineFlag::Time)) s.timeLines_.push_back(index);
-    }
+    for (long i = 0; i < count; ++i) s.addLine(block.data() + i * kAnalysisLineSize);
   }
-
-  s.shareOutSeconds();
-  const std::vector<float>& speed = s.values_[static_cast<size_t>(LogGraphChannel::Speed)];
-  for (size_t i = 0; i + 1 < speed.size() && s.launchLine_ < 0; ++i) {
-    if (speed[i] == 0 && speed[i + 1] > 0) s.launchLine_ = static_cast<long>(i);
-  }
-
-  const size_t known = std::min(knockCounts.size(), s.runSeconds_.size());
-  for (size_t i = 1; i < known; ++i) {
-    // The counter is 16 bits and wraps; a rise of more than half its range is a restart.
-    const uint16_t rise = static_cast<uint16_t>(knockCounts[i] - knockCounts[i - 1]);
-    if (rise != 0 && rise < 0x8000) s.knockLines_.push_back(static_cast<long>(i));
-  }
+  s.finish(knockCounts);
   return s;
 }
 

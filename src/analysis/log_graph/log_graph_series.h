@@ -17,6 +17,13 @@ class LogGraphSeries {
   // counter of each line's frame; a rise between two lines is a knock event of the later line.
   static LogGraphSeries fromLines(LineStore& lines, const std::vector<uint16_t>& knockCounts = {});
 
+  // Building a series line by line as the analysis build writes them (see
+  // log_graph_series_sink.h), so that the lines need not be kept: add every line, then finish.
+  void addLine(const char* line);
+  // Room for about this many lines, so that adding them moves nothing.
+  void reserve(long lines);
+  void finish(const std::vector<uint16_t>& knockCounts);
+
   long lineCount() const { return static_cast<long>(runSeconds_.size()); }
   float value(LogGraphChannel channel, long line) const {
     return values_[static_cast<size_t>(channel)][static_cast<size_t>(line)];
