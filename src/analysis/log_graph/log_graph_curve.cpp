@@ -39,7 +39,7 @@ std::vector<LogGraphPoint> logGraphCurvePoints(const std::vector<float>& values,
     }
     return points;
   }
-  points.reserve(static_cast<size_t>(2 * width));
+  points.reserve(2 * static_cast<size_t>(width));
   float previous = 0;
   for (int column = 0; column < width; ++column) {
     // Column c holds the lines whose offset times width / span is c, as LogGraphView::columnOf.

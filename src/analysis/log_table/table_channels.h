@@ -22,7 +22,7 @@ struct TableChannelSpec {
   const char* name;  // as the options, the choice list and the settings file spell it
   TableSource source;
   LogGraphChannel field;  // for TableSource::Line
-  int decimals;        // of one value, as the line prints it
+  int decimals;           // of one value, as the line prints it
 };
 
 inline constexpr std::array<TableChannelSpec, 20> kTableChannels{{
