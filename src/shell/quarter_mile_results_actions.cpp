@@ -4,9 +4,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "analysis/quarter_mile_results.h"
 
@@ -23,28 +20,20 @@ void saveWithDialog(AnalysisView& view, Dialogs& dialogs) {
   request.defaultExtension = "txt";
   const std::optional<std::string> path = dialogs.saveFile(request);
   if (!path) return;
-  const int error = saveQuarterMileResults(view, *path) ? 0 : errno;
-  if (error != 0) {
-    dialogs.messageBox("Cannot write " + *path + ": " + std::strerror(error), kSaveResultsTitle,
+  const ReplaceResult saved = saveQuarterMileResults(view, *path);
+  if (!saved.ok()) {
+    dialogs.messageBox("Cannot write " + *path + ": " + saved.reason, kSaveResultsTitle,
                        MessageButtons::Ok, MessageIcon::Error);
   }
 }
 
 }  // namespace
 
-bool saveQuarterMileResults(AnalysisView& view, const std::string& path) {
+ReplaceResult saveQuarterMileResults(AnalysisView& view, const std::string& path) {
   const std::string text = wantsCsv(path)
                                ? quarterMileResultsCsv(view.quarterMile(), view.titleName())
                                : quarterMileResultsText(view.quarterMile(), view.titleName());
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int error = errno;
-  if (std::fclose(file) != 0 || !written) {
-    if (!written) errno = error;
-    return false;
-  }
-  return true;
+  return replaceFile(path, text);
 }
 
 void addQuarterMileResultsActions(QWidget& window, AnalysisView& view, Dialogs& dialogs) {

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_view.h"
 #include "platform/dialogs.h"
+#include "platform/file_replace.h"
 
 namespace arv {
 
@@ -17,8 +18,8 @@ constexpr const char* kSaveResultsTitle = "Save 1/4 Mile Results";
 // window.
 void addQuarterMileResultsActions(QWidget& window, AnalysisView& view, Dialogs& dialogs);
 
-// Writes the view's run to path, as CSV when the name ends in ".csv", else as text; false when
-// the file cannot be written.
-bool saveQuarterMileResults(AnalysisView& view, const std::string& path);
+// Replaces the file at path with the view's run, as CSV when the name ends in ".csv", else as
+// text; an old file stays whole when the new one cannot be written.
+ReplaceResult saveQuarterMileResults(AnalysisView& view, const std::string& path);
 
 }  // namespace arv
