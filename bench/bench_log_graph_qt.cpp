@@ -10,7 +10,7 @@
 #include "acquisition/byte_source.h"
 #include "acquisition/ring_buffer.h"
 #include "analysis/analysis_build.h"
-#include "analysis/log_graph/graph_painter.h"
+#include "analysis/log_graph/log_graph_painter.h"
 #include "decoding/adc_channels.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -22,7 +22,7 @@ namespace {
 
 using namespace arv;
 
-GraphSeries oneHourLog(uint64_t seed) {
+LogGraphSeries oneHourLog(uint64_t seed) {
   {
     char logPath[] = "/tmp/bench_log_graph_XXXXXX";
     const int fd = ::mkstemp(logPath);
@@ -47,27 +47,27 @@ GraphSeries oneHourLog(uint64_t seed) {
     std::remove(logPath);
     MemoryLineStore store(std::string(data, size));
     std::free(data);
-    return GraphSeries::fromLines(store);
+    return LogGraphSeries::fromLines(store);
   }
 }
 
-const GraphSeries& oneHourSeries() {
-  static const GraphSeries series = oneHourLog(1);
+const LogGraphSeries& oneHourSeries() {
+  static const LogGraphSeries series = oneHourLog(1);
   return series;
 }
 
-const GraphSeries& secondHourSeries() {
-  static const GraphSeries series = oneHourLog(2);
+const LogGraphSeries& secondHourSeries() {
+  static const LogGraphSeries series = oneHourLog(2);
   return series;
 }
 
 void redraw(benchmark::State& state, double zoom, bool overlaid) {
-  const GraphSeries& series = oneHourSeries();
-  const GraphOverlay overlay{&secondHourSeries(), 0, "second log at its start"};
-  GraphPicture picture;
-  picture.channels = kDefaultGraphChannels;
+  const LogGraphSeries& series = oneHourSeries();
+  const LogGraphOverlay overlay{&secondHourSeries(), 0, "second log at its start"};
+  LogGraphPicture picture;
+  picture.channels = kDefaultLogGraphChannels;
   picture.overlay = overlaid ? &overlay : nullptr;
-  GraphView view(series.lineCount());
+  LogGraphView view(series.lineCount());
   view.setCursor(series.lineCount() / 2);
   view.zoom(zoom);
   QImage image(800, 360, QImage::Format_RGB32);

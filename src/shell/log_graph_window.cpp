@@ -2,6 +2,7 @@
 // analysis display.
 #include "shell/log_graph_window.h"
 
+#include "analysis/log_graph/log_graph_series_sink.h"
 #include "displays/analysis/analysis_drawing.h"
 #include "shell/floating_place.h"
 #include "shell/user_close_frame.h"
@@ -21,7 +22,7 @@ LogGraphWindow::LogGraphWindow(AnalysisDisplay& analysis, QWidget& owner, std::s
       statePath_(std::move(statePath)),
       settings_(settings),
       dialogs_(dialogs),
-      state_(loadGraphState(statePath_)),
+      state_(loadLogGraphState(statePath_)),
       display_(state_) {}
 
 LogGraphWindow::~LogGraphWindow() {
@@ -83,7 +84,7 @@ void LogGraphWindow::close() {
 void LogGraphWindow::saveState() {
   state_.xPos = frame_->x();
   state_.yPos = frame_->y();
-  saveGraphState(statePath_, state_);
+  saveLogGraphState(statePath_, state_);
 }
 
 // The second log is read once, with the settings of the first, and never written.
@@ -94,7 +95,7 @@ void LogGraphWindow::openOverlay() {
   request.mustExist = true;
   const std::optional<std::string> path = dialogs_.openFile(request);
   if (!path) return;
-  OverlayRead read = readOverlayLog(*path, settings_);
+  LogGraphRead read = readLogGraphSeries(*path, settings_);
   if (!read.series) {
     dialogs_.messageBox(read.error, "Overlay Log", MessageButtons::Ok, MessageIcon::Warning);
     return;
@@ -121,7 +122,7 @@ void LogGraphWindow::analysisChanged() {
       display_.clear();
     }
   }
-  std::vector<GraphBand> bands;
+  std::vector<LogGraphBand> bands;
   for (const FindStretch& s : analysis_.find().stretches()) bands.push_back({s.first, s.last});
   display_.setBands(std::move(bands));
   display_.followSelection(view.selection());

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "analysis/log_graph/graph_state_file.h"
+#include "analysis/log_graph/log_graph_state_file.h"
 #include "displays/analysis/analysis_display.h"
 #include "displays/log_graph/log_graph_display.h"
 #include "platform/dialogs.h"
@@ -40,7 +40,7 @@ class LogGraphWindow : public LogGraphLink {
   QWidget* frame() { return frame_.data(); }
   SurfaceWidget* surface() { return surface_.data(); }
   LogGraphDisplay& display() { return display_; }
-  const GraphState& state() const { return state_; }
+  const LogGraphState& state() const { return state_; }
 
  private:
   void place(QWidget& frame);
@@ -53,7 +53,7 @@ class LogGraphWindow : public LogGraphLink {
   std::string statePath_;
   const Settings& settings_;
   Dialogs& dialogs_;
-  GraphState state_;
+  LogGraphState state_;
   LogGraphDisplay display_;
   long shownGeneration_ = -1;
   QPointer<QWidget> frame_;

@@ -75,8 +75,8 @@ void MainWindow::connectAnalysis() {
   const size_t slash = config.find_last_of('/');
   const std::string folder =
       slash == std::string::npos ? std::string() : config.substr(0, slash + 1);
-  logGraphWindow_ = std::make_unique<LogGraphWindow>(analysis, *this, folder + kGraphStateFileName,
-                                                     program_.settings, program_.dialogs);
+  logGraphWindow_ = std::make_unique<LogGraphWindow>(
+      analysis, *this, folder + kLogGraphStateFileName, program_.settings, program_.dialogs);
   analysis.setLogGraph(logGraphWindow_.get());
   logTableWindow_ = std::make_unique<LogTableWindow>(analysis, *this, folder + kTableStateFileName);
   analysis.setLogTable(logTableWindow_.get());

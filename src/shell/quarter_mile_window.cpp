@@ -6,6 +6,7 @@
 #include "displays/analysis/analysis_drawing.h"
 #include "displays/status_panel/panel_colours.h"
 #include "shell/floating_place.h"
+#include "shell/quarter_mile_results_actions.h"
 #include "shell/user_close_frame.h"
 
 namespace arv {
@@ -68,6 +69,7 @@ void QuarterMileWindow::open() {
   bar_ = factory_->createScrollBar(kGraphScrollBarId, kGraphScrollBarRect, Orientation::Horizontal,
                                    false);
   graph_.attach(surface);
+  addQuarterMileResultsActions(*frame, analysis_.view(), analysis_.dialogs());
   refresh();
   frame->show();
 }

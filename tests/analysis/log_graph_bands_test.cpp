@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "analysis/analysis_line_format.h"
-#include "analysis/log_graph/graph_painter.h"
-#include "analysis/log_graph/graph_series.h"
-#include "analysis/log_graph/graph_view.h"
+#include "analysis/log_graph/log_graph_painter.h"
+#include "analysis/log_graph/log_graph_series.h"
+#include "analysis/log_graph/log_graph_view.h"
 #include "support/analysis_log_fixture.h"
 #include "support/recording_canvas.h"
 
 namespace arv {
 namespace {
 
-GraphSeries flatSeries(int lines) {
+LogGraphSeries flatSeries(int lines) {
   std::string bytes;
   for (int i = 0; i < lines; ++i) {
     const DataFrame p = analysis_test::idlePayload(i / 17);
@@ -25,31 +25,31 @@ GraphSeries flatSeries(int lines) {
     bytes.append(line.data(), line.size());
   }
   MemoryLineStore store(bytes);
-  return GraphSeries::fromLines(store);
+  return LogGraphSeries::fromLines(store);
 }
 
 std::vector<Rect> bandFills(const test::RecordingCanvas& canvas) {
   std::vector<Rect> rects;
   for (const test::FillRecord& f : canvas.fills()) {
-    if (f.colour == kGraphBandColour) rects.push_back(f.rect);
+    if (f.colour == kLogGraphBandColour) rects.push_back(f.rect);
   }
   return rects;
 }
 
 constexpr Rect kArea{0, 0, 802, 300};
-const GraphChannel kChannels[] = {GraphChannel::Rpm, GraphChannel::Map};
+const LogGraphChannel kChannels[] = {LogGraphChannel::Rpm, LogGraphChannel::Map};
 
 TEST(LogGraphBands, eachStretchCoversItsLinesExtentBehindTheCurves) {
-  const GraphSeries series = flatSeries(400);
-  GraphView view(series.lineCount());
-  const std::vector<GraphBand> bands = {{0, 99}, {200, 200}, {390, 399}};
-  GraphPicture picture;
+  const LogGraphSeries series = flatSeries(400);
+  LogGraphView view(series.lineCount());
+  const std::vector<LogGraphBand> bands = {{0, 99}, {200, 200}, {390, 399}};
+  LogGraphPicture picture;
   picture.channels = kChannels;
   picture.bands = bands;
   test::RecordingCanvas canvas(802, 300);
   paintLogGraph(canvas, series, view, picture, kArea);
 
-  const Rect plot = graphPlotArea(kArea, 2);
+  const Rect plot = logGraphPlotArea(kArea, 2);
   const double perLine = (plot.right - plot.left) / 400.0;
   const std::vector<Rect> fills = bandFills(canvas);
   ASSERT_EQ(fills.size(), 3u);
@@ -66,23 +66,23 @@ TEST(LogGraphBands, eachStretchCoversItsLinesExtentBehindTheCurves) {
   const int x = plot.left + view.columnOf(50, plot.right - plot.left);
   bool curveOnTop = false;
   for (int y = plot.top + 2; y < plot.bottom - 1; ++y) {
-    curveOnTop |= canvas.pixel(x, y) == graphChannelSpec(GraphChannel::Rpm).colour;
+    curveOnTop |= canvas.pixel(x, y) == logGraphChannelSpec(LogGraphChannel::Rpm).colour;
   }
   EXPECT_TRUE(curveOnTop);
 }
 
 TEST(LogGraphBands, aZoomedViewShowsOnlyTheBandsInItCutToIt) {
-  const GraphSeries series = flatSeries(400);
-  GraphView view(series.lineCount());
+  const LogGraphSeries series = flatSeries(400);
+  LogGraphView view(series.lineCount());
   view.show(150, 100);  // lines 150 … 249
-  const std::vector<GraphBand> bands = {{0, 99}, {140, 160}, {240, 300}, {390, 399}};
-  GraphPicture picture;
+  const std::vector<LogGraphBand> bands = {{0, 99}, {140, 160}, {240, 300}, {390, 399}};
+  LogGraphPicture picture;
   picture.channels = kChannels;
   picture.bands = bands;
   test::RecordingCanvas canvas(802, 300);
   paintLogGraph(canvas, series, view, picture, kArea);
 
-  const Rect plot = graphPlotArea(kArea, 2);
+  const Rect plot = logGraphPlotArea(kArea, 2);
   const double perLine = (plot.right - plot.left) / 100.0;
   const std::vector<Rect> fills = bandFills(canvas);
   ASSERT_EQ(fills.size(), 2u);

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "analysis/analysis_line_format.h"
-#include "analysis/log_graph/graph_curve.h"
-#include "analysis/log_graph/graph_painter.h"
-#include "analysis/log_graph/graph_series.h"
-#include "analysis/log_graph/graph_state_file.h"
-#include "analysis/log_graph/graph_view.h"
+#include "analysis/log_graph/log_graph_curve.h"
 #include "analysis/log_graph/log_graph_overlay.h"
+#include "analysis/log_graph/log_graph_painter.h"
 #include "analysis/log_graph/log_graph_scale.h"
+#include "analysis/log_graph/log_graph_series.h"
+#include "analysis/log_graph/log_graph_series_sink.h"
+#include "analysis/log_graph/log_graph_state_file.h"
+#include "analysis/log_graph/log_graph_view.h"
 #include "support/analysis_log_fixture.h"
 #include "support/recording_canvas.h"
 #include "support/test_files.h"
@@ -52,19 +53,19 @@ TEST(LogGraphChannels, everyChannelReadsBackWhatTheLinePrints) {
   v.aePw = 1.27;
   const AnalysisLine line = formatAnalysisLine(p.data(), v, LineFlag::Plain, 12.34);
   const struct {
-    GraphChannel channel;
+    LogGraphChannel channel;
     double expected;
-  } cases[] = {{GraphChannel::Rpm, 3916},          {GraphChannel::Map, 87},
-               {GraphChannel::Tps, 100},           {GraphChannel::SparkAdvance, -7},
-               {GraphChannel::ActualPw, 12.3},     {GraphChannel::Wideband, 12.3},
-               {GraphChannel::AccelPw, 1.27},      {GraphChannel::Integrator, double(p[164])},
-               {GraphChannel::Iac, double(p[253])}};
+  } cases[] = {{LogGraphChannel::Rpm, 3916},          {LogGraphChannel::Map, 87},
+               {LogGraphChannel::Tps, 100},           {LogGraphChannel::SparkAdvance, -7},
+               {LogGraphChannel::ActualPw, 12.3},     {LogGraphChannel::Wideband, 12.3},
+               {LogGraphChannel::AccelPw, 1.27},      {LogGraphChannel::Integrator, double(p[164])},
+               {LogGraphChannel::Iac, double(p[253])}};
   for (const auto& c : cases) {
-    EXPECT_NEAR(graphChannelValue(line.data(), c.channel), c.expected, 1e-9)
-        << graphChannelSpec(c.channel).name;
+    EXPECT_NEAR(logGraphChannelValue(line.data(), c.channel), c.expected, 1e-9)
+        << logGraphChannelSpec(c.channel).name;
   }
-  EXPECT_EQ(graphChannelNamed("wb"), GraphChannel::Wideband);
-  EXPECT_EQ(graphChannelNamed("RPMX"), std::nullopt);
+  EXPECT_EQ(logGraphChannelNamed("wb"), LogGraphChannel::Wideband);
+  EXPECT_EQ(logGraphChannelNamed("RPMX"), std::nullopt);
 }
 
 TEST(LogGraphSeries, marksTimeRecordsRunTimeAndKnockRises) {
@@ -78,7 +79,7 @@ TEST(LogGraphSeries, marksTimeRecordsRunTimeAndKnockRises) {
   for (size_t i = 20; i < 29; ++i) knock[i] = 4;
   knock[29] = 0xFFFF;
   for (size_t i = 30; i < 40; ++i) knock[i] = 2;
-  const GraphSeries s = GraphSeries::fromLines(store, knock);
+  const LogGraphSeries s = LogGraphSeries::fromLines(store, knock);
   ASSERT_EQ(s.lineCount(), 40);
   EXPECT_EQ(s.markLines(), (std::vector<long>{1, 4}));
   EXPECT_EQ(s.timeLines(), (std::vector<long>{3}));
@@ -90,9 +91,9 @@ TEST(LogGraphSeries, marksTimeRecordsRunTimeAndKnockRises) {
 TEST(LogGraphDecimation, aOneFrameSpikeSurvivesTheWholeLogViewAndTheOverlaysToo) {
   std::vector<float> values(61200, 800.0f);
   values[33333] = 6500.0f;
-  GraphView view(61200);
+  LogGraphView view(61200);
   for (const long shift : {0L, 1000L, -20000L}) {
-    const std::vector<LogGraphPoint> points = graphCurvePoints(values, shift, view, 798);
+    const std::vector<LogGraphPoint> points = logGraphCurvePoints(values, shift, view, 798);
     // Two points at most a column, and the spike in the column columnOf names for its line.
     EXPECT_LE(points.size(), 2u * 798u);
     int spikes = 0;
@@ -105,22 +106,22 @@ TEST(LogGraphDecimation, aOneFrameSpikeSurvivesTheWholeLogViewAndTheOverlaysToo)
   }
   // Zoomed in, a point a line; lines the overlay lacks are left out.
   view.show(100, 200);
-  EXPECT_EQ(graphCurvePoints(values, 0, view, 798).size(), 200u);
-  EXPECT_EQ(graphCurvePoints(values, 150, view, 798).size(), 150u);
+  EXPECT_EQ(logGraphCurvePoints(values, 0, view, 798).size(), 200u);
+  EXPECT_EQ(logGraphCurvePoints(values, 150, view, 798).size(), 150u);
   std::vector<Point> level{{0, 5}, {1, 5}, {2, 5}, {2, 9}, {2, 7}, {2, 1}, {3, 1}};
   removeStraightRuns(level);
   EXPECT_EQ(level, (std::vector<Point>{{0, 5}, {2, 5}, {2, 9}, {2, 1}, {3, 1}}));
 }
 
 TEST(LogGraphView, zoomKeepsTheCursorColumnAndStopsAtTheLimits) {
-  GraphView view(61200);
+  LogGraphView view(61200);
   view.setCursor(30000);
   const int before = view.columnOf(30000, 800);
   view.zoom(0.5);
   EXPECT_EQ(view.span(), 30600);
   EXPECT_NEAR(view.columnOf(30000, 800), before, 1);
   for (int i = 0; i < 40; ++i) view.zoom(0.5);
-  EXPECT_EQ(view.span(), kMinGraphSpan);
+  EXPECT_EQ(view.span(), kMinLogGraphSpan);
   EXPECT_LE(view.first(), 30000);
   EXPECT_GT(view.first() + view.span(), 30000);
   for (int i = 0; i < 40; ++i) view.zoom(2);
@@ -143,26 +144,26 @@ TEST(LogGraphPainter, marksSitAtTheirLinesColumnsAndKnockDotsOnTheRpmCurve) {
   MemoryLineStore store(linesWithRpm(rpm, flags));
   std::vector<uint16_t> knock(400, 0);
   for (size_t i = 200; i < 400; ++i) knock[i] = 1;
-  const GraphSeries series = GraphSeries::fromLines(store, knock);
-  const GraphView view(series.lineCount());
+  const LogGraphSeries series = LogGraphSeries::fromLines(store, knock);
+  const LogGraphView view(series.lineCount());
   const Rect area{0, 0, 802, 300};
   test::RecordingCanvas canvas(802, 300);
-  const GraphChannel channels[] = {GraphChannel::Rpm, GraphChannel::Map};
-  GraphPicture picture;
+  const LogGraphChannel channels[] = {LogGraphChannel::Rpm, LogGraphChannel::Map};
+  LogGraphPicture picture;
   picture.channels = channels;
   paintLogGraph(canvas, series, view, picture, area);
 
-  const Rect plot = graphPlotArea(area, 2);
+  const Rect plot = logGraphPlotArea(area, 2);
   const int markX = plot.left + view.columnOf(100, plot.right - plot.left);
   bool markTick = false;
   for (const test::LineRecord& l : canvas.lines()) {
-    markTick |= l.pen.colour == kGraphMarkColour && l.from.x == markX && l.to.x == markX;
+    markTick |= l.pen.colour == kLogGraphMarkColour && l.from.x == markX && l.to.x == markX;
   }
   EXPECT_TRUE(markTick);
   ASSERT_EQ(canvas.shapes().size(), 2u);  // the plot frame and one knock dot
   const Rect dot = canvas.shapes()[1].rect;
   const int dotY = (dot.top + dot.bottom) / 2;
-  EXPECT_EQ(dotY, graphValueY(graphScales(series, view, picture)[0], 5000, plot));
+  EXPECT_EQ(dotY, logGraphValueY(logGraphScales(series, view, picture)[0], 5000, plot));
   bool legend = false;  // the legend shows the cursor line's values
   for (const test::TextRecord& t : canvas.texts()) legend |= t.text == "RPM rpm 1000";
   EXPECT_TRUE(legend);
@@ -185,9 +186,9 @@ std::string passLines(int count, int standing) {
   return bytes;
 }
 
-GraphSeries seriesOf(const std::string& bytes) {
+LogGraphSeries seriesOf(const std::string& bytes) {
   MemoryLineStore store(bytes);
-  return GraphSeries::fromLines(store);
+  return LogGraphSeries::fromLines(store);
 }
 
 // The texts drawn with their top at y, left to right.
@@ -200,17 +201,47 @@ std::vector<test::TextRecord> textsInRow(const test::RecordingCanvas& canvas, in
   return row;
 }
 
+TEST(LogGraphSeries, theSinkReadsLinesWrittenInAnyPiecesAsTheFileWouldGiveThem) {
+  std::vector<LineFlag> flags(300, LineFlag::Plain);
+  flags[40] = LineFlag::Mark;
+  flags[41] = LineFlag::Time;
+  const std::string bytes = linesWithRpm(std::vector<int>(300, 2100), flags);
+  LogGraphSeriesSink sink;
+  ASSERT_NE(sink.stream(), nullptr);
+  // Pieces that cut lines anywhere, a byte, a line and a half, the rest.
+  size_t at = 0;
+  for (const size_t piece : {size_t{1}, size_t{163}, size_t{50}, bytes.size()}) {
+    const size_t n = std::min(piece, bytes.size() - at);
+    ASSERT_EQ(std::fwrite(bytes.data() + at, 1, n, sink.stream()), n);
+    ASSERT_EQ(std::fflush(sink.stream()), 0);
+    at += n;
+  }
+  std::vector<uint16_t> knock(300, 0);
+  knock[200] = 1;
+  const LogGraphSeries streamed = sink.finish(knock);
+  MemoryLineStore store(bytes);
+  const LogGraphSeries read = LogGraphSeries::fromLines(store, knock);
+  ASSERT_EQ(streamed.lineCount(), 300);
+  for (const LogGraphChannelSpec& spec : kLogGraphChannels) {
+    EXPECT_EQ(streamed.values(spec.channel), read.values(spec.channel)) << spec.name;
+  }
+  EXPECT_EQ(streamed.markLines(), std::vector<long>{40});
+  EXPECT_EQ(streamed.timeLines(), std::vector<long>{41});
+  EXPECT_EQ(streamed.knockLines(), std::vector<long>{200});
+  EXPECT_EQ(streamed.seconds(299), read.seconds(299));
+}
+
 TEST(LogGraphScale, roundLimitsInTwoToFourSteps) {
   const struct {
     double low, high;
-    ValueScale expected;
+    LogGraphScale expected;
   } cases[] = {
       {0, 100, {0, 100, 25, 0}},     {780, 6843, {0, 8000, 2000, 0}}, {11.2, 14.9, {11, 15, 1, 0}},
       {-7, 38, {-20, 40, 20, 0}},    {0, 0, {-1, 1, 0.5, 1}},         {101, 101, {90, 120, 10, 0}},
       {0.12, 0.93, {0, 1, 0.25, 2}}, {20, 103, {0, 150, 50, 0}},
   };
   for (const auto& c : cases) {
-    const ValueScale s = roundValueScale(c.low, c.high);
+    const LogGraphScale s = roundValueScale(c.low, c.high);
     EXPECT_EQ(s, c.expected) << c.low << " " << c.high << " -> " << s.low << " " << s.high << " "
                              << s.step;
     const long steps = std::lround((s.high - s.low) / s.step);
@@ -220,53 +251,54 @@ TEST(LogGraphScale, roundLimitsInTwoToFourSteps) {
 }
 
 TEST(LogGraphPainter, eachChannelHasAScaleInItsColourWithRoundLimitsAndItsUnit) {
-  const GraphSeries series = seriesOf(passLines(600, 100));
-  const GraphView view(series.lineCount());
-  const GraphChannel channels[] = {GraphChannel::Rpm, GraphChannel::Tps, GraphChannel::Map};
-  GraphPicture picture;
+  const LogGraphSeries series = seriesOf(passLines(600, 100));
+  const LogGraphView view(series.lineCount());
+  const LogGraphChannel channels[] = {LogGraphChannel::Rpm, LogGraphChannel::Tps,
+                                      LogGraphChannel::Map};
+  LogGraphPicture picture;
   picture.channels = channels;
   const Rect area{0, 0, 800, 360};
   test::RecordingCanvas canvas(800, 360);
   paintLogGraph(canvas, series, view, picture, area);
-  const Rect plot = graphPlotArea(area, 3);
+  const Rect plot = logGraphPlotArea(area, 3);
 
-  const std::vector<ValueScale> scales = graphScales(series, view, picture);
+  const std::vector<LogGraphScale> scales = logGraphScales(series, view, picture);
   ASSERT_EQ(scales.size(), 3u);
-  EXPECT_EQ(scales[0], (ValueScale{0, 8000, 2000, 0}));  // RPM 800 … 6800
-  EXPECT_EQ(scales[1], (ValueScale{0, 100, 25, 0}));     // TPS 0 … 100
+  EXPECT_EQ(scales[0], (LogGraphScale{0, 8000, 2000, 0}));  // RPM 800 … 6800
+  EXPECT_EQ(scales[1], (LogGraphScale{0, 100, 25, 0}));     // TPS 0 … 100
   // RPM's labels left of the plot, TPS's right of it, each in the channel's colour.
-  auto labels = [&](GraphChannel channel, bool left) {
+  auto labels = [&](LogGraphChannel channel, bool left) {
     std::vector<std::string> out;
     for (const test::TextRecord& t : canvas.texts()) {
       const bool side = left ? t.box.right <= plot.left : t.box.left >= plot.right;
-      if (side && t.colour == graphChannelSpec(channel).colour) out.push_back(t.text);
+      if (side && t.colour == logGraphChannelSpec(channel).colour) out.push_back(t.text);
     }
     return out;
   };
-  EXPECT_EQ(labels(GraphChannel::Rpm, true),
+  EXPECT_EQ(labels(LogGraphChannel::Rpm, true),
             (std::vector<std::string>{"0", "2000", "4000", "6000", "8000"}));
-  EXPECT_EQ(labels(GraphChannel::Tps, false),
+  EXPECT_EQ(labels(LogGraphChannel::Tps, false),
             (std::vector<std::string>{"0", "25", "50", "75", "100"}));
   // Full throttle lies on the top tick, inside the frame where it can be seen.
-  const int top = graphValueY(scales[1], 100, plot);
+  const int top = logGraphValueY(scales[1], 100, plot);
   EXPECT_GT(top, plot.top + 2);
-  EXPECT_LT(graphValueY(scales[1], 0, plot), plot.bottom - 3);
+  EXPECT_LT(logGraphValueY(scales[1], 0, plot), plot.bottom - 3);
   bool tpsAtTop = false;
   for (const test::LineRecord& l : canvas.lines()) {
-    tpsAtTop |= l.pen.colour == graphChannelSpec(GraphChannel::Tps).colour && l.from.y == top &&
-                l.from.x > plot.left + plot.right / 2;
+    tpsAtTop |= l.pen.colour == logGraphChannelSpec(LogGraphChannel::Tps).colour &&
+                l.from.y == top && l.from.x > plot.left + plot.right / 2;
   }
   EXPECT_TRUE(tpsAtTop);
   std::vector<std::string> legend;
   for (const test::TextRecord& t : textsInRow(canvas, area.top + 3)) legend.push_back(t.text);
   const std::string map =
-      "MAP kPa " + std::to_string(std::lround(series.value(GraphChannel::Map, 0)));
+      "MAP kPa " + std::to_string(std::lround(series.value(LogGraphChannel::Map, 0)));
   EXPECT_EQ(legend, (std::vector<std::string>{"RPM rpm 800", "TPS % 0", map}));
 
   // A fixed range replaces the data's.
-  const GraphFixedRange fixed[] = {{GraphChannel::Rpm, 0, 7000}};
+  const LogGraphFixedRange fixed[] = {{LogGraphChannel::Rpm, 0, 7000}};
   picture.fixedRanges = fixed;
-  EXPECT_EQ(graphScales(series, view, picture)[0].high, 7000);
+  EXPECT_EQ(logGraphScales(series, view, picture)[0].high, 7000);
 }
 
 TEST(LogGraphPainter, timeLabelsAreRoundStrictlyRisingAndWholeForEverySpan) {
@@ -290,15 +322,15 @@ TEST(LogGraphPainter, timeLabelsAreRoundStrictlyRisingAndWholeForEverySpan) {
       line.replace(12, 7, std::string(time).substr(0, 7));
       bytes += line;
     }
-    const GraphSeries series = seriesOf(bytes);
+    const LogGraphSeries series = seriesOf(bytes);
     for (const int width : {1200, 640}) {
-      const GraphView view(series.lineCount());
-      GraphPicture picture;
-      picture.channels = kDefaultGraphChannels;
+      const LogGraphView view(series.lineCount());
+      LogGraphPicture picture;
+      picture.channels = kDefaultLogGraphChannels;
       const Rect area{0, 0, width, 400};
       test::RecordingCanvas canvas(width, 400);
       paintLogGraph(canvas, series, view, picture, area);
-      const Rect plot = graphPlotArea(area, kDefaultGraphChannels.size());
+      const Rect plot = logGraphPlotArea(area, kDefaultLogGraphChannels.size());
       const std::vector<test::TextRecord> labels = textsInRow(canvas, plot.bottom + 2);
       SCOPED_TRACE(std::to_string(count) + " lines, " + std::to_string(width) + " wide");
       ASSERT_GE(labels.size(), 3u);
@@ -326,34 +358,34 @@ TEST(LogGraphPainter, timeLabelsAreRoundStrictlyRisingAndWholeForEverySpan) {
       EXPECT_EQ(roundTimeStep(step * 0.999, 1), step);  // a round step itself
       // Each label stands over the line of its time.
       const double at = series.linePositionAt(times[0]);
-      EXPECT_NEAR(labels[0].at.x, graphLineX(view, at, plot), 1.0);
+      EXPECT_NEAR(labels[0].at.x, logGraphLineX(view, at, plot), 1.0);
     }
   }
 }
 
 TEST(LogGraphOverlay, alignedAtLaunchBothLaunchLinesShareTheirColumn) {
-  const GraphSeries first = seriesOf(passLines(900, 150));
-  const GraphSeries second = seriesOf(passLines(700, 420));
+  const LogGraphSeries first = seriesOf(passLines(900, 150));
+  const LogGraphSeries second = seriesOf(passLines(700, 420));
   // The speed prints 0 for two more lines after the throttle opens.
   EXPECT_EQ(first.launchLine(), 151);
   EXPECT_EQ(second.launchLine(), 421);
   const std::optional<long> shift = overlayShift(first, second, {OverlayAlign::Launch, 1});
   ASSERT_TRUE(shift.has_value());
-  const GraphOverlay overlay{&second, *shift, "second.dat"};
-  GraphView view(first.lineCount());
-  GraphPicture picture;
-  const GraphChannel channels[] = {GraphChannel::Speed};
+  const LogGraphOverlay overlay{&second, *shift, "second.dat"};
+  LogGraphView view(first.lineCount());
+  LogGraphPicture picture;
+  const LogGraphChannel channels[] = {LogGraphChannel::Speed};
   picture.channels = channels;
   picture.overlay = &overlay;
   picture.readout = false;
   const Rect area{0, 0, 1000, 300};
-  const Rect plot = graphPlotArea(area, 1);
+  const Rect plot = logGraphPlotArea(area, 1);
   const int width = plot.right - plot.left;
   // Where each curve leaves standstill: the first column above the zero line.
-  auto moveOff = [&](const GraphView& v, Rgb colour) {
+  auto moveOff = [&](const LogGraphView& v, Rgb colour) {
     test::RecordingCanvas canvas(1000, 300);
     paintLogGraph(canvas, first, v, picture, area);
-    const int zero = graphValueY(graphScales(first, v, picture)[0], 0, plot);
+    const int zero = logGraphValueY(logGraphScales(first, v, picture)[0], 0, plot);
     int column = -1;
     for (const test::LineRecord& l : canvas.lines()) {
       if (l.pen.colour != colour || column >= 0) continue;
@@ -361,8 +393,8 @@ TEST(LogGraphOverlay, alignedAtLaunchBothLaunchLinesShareTheirColumn) {
     }
     return column;
   };
-  const Rgb own = graphChannelSpec(GraphChannel::Speed).colour;
-  const Rgb lighter = blended(own, kGraphBackground, kGraphOverlayFade);
+  const Rgb own = logGraphChannelSpec(LogGraphChannel::Speed).colour;
+  const Rgb lighter = blended(own, kLogGraphBackground, kLogGraphOverlayFade);
   for (const long span : {900L, 300L}) {
     view.show(0, span);
     const int a = moveOff(view, own);
@@ -372,7 +404,7 @@ TEST(LogGraphOverlay, alignedAtLaunchBothLaunchLinesShareTheirColumn) {
     EXPECT_NEAR(a, plot.left + view.columnOf(first.launchLine(), width), 1);
   }
   // A log that never moves off cannot be aligned at its launch; marks it lacks neither.
-  const GraphSeries standing = seriesOf(passLines(200, 400));
+  const LogGraphSeries standing = seriesOf(passLines(200, 400));
   EXPECT_EQ(standing.launchLine(), -1);
   EXPECT_FALSE(overlayShift(first, standing, {OverlayAlign::Launch, 1}).has_value());
   EXPECT_FALSE(overlayShift(first, second, {OverlayAlign::Mark, 1}).has_value());
@@ -380,22 +412,22 @@ TEST(LogGraphOverlay, alignedAtLaunchBothLaunchLinesShareTheirColumn) {
 }
 
 TEST(LogGraphOverlay, theReadoutShowsBothValuesAndTheTimeOffset) {
-  const GraphSeries first = seriesOf(passLines(600, 100));
-  const GraphSeries second = seriesOf(passLines(600, 134));  // two seconds later
-  const GraphOverlay overlay{&second, *overlayShift(first, second, {OverlayAlign::Launch, 1}),
-                             "b.dat at its launch"};
-  GraphView view(first.lineCount());
+  const LogGraphSeries first = seriesOf(passLines(600, 100));
+  const LogGraphSeries second = seriesOf(passLines(600, 134));  // two seconds later
+  const LogGraphOverlay overlay{&second, *overlayShift(first, second, {OverlayAlign::Launch, 1}),
+                                "b.dat at its launch"};
+  LogGraphView view(first.lineCount());
   view.setCursor(300);
-  GraphPicture picture;
-  const GraphChannel channels[] = {GraphChannel::Rpm};
+  LogGraphPicture picture;
+  const LogGraphChannel channels[] = {LogGraphChannel::Rpm};
   picture.channels = channels;
   picture.overlay = &overlay;
   test::RecordingCanvas canvas(800, 300);
   paintLogGraph(canvas, first, view, picture, {0, 0, 800, 300});
   std::vector<std::string> texts;
   for (const test::TextRecord& t : canvas.texts()) texts.push_back(t.text);
-  // Line 300 is 200 lines after the launch in both logs.
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "RPM rpm 6800/6800"), texts.end());
+  // Line 300 is 200 lines after the launch in both logs; the unit gives way to both values.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "RPM 6800/6800"), texts.end());
   bool offset = false;
   for (const std::string& t : texts)
     offset |= t.find("b.dat at its launch, +2.00 s") != std::string::npos;
@@ -404,37 +436,37 @@ TEST(LogGraphOverlay, theReadoutShowsBothValuesAndTheTimeOffset) {
 
 TEST(LogGraphStateFile, roundTripsAndFallsBackLineByLine) {
   test::ScratchFolder folder;
-  const std::string path = folder.path(kGraphStateFileName);
-  EXPECT_EQ(loadGraphState(path), GraphState{});  // no file yet
+  const std::string path = folder.path(kLogGraphStateFileName);
+  EXPECT_EQ(loadLogGraphState(path), LogGraphState{});  // no file yet
 
-  GraphState state;
-  state.channels = {GraphChannel::Wideband, GraphChannel::Rpm};
+  LogGraphState state;
+  state.channels = {LogGraphChannel::Wideband, LogGraphChannel::Rpm};
   state.span = 850;
   state.first = 12000;
   state.xPos = 40;
   state.yPos = 610;
-  ASSERT_TRUE(saveGraphState(path, state));
+  ASSERT_TRUE(saveLogGraphState(path, state));
   EXPECT_EQ(test::readTextFile(path),
             "[CHANNELS] WB,RPM\r\n[SPAN] 850\r\n[FIRST] 12000\r\n[XPOS] 40\r\n[YPOS] 610\r\n");
-  EXPECT_EQ(loadGraphState(path), state);
+  EXPECT_EQ(loadLogGraphState(path), state);
   // The overlay's alignment and fixed scales, when chosen, follow.
   state.align = {OverlayAlign::Mark, 3};
-  state.ranges = {{GraphChannel::Rpm, 0, 8000}, {GraphChannel::Wideband, 10.5, 18}};
-  ASSERT_TRUE(saveGraphState(path, state));
+  state.ranges = {{LogGraphChannel::Rpm, 0, 8000}, {LogGraphChannel::Wideband, 10.5, 18}};
+  ASSERT_TRUE(saveLogGraphState(path, state));
   EXPECT_NE(test::readTextFile(path).find("[ALIGN] mark:3\r\n[RANGES] RPM 0 8000,WB 10.5 18\r\n"),
             std::string::npos);
-  EXPECT_EQ(loadGraphState(path), state);
+  EXPECT_EQ(loadLogGraphState(path), state);
 
   // A damaged line keeps its default; the others are still read.
   test::writeTextFile(path, "[CHANNELS] RPM,NOPE\r\n[SPAN] -5\r\n[FIRST] 77\r\n[XPOS] 1e9\r\n");
-  GraphState expected;
+  LogGraphState expected;
   expected.first = 77;
-  EXPECT_EQ(loadGraphState(path), expected);
+  EXPECT_EQ(loadLogGraphState(path), expected);
   // A file far larger than the state is not read at all.
   test::writeTextFile(path, "[FIRST] 5\r\n" + std::string(10000, ' '));
-  EXPECT_EQ(loadGraphState(path), GraphState{});
+  EXPECT_EQ(loadLogGraphState(path), LogGraphState{});
   // A folder that cannot take the temporary file fails and leaves nothing behind.
-  EXPECT_FALSE(saveGraphState(folder.path("missing/") + kGraphStateFileName, state));
+  EXPECT_FALSE(saveLogGraphState(folder.path("missing/") + kLogGraphStateFileName, state));
 }
 
 }  // namespace

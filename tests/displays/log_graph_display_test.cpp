@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/analysis_line_format.h"
-#include "analysis/log_graph/graph_painter.h"
+#include "analysis/log_graph/log_graph_painter.h"
 #include "support/analysis_log_fixture.h"
 
 namespace arv {
@@ -34,17 +34,17 @@ class LogGraphDisplayTest : public ::testing::Test {
   }
   static MouseEvent mouse(MouseEventKind kind, int x, bool held = false, int wheel = 0,
                           bool shift = false) {
-    const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
+    const Rect plot = logGraphPlotArea(kLogGraphArea, kMaxLogGraphChannels);
     return {kind, x, (plot.top + plot.bottom) / 2, wheel, held, shift};
   }
   static KeyEvent key(Key k, KeyEventKind kind = KeyEventKind::KeyDown) { return {kind, k, 0}; }
-  int plotLeft() const { return graphPlotArea(kLogGraphArea, kMaxGraphChannels).left; }
+  int plotLeft() const { return logGraphPlotArea(kLogGraphArea, kMaxLogGraphChannels).left; }
   int plotWidth() const {
-    const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
+    const Rect plot = logGraphPlotArea(kLogGraphArea, kMaxLogGraphChannels);
     return plot.right - plot.left;
   }
 
-  GraphState state;
+  LogGraphState state;
   LogGraphDisplay display{state};
 };
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -13,7 +16,9 @@
 #include "analysis/analysis_line.h"
 #include "desktop_rig.h"
 #include "displays/analysis/analysis_geometry.h"
+#include "shell/quarter_mile_results_actions.h"
 #include "support/analysis_log_fixture.h"
+#include "support/test_files.h"
 
 namespace arv {
 namespace {
@@ -375,6 +380,38 @@ TEST_F(AnalysisDisplayTest, theGraphsAxisTicksShowAndThePlotsLeftEdgeIsUnbroken)
       EXPECT_EQ(pixelAt(picture, a.tickX, y), a.colour) << "tick " << i << " at x " << a.tickX;
     }
   }
+}
+
+TEST_F(AnalysisDisplayTest, theQuarterMileResultsAreCopiedAndSavedAsTextOrCsv) {
+  enterAndView(launchLog(200));
+  click("1/4 Mile");
+  ASSERT_TRUE(graph().exists());
+  QList<QAction*> actions = graph().frame()->actions();
+  ASSERT_EQ(actions.size(), 2);
+  EXPECT_EQ(actions[0]->text().toStdString(), kCopyResultsText);
+  EXPECT_EQ(actions[1]->text().toStdString(), kSaveResultsText);
+  EXPECT_EQ(graph().frame()->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+  actions[0]->trigger();
+  const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_EQ(copied.rfind("1/4 Mile: run.dat, start at 0:00:00\r\n", 0), 0u) << copied;
+  EXPECT_NE(copied.find("1/4 mile    "), std::string::npos) << copied;
+  EXPECT_NE(copied.find(" mph\r\n"), std::string::npos) << copied;
+
+  rig.dialogs.fileAnswers.push_back(rig.path("pass.csv"));
+  actions[1]->trigger();
+  const std::string csv = test::readTextFile(rig.path("pass.csv"));
+  EXPECT_EQ(csv.rfind("log,start,zero_to_sixty_s,", 0), 0u) << csv;
+  EXPECT_NE(csv.find("\r\n\"run.dat\",0:00:00,"), std::string::npos) << csv;
+  rig.dialogs.fileAnswers.push_back(rig.path("pass.txt"));
+  actions[1]->trigger();
+  EXPECT_EQ(test::readTextFile(rig.path("pass.txt")), copied);
+  // A folder that is not there: the user is told why, nothing is written.
+  const size_t told = rig.dialogs.messages.size();
+  rig.dialogs.fileAnswers.push_back(rig.path("missing/pass.txt"));
+  actions[1]->trigger();
+  ASSERT_EQ(rig.dialogs.messages.size(), told + 1);
+  EXPECT_NE(rig.dialogs.messages.back().text.find("No such file"), std::string::npos);
 }
 
 TEST_F(AnalysisDisplayTest, aUnitsChangeRebuildsTheLinesAndKeepsTheHighlight) {

@@ -181,7 +181,7 @@ TEST_F(AnalysisFindTest, theLogGraphShadesEveryStretchAsABand) {
   ASSERT_TRUE(graph.exists());
   EXPECT_TRUE(graph.display().bands().empty());
   find("MPH >= 30 && MPH < 40 || MPH >= 110");
-  const std::vector<GraphBand>& bands = graph.display().bands();
+  const std::vector<LogGraphBand>& bands = graph.display().bands();
   ASSERT_EQ(bands.size(), 2u);
   EXPECT_EQ(bands[0].first, 30);
   EXPECT_EQ(bands[0].last, 39);
@@ -190,8 +190,8 @@ TEST_F(AnalysisFindTest, theLogGraphShadesEveryStretchAsABand) {
 
   graph.surface()->runPendingPaint();
   const QImage image = graph.surface()->snapshot();
-  const Rect plot = graphPlotArea(kLogGraphArea, graph.display().channels().size());
-  const GraphView& v = graph.display().view();
+  const Rect plot = logGraphPlotArea(kLogGraphArea, graph.display().channels().size());
+  const LogGraphView& v = graph.display().view();
   const int width = plot.right - plot.left;
   const int y = plot.top + 3;  // above the highest a curve reaches
   const auto colourAt = [&](long line) {
@@ -199,9 +199,9 @@ TEST_F(AnalysisFindTest, theLogGraphShadesEveryStretchAsABand) {
     return Rgb{static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
                static_cast<uint8_t>(qBlue(p))};
   };
-  EXPECT_EQ(colourAt(35), kGraphBandColour);
-  EXPECT_EQ(colourAt(115), kGraphBandColour);
-  EXPECT_EQ(colourAt(70), kGraphBackground);
+  EXPECT_EQ(colourAt(35), kLogGraphBandColour);
+  EXPECT_EQ(colourAt(115), kLogGraphBandColour);
+  EXPECT_EQ(colourAt(70), kLogGraphBackground);
 }
 
 TEST(FindHistory, keepsTheNewestFewOnceEachAndSkipsWhatIsNoCondition) {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "analysis/log_graph/graph_state_file.h"
+#include "analysis/log_graph/log_graph_state_file.h"
 #include "desktop_rig.h"
 #include "shell/floating_place.h"
 #include "support/analysis_log_fixture.h"
@@ -141,10 +141,10 @@ TEST_F(FloatingWindows, everyOneIsOwnedByTheMainWindow) {
 }
 
 TEST_F(FloatingWindows, theGraphWindowsOpenWhollyOnTheScreen) {
-  GraphState state;
+  LogGraphState state;
   state.xPos = 5000;
   state.yPos = 5000;
-  ASSERT_TRUE(saveGraphState(rig.path(kGraphStateFileName), state));
+  ASSERT_TRUE(saveLogGraphState(rig.path(kLogGraphStateFileName), state));
   viewLog();
   QTest::mouseClick(test::shownButton(rig.surface(), "1/4 Mile"), Qt::LeftButton);
   QTest::keyClick(&rig.surface(), Qt::Key_G);

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "analysis/log_graph/graph_painter.h"
+#include "analysis/log_graph/log_graph_painter.h"
 #include "desktop_rig.h"
 #include "support/analysis_log_fixture.h"
 #include "support/test_files.h"
@@ -46,7 +46,7 @@ class LogGraphWindowTest : public ::testing::Test {
   }
   AnalysisDisplay& analysis() { return *rig.program().analysisDisplay; }
   LogGraphWindow& graph() { return rig.window().logGraphWindow(); }
-  const GraphView& graphView() { return graph().display().view(); }
+  const LogGraphView& graphView() { return graph().display().view(); }
 
   void viewLog() {
     rig.shell().DispatchMenuCommand(id::kAnalysis);
@@ -57,7 +57,7 @@ class LogGraphWindowTest : public ::testing::Test {
   }
   void typeG() { QTest::keyClick(&rig.surface(), Qt::Key_G); }
   Point plotPoint(long line) {
-    const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
+    const Rect plot = logGraphPlotArea(kLogGraphArea, kMaxLogGraphChannels);
     return {plot.left + graphView().columnOf(line, plot.right - plot.left),
             (plot.top + plot.bottom) / 2};
   }
@@ -125,7 +125,7 @@ TEST_F(LogGraphWindowTest, wheelZoomsAroundTheCursorAndTheBuiltFileGivesKnockAnd
   ASSERT_TRUE(graph().exists());
   EXPECT_EQ(graph().display().view().span(), kFrames);
   analysis().selectFromLogGraph(1200);
-  const Rect plot = graphPlotArea(kLogGraphArea, kMaxGraphChannels);
+  const Rect plot = logGraphPlotArea(kLogGraphArea, kMaxLogGraphChannels);
   const int column = graphView().columnOf(1200, plot.right - plot.left);
   for (int i = 0; i < 6; ++i) wheel(120);
   EXPECT_LT(graphView().span(), kFrames / 3);
@@ -137,7 +137,7 @@ TEST_F(LogGraphWindowTest, wheelZoomsAroundTheCursorAndTheBuiltFileGivesKnockAnd
   EXPECT_EQ(graph().display().series().markLines(), std::vector<long>{500});
 
   // The zoom is kept when the window opens again.
-  const GraphState& state = graph().state();
+  const LogGraphState& state = graph().state();
   EXPECT_EQ(state.span, graphView().span());
   graph().close();
   typeG();
@@ -218,7 +218,7 @@ TEST_F(LogGraphWindowTest, anOverlayLogIsReadOnceDrawnAndCleared) {
   clear->click();
   EXPECT_FALSE(graph().display().hasOverlay());
   graph().close();
-  EXPECT_EQ(loadGraphState(rig.path(kGraphStateFileName)).align, OverlayAlignment{});
+  EXPECT_EQ(loadLogGraphState(rig.path(kLogGraphStateFileName)).align, OverlayAlignment{});
 }
 
 TEST_F(LogGraphWindowTest, channelsZoomAndPlaceAreKeptInTheGraphsOwnFile) {
@@ -226,20 +226,20 @@ TEST_F(LogGraphWindowTest, channelsZoomAndPlaceAreKeptInTheGraphsOwnFile) {
   typeG();
   ASSERT_TRUE(graph().exists());
   QList<QComboBox*> choices = graph().surface()->findChildren<QComboBox*>();
-  ASSERT_EQ(choices.size(), kMaxGraphChannels + 1);  // and the overlay's alignment last
+  ASSERT_EQ(choices.size(), kMaxLogGraphChannels + 1);  // and the overlay's alignment last
   // The second choice becomes "(none)", the first "WB".
   choices[1]->setCurrentIndex(0);
   Q_EMIT choices[1]->activated(0);
-  choices[0]->setCurrentIndex(static_cast<int>(GraphChannel::Wideband) + 1);
-  Q_EMIT choices[0]->activated(static_cast<int>(GraphChannel::Wideband) + 1);
+  choices[0]->setCurrentIndex(static_cast<int>(LogGraphChannel::Wideband) + 1);
+  Q_EMIT choices[0]->activated(static_cast<int>(LogGraphChannel::Wideband) + 1);
   for (int i = 0; i < 3; ++i) wheel(120);
   graph().frame()->move(37, 41);
   rig.shell().SwitchDisplay(id::kVantix);
 
-  const GraphState kept = loadGraphState(rig.path(kGraphStateFileName));
-  EXPECT_EQ(kept.channels,
-            (std::vector<GraphChannel>{GraphChannel::Wideband, GraphChannel::Tps, GraphChannel::O2,
-                                       GraphChannel::Wideband, GraphChannel::SparkAdvance}));
+  const LogGraphState kept = loadLogGraphState(rig.path(kLogGraphStateFileName));
+  EXPECT_EQ(kept.channels, (std::vector<LogGraphChannel>{
+                               LogGraphChannel::Wideband, LogGraphChannel::Tps, LogGraphChannel::O2,
+                               LogGraphChannel::Wideband, LogGraphChannel::SparkAdvance}));
   EXPECT_GT(kept.span, 0);
   EXPECT_LT(kept.span, kFrames);
   EXPECT_EQ(kept.xPos, graph().state().xPos);

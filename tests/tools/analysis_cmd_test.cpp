@@ -150,6 +150,17 @@ TEST_F(AnalysisCommandTest, quarterTimesAConstructedRun) {
   ASSERT_EQ(run("quarter " + log + " --start 17"), 0) << err;
   EXPECT_EQ(namedValues(out)["runTime"], "0:00:01");
   EXPECT_EQ(namedValues(out)["zeroToSixty"], "2.529412");
+
+  // --csv: a header and the run's row, for a spreadsheet.
+  ASSERT_EQ(run("quarter " + log + " --start 0 --csv"), 0) << err;
+  EXPECT_EQ(out,
+            "log,start,zero_to_sixty_s,sixty_foot_s,three_thirty_foot_s,eighth_mile_s,"
+            "eighth_mile_mph,quarter_mile_s,quarter_mile_mph\r\n"
+            "\"run.dat\",0:00:00,3.529,0.294,1.529,3.000,48.500,5.941,98.500\r\n");
+  // A run that stops short leaves the marks it did not reach empty.
+  const std::string shorter = writeLog(launchLog(40), "short.dat");
+  ASSERT_EQ(run("quarter " + shorter + " --start 0 --csv"), 0) << err;
+  EXPECT_NE(out.find("\"short.dat\",0:00:00,,0.294,1.529,,,,\r\n"), std::string::npos) << out;
 }
 
 TEST_F(AnalysisCommandTest, badArgumentsAndMissingFilesExitWithStatus2) {

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "analysis/analysis_build.h"
-#include "analysis/log_graph/graph_painter.h"
 #include "analysis/log_graph/log_graph_overlay.h"
+#include "analysis/log_graph/log_graph_painter.h"
+#include "analysis/log_graph/log_graph_series_sink.h"
 #include "analysis_tool.h"
 #include "platform/file_replace.h"
 #include "platform/svg_canvas.h"
@@ -26,7 +27,8 @@ constexpr const char* kUsage =
 
 struct GraphArgs {
   AnalysisToolArgs analysis;
-  std::vector<GraphChannel> channels{kDefaultGraphChannels.begin(), kDefaultGraphChannels.end()};
+  std::vector<LogGraphChannel> channels{kDefaultLogGraphChannels.begin(),
+                                        kDefaultLogGraphChannels.end()};
   std::optional<double> from;
   std::optional<double> to;
   int width = 800;
@@ -37,22 +39,22 @@ struct GraphArgs {
 
 std::string channelNames() {
   std::string names;
-  for (const GraphChannelSpec& spec : kGraphChannels) names += std::string(" ") + spec.name;
+  for (const LogGraphChannelSpec& spec : kLogGraphChannels) names += std::string(" ") + spec.name;
   return names;
 }
 
-bool parseChannels(const std::string& list, std::vector<GraphChannel>& out) {
+bool parseChannels(const std::string& list, std::vector<LogGraphChannel>& out) {
   out.clear();
   size_t start = 0;
   while (start <= list.size()) {
     const size_t comma = std::min(list.find(',', start), list.size());
-    const std::optional<GraphChannel> channel =
-        graphChannelNamed(list.substr(start, comma - start));
+    const std::optional<LogGraphChannel> channel =
+        logGraphChannelNamed(list.substr(start, comma - start));
     if (!channel) return false;
     out.push_back(*channel);
     start = comma + 1;
   }
-  return !out.empty() && out.size() <= static_cast<size_t>(kMaxGraphChannels);
+  return !out.empty() && out.size() <= static_cast<size_t>(kMaxLogGraphChannels);
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -125,7 +127,7 @@ std::optional<GraphArgs> parseGraphArgs(const Args& args) {
 
 // The lines whose run time lies between --from and --to, the whole log without them; false when
 // no line does.
-bool chooseSpan(const GraphSeries& series, const GraphArgs& args, GraphView& view) {
+bool chooseSpan(const LogGraphSeries& series, const GraphArgs& args, LogGraphView& view) {
   const long first =
       args.from ? series.firstLineAtOrAfter(static_cast<int>(std::ceil(*args.from))) : 0;
   long end = series.lineCount();
@@ -139,11 +141,15 @@ bool chooseSpan(const GraphSeries& series, const GraphArgs& args, GraphView& vie
   return true;
 }
 
-std::optional<GraphSeries> readSeries(AnalysisToolSession& session, const std::string& log) {
-  std::optional<AnalysisToolLines> lines = session.buildLines(log);
-  if (!lines) return std::nullopt;
-  MemoryLineStore store(std::move(lines->text));
-  return GraphSeries::fromLines(store, lines->knockCounts);
+// The lines go straight into the series as they are built; none of their text is kept.
+std::optional<LogGraphSeries> readSeries(AnalysisToolSession& session, const std::string& log) {
+  LogGraphSeriesSink sink;
+  if (sink.stream() == nullptr) return std::nullopt;
+  AnalysisBuildResult built = buildAnalysisFile(log, sink.stream(), session.context());
+  LogGraphSeries series = sink.finish(built.knockCounts);
+  session.report(built.message);
+  if (!built.ok()) return std::nullopt;
+  return series;
 }
 
 std::string baseName(const std::string& path) {
@@ -162,16 +168,16 @@ int runGraph(const Args& args) {
   AnalysisToolSession session(*settings);
   std::optional<AnalysisToolLines> lines = session.buildLines(parsed->analysis.log);
   if (!lines) return 1;
-  const std::optional<GraphSeries> series = readSeries(session, parsed->analysis.log);
+  const std::optional<LogGraphSeries> series = readSeries(session, parsed->analysis.log);
   if (!series) return 1;
   if (series->lineCount() == 0) return fail(parsed->analysis.log + " holds no good frame");
 
-  GraphView view(series->lineCount());
+  LogGraphView view(series->lineCount());
   if (!chooseSpan(*series, *parsed, view)) {
     return fail("no line of " + parsed->analysis.log + " has a run time from --from to --to");
   }
-  std::optional<GraphSeries> overlaySeries;
-  GraphOverlay overlay;
+  std::optional<LogGraphSeries> overlaySeries;
+  LogGraphOverlay overlay;
   if (parsed->overlay) {
     overlaySeries = readSeries(session, *parsed->overlay);
     if (!overlaySeries) return 1;
@@ -187,12 +193,12 @@ int runGraph(const Args& args) {
                baseName(*parsed->overlay) + " at its " + overlayAlignmentName(align)};
   }
   SvgCanvas canvas(parsed->width, parsed->height);
-  const GraphPicture picture{.channels = parsed->channels,
-                             .overlay = parsed->overlay ? &overlay : nullptr,
-                             .fixedRanges = {},
-                             .units = {settings->kphOrMph == 1, settings->temperScale == 1},
-                             .readout = false,
-                             .bands = {}};
+  const LogGraphPicture picture{.channels = parsed->channels,
+                                .overlay = parsed->overlay ? &overlay : nullptr,
+                                .fixedRanges = {},
+                                .units = {settings->kphOrMph == 1, settings->temperScale == 1},
+                                .readout = false,
+                                .bands = {}};
   paintLogGraph(canvas, *series, view, picture, {0, 0, parsed->width, parsed->height});
 
   const std::string& outPath = *parsed->analysis.output;

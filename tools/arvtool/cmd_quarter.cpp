@@ -1,5 +1,6 @@
 // arvtool quarter LOG --start N: times a quarter-mile run from line N of LOG's analysis file and
-// prints the results, one "name value" per line (times in seconds, speeds in mph).
+// prints the results, one "name value" per line (times in seconds, speeds in mph), or with --csv
+// a header row and the run's row.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,17 +8,27 @@
 #include "analysis/analysis_line.h"
 #include "analysis/log_line_stream.h"
 #include "analysis/quarter_mile.h"
+#include "analysis/quarter_mile_results.h"
 #include "analysis_tool.h"
 
 namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage = "LOG [--config CFG] --start N";
+constexpr const char* kUsage = "LOG [--config CFG] --start N [--csv]";
 
 int runQuarter(const Args& args) {
+  Args rest;
+  bool csv = false;
+  for (const std::string& a : args) {
+    if (a == "--csv") {
+      csv = true;
+    } else {
+      rest.push_back(a);
+    }
+  }
   const std::optional<AnalysisToolArgs> parsed =
-      parseAnalysisToolArgs(args, {.start = true}, kUsage);
+      parseAnalysisToolArgs(rest, {.start = true}, kUsage);
   if (!parsed) return 2;
   const std::optional<Settings> settings = loadAnalysisToolSettings(*parsed);
   if (!settings) return 2;
@@ -34,6 +45,13 @@ int runQuarter(const Args& args) {
                 std::to_string(count) + " lines)");
   }
   const QuarterMileResult r = computeQuarterMile(lines, start, settings->kphOrMph == 1);
+  if (csv) {
+    const size_t slash = parsed->log.find_last_of('/');
+    const std::string csvText = quarterMileResultsCsv(
+        r, slash == std::string::npos ? parsed->log : parsed->log.substr(slash + 1));
+    std::fwrite(csvText.data(), 1, csvText.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   const QuarterMileScale scale = quarterMileScale(r);
   std::printf("zeroToSixty %.6f\n", r.zeroToSixty);
   std::printf("sixtyFoot %.6f\n", r.sixtyFoot);

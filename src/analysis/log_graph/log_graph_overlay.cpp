@@ -1,14 +1,7 @@
 // Reading and aligning an overlay log.
 #include "analysis/log_graph/log_graph_overlay.h"
 
-#include <cstdio>
 #include <cstdlib>
-
-#include "acquisition/byte_source.h"
-#include "acquisition/ring_buffer.h"
-#include "analysis/analysis_build.h"
-#include "decoding/adc_channels.h"
-#include "platform/clock.h"
 
 namespace arv {
 
@@ -37,7 +30,7 @@ std::string overlayAlignmentName(const OverlayAlignment& alignment) {
   return "mark:" + std::to_string(alignment.mark);
 }
 
-std::optional<long> overlayShift(const GraphSeries& main, const GraphSeries& overlay,
+std::optional<long> overlayShift(const LogGraphSeries& main, const LogGraphSeries& overlay,
                                  const OverlayAlignment& alignment) {
   switch (alignment.how) {
     case OverlayAlign::Start:
@@ -54,33 +47,6 @@ std::optional<long> overlayShift(const GraphSeries& main, const GraphSeries& ove
     return std::nullopt;
   }
   return main.markLines()[index] - overlay.markLines()[index];
-}
-
-OverlayRead readOverlayLog(const std::string& path, const Settings& settings) {
-  OverlayRead read;
-  Settings own = settings;
-  RingBuffer ring;
-  FrameSource source(ring, systemClock());
-  ChannelState channels;
-  setUpChannels(channels, own);
-  AnalysisContext context{own, source, channels, nullptr};
-  char* data = nullptr;
-  size_t size = 0;
-  std::FILE* memory = ::open_memstream(&data, &size);
-  if (memory == nullptr) {
-    read.error = "Not enough memory to read " + path;
-    return read;
-  }
-  AnalysisBuildResult built = buildAnalysisFile(path, memory, context);
-  std::fclose(memory);
-  MemoryLineStore lines(std::string(data, size));
-  std::free(data);
-  if (!built.ok() || built.lines == 0) {
-    read.error = built.message ? built.message->text : "Cannot read a data frame from " + path;
-    return read;
-  }
-  read.series = GraphSeries::fromLines(lines, built.knockCounts);
-  return read;
 }
 
 }  // namespace arv

@@ -1,12 +1,12 @@
-// A second data log laid over the Log Graph: read once into a series of its own (the log is never
-// written) and aligned with the first at their starts, at a mark of each or at each log's launch.
+// A second data log laid over the Log Graph (read once into a series of its own by
+// readLogGraphSeries; the log is never written), aligned with the first at their starts, at a mark
+// of each or at each log's launch.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "analysis/log_graph/graph_series.h"
-#include "config/settings.h"
+#include "analysis/log_graph/log_graph_series.h"
 
 namespace arv {
 
@@ -24,16 +24,7 @@ std::string overlayAlignmentName(const OverlayAlignment& alignment);
 
 // The overlay's shift (its line j lies where the first log's line j + shift does); nothing when
 // either log lacks the mark or the launch.
-std::optional<long> overlayShift(const GraphSeries& main, const GraphSeries& overlay,
+std::optional<long> overlayShift(const LogGraphSeries& main, const LogGraphSeries& overlay,
                                  const OverlayAlignment& alignment);
-
-struct OverlayRead {
-  std::optional<GraphSeries> series;
-  std::string error;  // why there is none
-};
-
-// Builds the log's analysis lines in memory with the given settings and reads them into a series;
-// the program's own frame reader and channel filters are not touched.
-OverlayRead readOverlayLog(const std::string& path, const Settings& settings);
 
 }  // namespace arv

@@ -26,7 +26,7 @@ int decimalsOf(double step) {
 
 }  // namespace
 
-ValueScale roundValueScale(double low, double high) {
+LogGraphScale roundValueScale(double low, double high) {
   if (!(high > low)) {
     // A flat curve sits in the middle of a span of one round unit or so around its value.
     const double around =
@@ -36,7 +36,7 @@ ValueScale roundValueScale(double low, double high) {
   }
   const double rough = (high - low) / kMostValueSteps;
   const double power = std::pow(10, std::floor(std::log10(rough)));
-  ValueScale scale;
+  LogGraphScale scale;
   for (int decade = 0; decade < 3; ++decade) {
     for (double m : kValueMantissas) {
       const double step = m * power * std::pow(10, decade);

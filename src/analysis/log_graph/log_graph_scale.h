@@ -6,17 +6,17 @@
 
 namespace arv {
 
-struct ValueScale {
+struct LogGraphScale {
   double low = 0;
   double high = 1;
   double step = 1;  // ticks at low, low + step, … high
   int decimals = 0;
-  friend bool operator==(const ValueScale&, const ValueScale&) = default;
+  friend bool operator==(const LogGraphScale&, const LogGraphScale&) = default;
 };
 
 // The scale with round limits holding low … high in two to four steps (three to five ticks). A
 // flat run of values is given a span of its own around the value.
-ValueScale roundValueScale(double low, double high);
+LogGraphScale roundValueScale(double low, double high);
 
 // The smallest round time step (0.1 s, 0.2 s, 0.5 s, 1 s, 2 s, 5 s, 10 s, 15 s, 30 s, 1 min …)
 // that puts no more than `maxLabels` labels over `seconds`.

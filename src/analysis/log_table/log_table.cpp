@@ -27,9 +27,9 @@ bool passes(const TableLines& lines, const LogTableOptions& o, long i, int& hold
   }
   if (o.firstLine && i < *o.firstLine) return false;
   if (o.lastLine && i > *o.lastLine) return false;
-  const double tps = lines.field(GraphChannel::Tps, i);
+  const double tps = lines.field(LogGraphChannel::Tps, i);
   if ((o.tpsLow && tps < *o.tpsLow) || (o.tpsHigh && tps > *o.tpsHigh)) return false;
-  if (o.minCoolant && lines.field(GraphChannel::Coolant, i) < *o.minCoolant) return false;
+  if (o.minCoolant && lines.field(LogGraphChannel::Coolant, i) < *o.minCoolant) return false;
   const bool closed = (flags & kClosedLoopFlag) != 0;
   if ((o.loop == TableLoop::ClosedOnly && !closed) || (o.loop == TableLoop::OpenOnly && closed)) {
     return false;
@@ -42,7 +42,7 @@ bool passes(const TableLines& lines, const LogTableOptions& o, long i, int& hold
 std::optional<double> lineValue(const TableLines& lines, const LogTableOptions& o, long i) {
   if (o.target == TableTarget::None) return lines.value(o.channel, i);
   if ((lines.flags(i) & kFuelCutFlag) != 0) return std::nullopt;
-  const double wideband = lines.field(GraphChannel::Wideband, i);
+  const double wideband = lines.field(LogGraphChannel::Wideband, i);
   const double commanded = lines.value(kCommandedAfrTableChannel, i);
   if (wideband <= 0 || commanded <= 0) return std::nullopt;
   return o.target == TableTarget::Difference ? wideband - commanded : wideband / commanded;
@@ -84,9 +84,9 @@ LogTable buildLogTable(const TableLines& lines, const LogTableOptions& options) 
     const std::optional<double> v = lineValue(lines, options, i);
     if (!v) continue;
     const int row =
-        nearestBreakpoint(t.rpmAxis_.data(), t.rows_, lines.field(GraphChannel::Rpm, i));
+        nearestBreakpoint(t.rpmAxis_.data(), t.rows_, lines.field(LogGraphChannel::Rpm, i));
     const int column =
-        nearestBreakpoint(kMapAxis.data(), kVeMapColumns, lines.field(GraphChannel::Map, i));
+        nearestBreakpoint(kMapAxis.data(), kVeMapColumns, lines.field(LogGraphChannel::Map, i));
     const int index = row * kVeMapColumns + column;
     TableCell& cell = t.cells_[static_cast<size_t>(index)];
     cell.low = cell.count == 0 ? *v : std::min(cell.low, *v);

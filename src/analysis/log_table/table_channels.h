@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "analysis/log_graph/graph_channels.h"
+#include "analysis/log_graph/log_graph_channels.h"
 
 namespace arv {
 
@@ -21,31 +21,31 @@ enum class TableSource {
 struct TableChannelSpec {
   const char* name;  // as the options, the choice list and the settings file spell it
   TableSource source;
-  GraphChannel field;  // for TableSource::Line
-  int decimals;        // of one value, as the line prints it
+  LogGraphChannel field;  // for TableSource::Line
+  int decimals;           // of one value, as the line prints it
 };
 
 inline constexpr std::array<TableChannelSpec, 20> kTableChannels{{
-    {"WB", TableSource::Line, GraphChannel::Wideband, 1},
-    {"AFR", TableSource::CommandedAfr, GraphChannel::Wideband, 1},
-    {"O2", TableSource::Line, GraphChannel::O2, 0},
-    {"BLM", TableSource::Line, GraphChannel::BlockLearn, 0},
-    {"INT", TableSource::Line, GraphChannel::Integrator, 0},
-    {"SA", TableSource::Line, GraphChannel::SparkAdvance, 0},
-    {"KNOCK", TableSource::KnockEvent, GraphChannel::Rpm, 0},
-    {"sPW", TableSource::Line, GraphChannel::ScheduledPw, 1},
-    {"aPW", TableSource::Line, GraphChannel::ActualPw, 1},
-    {"DC", TableSource::Line, GraphChannel::DutyCycle, 0},
-    {"VE", TableSource::VePercent, GraphChannel::Rpm, 1},
-    {"TPS", TableSource::Line, GraphChannel::Tps, 0},
-    {"IAT", TableSource::Line, GraphChannel::IntakeAir, 0},
-    {"CTS", TableSource::Line, GraphChannel::Coolant, 0},
-    {"RPM", TableSource::Line, GraphChannel::Rpm, 0},
-    {"MAP", TableSource::Line, GraphChannel::Map, 0},
-    {"VSS", TableSource::Line, GraphChannel::Speed, 0},
-    {"AIR", TableSource::Line, GraphChannel::Airflow, 0},
-    {"IAC", TableSource::Line, GraphChannel::Iac, 0},
-    {"aePW", TableSource::Line, GraphChannel::AccelPw, 2},
+    {"WB", TableSource::Line, LogGraphChannel::Wideband, 1},
+    {"AFR", TableSource::CommandedAfr, LogGraphChannel::Wideband, 1},
+    {"O2", TableSource::Line, LogGraphChannel::O2, 0},
+    {"BLM", TableSource::Line, LogGraphChannel::BlockLearn, 0},
+    {"INT", TableSource::Line, LogGraphChannel::Integrator, 0},
+    {"SA", TableSource::Line, LogGraphChannel::SparkAdvance, 0},
+    {"KNOCK", TableSource::KnockEvent, LogGraphChannel::Rpm, 0},
+    {"sPW", TableSource::Line, LogGraphChannel::ScheduledPw, 1},
+    {"aPW", TableSource::Line, LogGraphChannel::ActualPw, 1},
+    {"DC", TableSource::Line, LogGraphChannel::DutyCycle, 0},
+    {"VE", TableSource::VePercent, LogGraphChannel::Rpm, 1},
+    {"TPS", TableSource::Line, LogGraphChannel::Tps, 0},
+    {"IAT", TableSource::Line, LogGraphChannel::IntakeAir, 0},
+    {"CTS", TableSource::Line, LogGraphChannel::Coolant, 0},
+    {"RPM", TableSource::Line, LogGraphChannel::Rpm, 0},
+    {"MAP", TableSource::Line, LogGraphChannel::Map, 0},
+    {"VSS", TableSource::Line, LogGraphChannel::Speed, 0},
+    {"AIR", TableSource::Line, LogGraphChannel::Airflow, 0},
+    {"IAC", TableSource::Line, LogGraphChannel::Iac, 0},
+    {"aePW", TableSource::Line, LogGraphChannel::AccelPw, 2},
 }};
 
 constexpr int kWidebandTableChannel = 0;

@@ -48,9 +48,9 @@ TableLines TableLines::fromLines(LineStore& lines, const std::vector<uint16_t>& 
     const long whole = static_cast<long>(got) / kAnalysisLineSize;
     for (long k = 0; k < whole; ++k) {
       const char* line = block.data() + k * kAnalysisLineSize;
-      for (const GraphChannelSpec& spec : kGraphChannels) {
+      for (const LogGraphChannelSpec& spec : kLogGraphChannels) {
         t.fields_[static_cast<size_t>(spec.channel)].push_back(
-            static_cast<float>(graphChannelValue(line, spec.channel)));
+            static_cast<float>(logGraphChannelValue(line, spec.channel)));
       }
       t.flags_.push_back(lineFlags(line));
     }
@@ -69,7 +69,7 @@ TableLines TableLines::fromLines(LineStore& lines, const std::vector<uint16_t>& 
     t.commandedAfr_[i] = sideValue(commandedAfr, i);
     t.vePercent_[i] = sideValue(vePercent, i);
   }
-  const auto& rpm = t.fields_[static_cast<size_t>(GraphChannel::Rpm)];
+  const auto& rpm = t.fields_[static_cast<size_t>(LogGraphChannel::Rpm)];
   if (!rpm.empty()) t.topRpm_ = static_cast<int>(*std::max_element(rpm.begin(), rpm.end()));
   return t;
 }

@@ -8,7 +8,7 @@
 
 #include "analysis/analysis_build.h"
 #include "analysis/line_store.h"
-#include "analysis/log_graph/graph_channels.h"
+#include "analysis/log_graph/log_graph_channels.h"
 
 namespace arv {
 
@@ -32,7 +32,7 @@ class TableLines {
   }
 
   long count() const { return static_cast<long>(flags_.size()); }
-  float field(GraphChannel channel, long i) const {
+  float field(LogGraphChannel channel, long i) const {
     return fields_[static_cast<size_t>(channel)][static_cast<size_t>(i)];
   }
   uint8_t flags(long i) const { return flags_[static_cast<size_t>(i)]; }
@@ -43,7 +43,7 @@ class TableLines {
   int topRpm() const { return topRpm_; }
 
  private:
-  std::array<std::vector<float>, kGraphChannels.size()> fields_;
+  std::array<std::vector<float>, kLogGraphChannels.size()> fields_;
   std::vector<uint8_t> flags_;
   std::vector<uint8_t> knockEvents_;
   std::vector<float> commandedAfr_;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "analysis/log_graph/graph_state_file.h"
+#include "analysis/log_graph/log_graph_state_file.h"
 #include "platform/regular_open.h"
 
 namespace arv {

@@ -103,6 +103,8 @@ class AnalysisDisplay : public DisplayScreen {
   void cancelJob() { cancel_.store(true); }
 
   AnalysisView& view() { return view_; }
+  // Where the display's messages and file dialogs go; windows beside it use them too.
+  Dialogs& dialogs() { return dialogs_; }
   AnalysisContext& context() { return context_; }
   AnalysisFind& find() { return find_; }
 

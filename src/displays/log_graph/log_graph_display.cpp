@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/log_graph/graph_painter.h"
+#include "analysis/log_graph/log_graph_painter.h"
 
 namespace arv {
 
@@ -16,7 +16,7 @@ constexpr int kBarArrowDivisor = 8;
 }  // namespace
 
 void LogGraphDisplay::load(LineStore& lines, const std::vector<uint16_t>& knockCounts) {
-  series_ = GraphSeries::fromLines(lines, knockCounts);
+  series_ = LogGraphSeries::fromLines(lines, knockCounts);
   view_.setLineCount(series_.lineCount());
   // The overlay stays over a rebuilt or new log, aligned to it afresh.
   if (hasOverlay() && !alignOverlay()) clearOverlay();
@@ -25,21 +25,21 @@ void LogGraphDisplay::load(LineStore& lines, const std::vector<uint16_t>& knockC
 }
 
 void LogGraphDisplay::clear() {
-  series_ = GraphSeries{};
+  series_ = LogGraphSeries{};
   view_.setLineCount(0);
   syncControls();
 }
 
 void LogGraphDisplay::createControls(ControlFactory& factory) {
-  for (int i = 0; i < kMaxGraphChannels; ++i) {
+  for (int i = 0; i < kMaxLogGraphChannels; ++i) {
     const ControlRect rect{4 + i * (kLogGraphChoiceWidth + 4), kLogGraphChoiceTop,
                            kLogGraphChoiceWidth, 200};
     auto choice = factory.createDropDownList(kLogGraphChoiceId + i, rect);
     choice->insertItem(-1, kNoChannelText);
-    for (const GraphChannelSpec& spec : kGraphChannels) choice->insertItem(-1, spec.name);
+    for (const LogGraphChannelSpec& spec : kLogGraphChannels) choice->insertItem(-1, spec.name);
     choices_[static_cast<size_t>(i)] = std::move(choice);
   }
-  const int right = 4 + kMaxGraphChannels * (kLogGraphChoiceWidth + 4);
+  const int right = 4 + kMaxLogGraphChannels * (kLogGraphChoiceWidth + 4);
   align_ = factory.createDropDownList(kLogGraphAlignId, {right, kLogGraphChoiceTop, 90, 240});
   align_->insertItem(-1, "At start");
   align_->insertItem(-1, "At launch");
@@ -92,18 +92,18 @@ void LogGraphDisplay::keepState() {
   state_.first = state_.span == 0 ? 0 : view_.first();
 }
 
-void LogGraphDisplay::setChannels(const std::vector<GraphChannel>& channels) {
+void LogGraphDisplay::setChannels(const std::vector<LogGraphChannel>& channels) {
   state_.channels = channels;
   syncControls();
 }
 
 void LogGraphDisplay::paint(Canvas& canvas) {
-  const GraphPicture picture{.channels = state_.channels,
-                             .overlay = overlay_.series != nullptr ? &overlay_ : nullptr,
-                             .fixedRanges = state_.ranges,
-                             .units = units_,
-                             .readout = true,
-                             .bands = bands_};
+  const LogGraphPicture picture{.channels = state_.channels,
+                                .overlay = overlay_.series != nullptr ? &overlay_ : nullptr,
+                                .fixedRanges = state_.ranges,
+                                .units = units_,
+                                .readout = true,
+                                .bands = bands_};
   paintLogGraph(canvas, series_, view_, picture, kLogGraphArea);
 }
 
@@ -115,7 +115,7 @@ void LogGraphDisplay::followSelection(long line) {
 }
 
 std::optional<long> LogGraphDisplay::pick(int x) {
-  const Rect plot = graphPlotArea(kLogGraphArea, state_.channels.size());
+  const Rect plot = logGraphPlotArea(kLogGraphArea, state_.channels.size());
   if (view_.lineCount() == 0) return std::nullopt;
   const long line = view_.lineAt(x - plot.left, plot.right - plot.left);
   view_.setCursor(line);
@@ -129,7 +129,7 @@ void LogGraphDisplay::pan(long lines) {
 }
 
 std::optional<long> LogGraphDisplay::onMouse(const MouseEvent& mouse) {
-  const Rect plot = graphPlotArea(kLogGraphArea, state_.channels.size());
+  const Rect plot = logGraphPlotArea(kLogGraphArea, state_.channels.size());
   const bool inPlot =
       mouse.x >= plot.left && mouse.x < plot.right && mouse.y >= plot.top && mouse.y < plot.bottom;
   switch (mouse.kind) {
@@ -202,8 +202,8 @@ std::optional<long> LogGraphDisplay::onKey(const KeyEvent& key) {
   return line;
 }
 
-bool LogGraphDisplay::setOverlay(GraphSeries series, const std::string& name) {
-  overlaySeries_ = std::make_unique<GraphSeries>(std::move(series));
+bool LogGraphDisplay::setOverlay(LogGraphSeries series, const std::string& name) {
+  overlaySeries_ = std::make_unique<LogGraphSeries>(std::move(series));
   overlayName_ = name;
   const bool aligned = alignOverlay();
   if (!aligned) clearOverlay();
@@ -241,13 +241,13 @@ bool LogGraphDisplay::onNotification(const ControlNotification& n) {
     if (hasOverlay() && !alignOverlay()) overlay_.label = overlayName_ + " (cannot align there)";
     return false;
   }
-  if (n.id >= kLogGraphChoiceId && n.id < kLogGraphChoiceId + kMaxGraphChannels &&
+  if (n.id >= kLogGraphChoiceId && n.id < kLogGraphChoiceId + kMaxLogGraphChannels &&
       n.code == Notification::SelectionChanged) {
     // The choices are read in order; "(none)" leaves a slot out.
-    std::vector<GraphChannel> chosen;
+    std::vector<LogGraphChannel> chosen;
     for (const auto& choice : choices_) {
       const int item = choice ? choice->selection() : 0;
-      if (item > 0) chosen.push_back(kGraphChannels[static_cast<size_t>(item - 1)].channel);
+      if (item > 0) chosen.push_back(kLogGraphChannels[static_cast<size_t>(item - 1)].channel);
     }
     state_.channels = chosen;
     return false;

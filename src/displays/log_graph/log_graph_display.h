@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "analysis/line_store.h"
-#include "analysis/log_graph/graph_painter.h"
-#include "analysis/log_graph/graph_series.h"
-#include "analysis/log_graph/graph_state_file.h"
-#include "analysis/log_graph/graph_view.h"
 #include "analysis/log_graph/log_graph_overlay.h"
+#include "analysis/log_graph/log_graph_painter.h"
+#include "analysis/log_graph/log_graph_series.h"
+#include "analysis/log_graph/log_graph_state_file.h"
+#include "analysis/log_graph/log_graph_view.h"
 #include "platform/controls.h"
 #include "platform/input.h"
 
@@ -47,7 +47,7 @@ constexpr double kLogGraphZoomStep = 0.8;
 class LogGraphDisplay {
  public:
   // state: the channels, zoom and position kept between runs; it must outlive the display.
-  explicit LogGraphDisplay(GraphState& state) : state_(state) {}
+  explicit LogGraphDisplay(LogGraphState& state) : state_(state) {}
 
   // Takes a newly built analysis file (knockCounts: the knock counter of each line's frame) and
   // shows it at the kept zoom; UI thread.
@@ -70,19 +70,19 @@ class LogGraphDisplay {
 
   // A second log over the first, aligned as the kept choice says; false (and no overlay) when
   // either log lacks the mark or launch to align at. name: the log's file name for the legend.
-  bool setOverlay(GraphSeries series, const std::string& name);
+  bool setOverlay(LogGraphSeries series, const std::string& name);
   void clearOverlay();
   bool hasOverlay() const { return overlaySeries_ != nullptr; }
-  const GraphOverlay& overlay() const { return overlay_; }
-  void setUnits(GraphUnits units) { units_ = units; }
+  const LogGraphOverlay& overlay() const { return overlay_; }
+  void setUnits(LogGraphUnits units) { units_ = units; }
   // The stretches of lines to shade, such as where a find condition holds; none by default.
-  void setBands(std::vector<GraphBand> bands) { bands_ = std::move(bands); }
-  const std::vector<GraphBand>& bands() const { return bands_; }
+  void setBands(std::vector<LogGraphBand> bands) { bands_ = std::move(bands); }
+  const std::vector<LogGraphBand>& bands() const { return bands_; }
 
-  const GraphView& view() const { return view_; }
-  const GraphSeries& series() const { return series_; }
-  const std::vector<GraphChannel>& channels() const { return state_.channels; }
-  void setChannels(const std::vector<GraphChannel>& channels);
+  const LogGraphView& view() const { return view_; }
+  const LogGraphSeries& series() const { return series_; }
+  const std::vector<LogGraphChannel>& channels() const { return state_.channels; }
+  void setChannels(const std::vector<LogGraphChannel>& channels);
 
  private:
   bool alignOverlay();
@@ -91,19 +91,19 @@ class LogGraphDisplay {
   void pan(long lines);
   std::optional<long> pick(int x);
 
-  GraphState& state_;
-  GraphSeries series_;
-  GraphView view_;
+  LogGraphState& state_;
+  LogGraphSeries series_;
+  LogGraphView view_;
   bool dragging_ = false;
-  GraphUnits units_;
-  std::vector<GraphBand> bands_;
-  std::unique_ptr<GraphSeries> overlaySeries_;  // held apart so that overlay_ can point at it
+  LogGraphUnits units_;
+  std::vector<LogGraphBand> bands_;
+  std::unique_ptr<LogGraphSeries> overlaySeries_;  // held apart so that overlay_ can point at it
   std::string overlayName_;
-  GraphOverlay overlay_;
+  LogGraphOverlay overlay_;
   std::unique_ptr<ListControl> align_;
   std::unique_ptr<ButtonControl> overlayButton_;
   std::unique_ptr<ButtonControl> clearButton_;
-  std::array<std::unique_ptr<ListControl>, kMaxGraphChannels> choices_;
+  std::array<std::unique_ptr<ListControl>, kMaxLogGraphChannels> choices_;
   std::unique_ptr<ScrollBarControl> bar_;
 };
 

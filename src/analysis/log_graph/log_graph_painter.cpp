@@ -1,12 +1,12 @@
 // The log graph's drawing.
-#include "analysis/log_graph/graph_painter.h"
+#include "analysis/log_graph/log_graph_painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "analysis/log_graph/graph_curve.h"
+#include "analysis/log_graph/log_graph_curve.h"
 
 namespace arv {
 
@@ -23,48 +23,50 @@ constexpr int kLegendRow = 16;
 
 int plotColumns(const Rect& plot) { return plot.right - plot.left; }
 
-size_t drawnCount(const GraphPicture& picture) {
-  return std::min<size_t>(picture.channels.size(), kMaxGraphChannels);
+size_t drawnCount(const LogGraphPicture& picture) {
+  return std::min<size_t>(picture.channels.size(), kMaxLogGraphChannels);
 }
 
-Rgb curveColour(GraphChannel channel, bool overlay) {
-  const Rgb own = graphChannelSpec(channel).colour;
-  return overlay ? blended(own, kGraphBackground, kGraphOverlayFade) : own;
+Rgb curveColour(LogGraphChannel channel, bool overlay) {
+  const Rgb own = logGraphChannelSpec(channel).colour;
+  return overlay ? blended(own, kLogGraphBackground, kLogGraphOverlayFade) : own;
 }
 
-void valueText(const GraphChannelSpec& spec, double value, std::string& out) {
+void valueText(const LogGraphChannelSpec& spec, double value, std::string& out) {
   char text[24];
   std::snprintf(text, sizeof text, "%.*f", spec.decimals, value);
   out += text;
 }
 
-void paintLegend(Canvas& canvas, const GraphSeries& series, const GraphView& view,
-                 const GraphPicture& picture, const Rect& area) {
+void paintLegend(Canvas& canvas, const LogGraphSeries& series, const LogGraphView& view,
+                 const LogGraphPicture& picture, const Rect& area) {
   canvas.setFont(FontId::SmallFixed);
   canvas.setBackgroundMode(BackgroundMode::Transparent);
   canvas.setTextAlign({HorizontalAlign::Left, VerticalAlign::Top});
-  const int cell = (area.right - area.left) / kMaxGraphChannels;
+  const int cell = (area.right - area.left) / kMaxLogGraphChannels;
   const bool values = picture.readout && series.lineCount() > 0;
-  const GraphOverlay* overlay = picture.overlay;
+  const LogGraphOverlay* overlay = picture.overlay;
   const long overlayLine = overlay != nullptr ? view.cursor() - overlay->shift : -1;
   const bool overlayValue = values && overlay != nullptr && overlayLine >= 0 &&
                             overlayLine < overlay->series->lineCount();
   for (size_t i = 0; i < drawnCount(picture); ++i) {
-    const GraphChannel channel = picture.channels[i];
-    const GraphChannelSpec& spec = graphChannelSpec(channel);
+    const LogGraphChannel channel = picture.channels[i];
+    const LogGraphChannelSpec& spec = logGraphChannelSpec(channel);
     const int x = area.left + static_cast<int>(i) * cell + 4;
     canvas.fillRect({x, area.top + 8, x + 10, area.top + 11}, spec.colour);
-    std::string text = spec.name;
-    const char* unit = graphChannelUnit(channel, picture.units);
-    if (*unit != '\0') text = text + " " + unit;
+    std::string reading;
     if (values) {
-      text += ' ';
-      valueText(spec, series.value(channel, view.cursor()), text);
+      reading += ' ';
+      valueText(spec, series.value(channel, view.cursor()), reading);
     }
     if (overlayValue) {
-      text += '/';
-      valueText(spec, overlay->series->value(channel, overlayLine), text);
+      reading += '/';
+      valueText(spec, overlay->series->value(channel, overlayLine), reading);
     }
+    // The unit gives way to the values when the cell cannot hold both.
+    const char* unit = logGraphChannelUnit(channel, picture.units);
+    std::string text = std::string(spec.name) + (*unit != '\0' ? " " : "") + unit + reading;
+    if (canvas.textExtent(text).width > cell - 18) text = spec.name + reading;
     canvas.setTextColour(spec.colour);
     canvas.textOut(x + 14, area.top + 3, text);
   }
@@ -90,14 +92,14 @@ void paintLegend(Canvas& canvas, const GraphSeries& series, const GraphView& vie
 }
 
 // The scale's side and place: channels 0, 2, 4 left of the plot outwards, 1, 3, 5 right.
-void paintScale(Canvas& canvas, GraphChannel channel, size_t index, const ValueScale& scale,
+void paintScale(Canvas& canvas, LogGraphChannel channel, size_t index, const LogGraphScale& scale,
                 const Rect& plot) {
   const bool left = index % 2 == 0;
   const int slot = static_cast<int>(index / 2);
   const int x =
-      left ? plot.left - 1 - slot * kGraphScaleWidth : plot.right + slot * kGraphScaleWidth;
+      left ? plot.left - 1 - slot * kLogGraphScaleWidth : plot.right + slot * kLogGraphScaleWidth;
   const int outward = left ? -1 : 1;
-  const Rgb colour = graphChannelSpec(channel).colour;
+  const Rgb colour = logGraphChannelSpec(channel).colour;
   canvas.setPen({colour, 1, PenStyle::Solid});
   canvas.moveTo(x, plot.top);
   canvas.lineTo(x, plot.bottom);
@@ -107,7 +109,7 @@ void paintScale(Canvas& canvas, GraphChannel channel, size_t index, const ValueS
   const int half = canvas.textExtent("0").height / 2;
   const double first = std::ceil(scale.low / scale.step - 1e-9) * scale.step;
   for (double v = first; v <= scale.high + scale.step * 1e-6; v += scale.step) {
-    const int y = graphValueY(scale, v, plot);
+    const int y = logGraphValueY(scale, v, plot);
     canvas.moveTo(x, y);
     canvas.lineTo(x + outward * (kScaleTick + 1), y);
     char text[24];
@@ -117,8 +119,8 @@ void paintScale(Canvas& canvas, GraphChannel channel, size_t index, const ValueS
 }
 
 // Labels at whole multiples of a round step; one that would not fit whole is left out.
-void paintAxis(Canvas& canvas, const GraphSeries& series, const GraphView& view, const Rect& plot,
-               const Rect& area) {
+void paintAxis(Canvas& canvas, const LogGraphSeries& series, const LogGraphView& view,
+               const Rect& plot, const Rect& area) {
   canvas.setFont(FontId::SmallFixed);
   canvas.setTextColour(kFrameColour);
   canvas.setTextAlign({HorizontalAlign::Centre, VerticalAlign::Top});
@@ -135,7 +137,8 @@ void paintAxis(Canvas& canvas, const GraphSeries& series, const GraphView& view,
   canvas.setPen({kGridColour, 1, PenStyle::Dotted});
   for (double k = std::ceil(from / step - 1e-9); k * step <= to + 1e-9; k += 1) {
     const double t = k * step;
-    const int x = static_cast<int>(std::lround(graphLineX(view, series.linePositionAt(t), plot)));
+    const int x =
+        static_cast<int>(std::lround(logGraphLineX(view, series.linePositionAt(t), plot)));
     const std::string text = timeLabel(t, step, largest);
     const int half = canvas.textExtent(text).width / 2 + 1;
     if (x <= plot.left || x >= plot.right - 1) continue;
@@ -146,8 +149,8 @@ void paintAxis(Canvas& canvas, const GraphSeries& series, const GraphView& view,
 }
 
 // Marks and time records as ticks hanging from the top of the plot, one a pixel column.
-void paintTicks(Canvas& canvas, const GraphView& view, const std::vector<long>& lines, Rgb colour,
-                const Rect& plot) {
+void paintTicks(Canvas& canvas, const LogGraphView& view, const std::vector<long>& lines,
+                Rgb colour, const Rect& plot) {
   canvas.setPen({colour, 1, PenStyle::Solid});
   const int width = plotColumns(plot);
   int lastX = -1;
@@ -163,13 +166,13 @@ void paintTicks(Canvas& canvas, const GraphView& view, const std::vector<long>& 
 
 // Each band over the extent of its lines, [first, last + 1) on the time axis, at least a pixel
 // wide, behind the grid and the curves.
-void paintBands(Canvas& canvas, const GraphView& view, std::span<const GraphBand> bands,
+void paintBands(Canvas& canvas, const LogGraphView& view, std::span<const LogGraphBand> bands,
                 const Rect& plot) {
   const double width = plotColumns(plot);
   const long end = view.first() + view.span();
   if (view.span() <= 0 || width <= 0) return;
   const double perLine = width / static_cast<double>(view.span());
-  for (const GraphBand& band : bands) {
+  for (const LogGraphBand& band : bands) {
     if (band.last < view.first() || band.first >= end) continue;
     const double from = static_cast<double>(std::max(band.first, view.first()) - view.first());
     const double to = static_cast<double>(std::min(band.last + 1, end) - view.first());
@@ -177,18 +180,20 @@ void paintBands(Canvas& canvas, const GraphView& view, std::span<const GraphBand
     const int right = std::max(left + 1, plot.left + static_cast<int>(std::ceil(to * perLine)));
     canvas.fillRect({std::max(left, plot.left + 1), plot.top + 1, std::min(right, plot.right - 1),
                      plot.bottom - 1},
-                    kGraphBandColour);
+                    kLogGraphBandColour);
   }
 }
 
-void paintCurve(Canvas& canvas, const std::vector<float>& values, long shift, const GraphView& view,
-                const ValueScale& scale, Rgb colour, const Rect& plot) {
-  const std::vector<LogGraphPoint> curve = graphCurvePoints(values, shift, view, plotColumns(plot));
+void paintCurve(Canvas& canvas, const std::vector<float>& values, long shift,
+                const LogGraphView& view, const LogGraphScale& scale, Rgb colour,
+                const Rect& plot) {
+  const std::vector<LogGraphPoint> curve =
+      logGraphCurvePoints(values, shift, view, plotColumns(plot));
   if (curve.empty()) return;
   std::vector<Point> points;
   points.reserve(curve.size() + 1);
   for (const LogGraphPoint& p : curve) {
-    points.push_back({plot.left + p.x, graphValueY(scale, p.value, plot)});
+    points.push_back({plot.left + p.x, logGraphValueY(scale, p.value, plot)});
   }
   removeStraightRuns(points);
   if (points.size() == 1) points.push_back({points[0].x + 1, points[0].y});
@@ -196,10 +201,10 @@ void paintCurve(Canvas& canvas, const std::vector<float>& values, long shift, co
   canvas.polyline(points);
 }
 
-void paintKnock(Canvas& canvas, const GraphSeries& series, const GraphView& view,
-                const ValueScale& rpmScale, const Rect& plot) {
-  canvas.setPen({kGraphKnockColour, 1, PenStyle::Solid});
-  canvas.setBrush({kGraphKnockColour, false});
+void paintKnock(Canvas& canvas, const LogGraphSeries& series, const LogGraphView& view,
+                const LogGraphScale& rpmScale, const Rect& plot) {
+  canvas.setPen({kLogGraphKnockColour, 1, PenStyle::Solid});
+  canvas.setBrush({kLogGraphKnockColour, false});
   const int width = plotColumns(plot);
   const std::vector<long>& lines = series.knockLines();
   int lastX = -1;
@@ -208,58 +213,58 @@ void paintKnock(Canvas& canvas, const GraphSeries& series, const GraphView& view
     const int x = plot.left + view.columnOf(*it, width);
     if (x == lastX) continue;  // one dot a column is all the eye can tell apart
     lastX = x;
-    const int yy = graphValueY(rpmScale, series.value(GraphChannel::Rpm, *it), plot);
+    const int yy = logGraphValueY(rpmScale, series.value(LogGraphChannel::Rpm, *it), plot);
     canvas.ellipse(
         {x - kKnockDot / 2, yy - kKnockDot / 2, x + kKnockDot / 2 + 1, yy + kKnockDot / 2 + 1});
   }
 }
 
-ValueScale scaleOf(const GraphSeries& series, const GraphView& view, const GraphPicture& picture,
-                   GraphChannel channel) {
-  for (const GraphFixedRange& fixed : picture.fixedRanges) {
+LogGraphScale scaleOf(const LogGraphSeries& series, const LogGraphView& view,
+                      const LogGraphPicture& picture, LogGraphChannel channel) {
+  for (const LogGraphFixedRange& fixed : picture.fixedRanges) {
     if (fixed.channel != channel || !(fixed.high > fixed.low)) continue;
-    ValueScale scale = roundValueScale(fixed.low, fixed.high);
+    LogGraphScale scale = roundValueScale(fixed.low, fixed.high);
     scale.low = fixed.low;
     scale.high = fixed.high;
     return scale;
   }
-  ValueExtent extent = graphValueExtent(series.values(channel), 0, view);
+  ValueExtent extent = logGraphValueExtent(series.values(channel), 0, view);
   if (picture.overlay != nullptr) {
-    extent = extent.joined(
-        graphValueExtent(picture.overlay->series->values(channel), picture.overlay->shift, view));
+    extent = extent.joined(logGraphValueExtent(picture.overlay->series->values(channel),
+                                               picture.overlay->shift, view));
   }
   if (extent.empty())
-    return roundValueScale(graphChannelSpec(channel).low, graphChannelSpec(channel).high);
+    return roundValueScale(logGraphChannelSpec(channel).low, logGraphChannelSpec(channel).high);
   return roundValueScale(extent.low, extent.high);
 }
 
 }  // namespace
 
-Rect graphPlotArea(const Rect& area, size_t channelCount) {
-  const int count = static_cast<int>(std::min<size_t>(channelCount, kMaxGraphChannels));
+Rect logGraphPlotArea(const Rect& area, size_t channelCount) {
+  const int count = static_cast<int>(std::min<size_t>(channelCount, kMaxLogGraphChannels));
   const int left = (count + 1) / 2;
   const int right = count / 2;
-  return {area.left + 1 + left * kGraphScaleWidth, area.top + kGraphLegendHeight,
-          area.right - 1 - right * kGraphScaleWidth, area.bottom - kGraphAxisHeight};
+  return {area.left + 1 + left * kLogGraphScaleWidth, area.top + kLogGraphLegendHeight,
+          area.right - 1 - right * kLogGraphScaleWidth, area.bottom - kLogGraphAxisHeight};
 }
 
-std::vector<ValueScale> graphScales(const GraphSeries& series, const GraphView& view,
-                                    const GraphPicture& picture) {
-  std::vector<ValueScale> scales;
+std::vector<LogGraphScale> logGraphScales(const LogGraphSeries& series, const LogGraphView& view,
+                                          const LogGraphPicture& picture) {
+  std::vector<LogGraphScale> scales;
   for (size_t i = 0; i < drawnCount(picture); ++i) {
     scales.push_back(scaleOf(series, view, picture, picture.channels[i]));
   }
   return scales;
 }
 
-int graphValueY(const ValueScale& scale, double value, const Rect& plot) {
+int logGraphValueY(const LogGraphScale& scale, double value, const Rect& plot) {
   const double span = scale.high > scale.low ? scale.high - scale.low : 1;
   const double share = std::clamp((value - scale.low) / span, 0.0, 1.0);
   const int usable = plot.bottom - plot.top - 1 - 2 * kValueInset;
   return plot.bottom - 1 - kValueInset - static_cast<int>(std::lround(share * usable));
 }
 
-double graphLineX(const GraphView& view, double line, const Rect& plot) {
+double logGraphLineX(const LogGraphView& view, double line, const Rect& plot) {
   const int width = plotColumns(plot);
   if (view.span() == 0 || width <= 0) return plot.left;
   const double offset =
@@ -267,34 +272,34 @@ double graphLineX(const GraphView& view, double line, const Rect& plot) {
   return plot.left + offset * width / static_cast<double>(view.span());
 }
 
-void paintLogGraph(Canvas& canvas, const GraphSeries& series, const GraphView& view,
-                   const GraphPicture& picture, const Rect& area) {
-  canvas.fillRect(area, kGraphBackground);
-  const Rect plot = graphPlotArea(area, picture.channels.size());
+void paintLogGraph(Canvas& canvas, const LogGraphSeries& series, const LogGraphView& view,
+                   const LogGraphPicture& picture, const Rect& area) {
+  canvas.fillRect(area, kLogGraphBackground);
+  const Rect plot = logGraphPlotArea(area, picture.channels.size());
   canvas.setPen({kFrameColour, 1, PenStyle::Solid});
-  canvas.setBrush({kGraphBackground, true});
+  canvas.setBrush({kLogGraphBackground, true});
   canvas.frameRect(plot);
   paintLegend(canvas, series, view, picture, area);
   if (series.lineCount() == 0 || plotColumns(plot) <= 0) return;
 
   paintBands(canvas, view, picture.bands, plot);
-  const std::vector<ValueScale> scales = graphScales(series, view, picture);
+  const std::vector<LogGraphScale> scales = logGraphScales(series, view, picture);
   for (size_t i = 0; i < scales.size(); ++i)
     paintScale(canvas, picture.channels[i], i, scales[i], plot);
   paintAxis(canvas, series, view, plot, area);
-  paintTicks(canvas, view, series.timeLines(), kGraphTimeColour, plot);
-  paintTicks(canvas, view, series.markLines(), kGraphMarkColour, plot);
-  if (const GraphOverlay* overlay = picture.overlay) {
+  paintTicks(canvas, view, series.timeLines(), kLogGraphTimeColour, plot);
+  paintTicks(canvas, view, series.markLines(), kLogGraphMarkColour, plot);
+  if (const LogGraphOverlay* overlay = picture.overlay) {
     for (size_t i = scales.size(); i-- > 0;) {
-      const GraphChannel channel = picture.channels[i];
+      const LogGraphChannel channel = picture.channels[i];
       paintCurve(canvas, overlay->series->values(channel), overlay->shift, view, scales[i],
                  curveColour(channel, true), plot);
     }
   }
-  ValueScale rpmScale = scaleOf(series, view, picture, GraphChannel::Rpm);
+  LogGraphScale rpmScale = scaleOf(series, view, picture, LogGraphChannel::Rpm);
   for (size_t i = scales.size(); i-- > 0;) {
-    const GraphChannel channel = picture.channels[i];
-    if (channel == GraphChannel::Rpm) rpmScale = scales[i];
+    const LogGraphChannel channel = picture.channels[i];
+    if (channel == LogGraphChannel::Rpm) rpmScale = scales[i];
     paintCurve(canvas, series.values(channel), 0, view, scales[i], curveColour(channel, false),
                plot);
   }

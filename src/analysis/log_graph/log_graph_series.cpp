@@ -1,5 +1,5 @@
 // Reading the analysis file into the graph's columns.
-#include "analysis/log_graph/graph_series.h"
+#include "analysis/log_graph/log_graph_series.h"
 
 #include <algorithm>
 
@@ -20,55 +20,60 @@ constexpr long kLinesPerRead = 1024;
 
 }  // namespace
 
-GraphSeries GraphSeries::fromLines(LineStore& lines, const std::vector<uint16_t>& knockCounts) {
-  GraphSeries s;
-  const long total = lines.size() / kAnalysisLineSize;
-  for (auto& column : s.values_) column.reserve(static_cast<size_t>(total));
-  s.runSeconds_.reserve(static_cast<size_t>(total));
-  for (size_t c = 0; c < kGraphChannels.size(); ++c) {
-    s.ranges_[c] = {kGraphChannels[c].low, kGraphChannels[c].high};
-  }
+void LogGraphSeries::reserve(long lines) {
+  const auto n = static_cast<size_t>(std::max(0L, lines));
+  for (auto& column : values_) column.reserve(n);
+  runSeconds_.reserve(n);
+}
 
+void LogGraphSeries::addLine(const char* line) {
+  const long index = lineCount();
+  for (size_t c = 0; c < kLogGraphChannels.size(); ++c) {
+    values_[c].push_back(
+        static_cast<float>(logGraphChannelValue(line, kLogGraphChannels[c].channel)));
+  }
+  runSeconds_.push_back(runSecondsOf(line));
+  // A highlighted line has lost its own flag in the file; it is drawn as a plain line.
+  if (line[0] == static_cast<char>(LineFlag::Mark)) markLines_.push_back(index);
+  if (line[0] == static_cast<char>(LineFlag::Time)) timeLines_.push_back(index);
+}
+
+void LogGraphSeries::finish(const std::vector<uint16_t>& knockCounts) {
+  shareOutSeconds();
+  const std::vector<float>& speed = values_[static_cast<size_t>(LogGraphChannel::Speed)];
+  launchLine_ = -1;
+  for (size_t i = 0; i + 1 < speed.size() && launchLine_ < 0; ++i) {
+    if (speed[i] == 0 && speed[i + 1] > 0) launchLine_ = static_cast<long>(i);
+  }
+  knockLines_.clear();
+  const size_t known = std::min(knockCounts.size(), runSeconds_.size());
+  for (size_t i = 1; i < known; ++i) {
+    // The counter is 16 bits and wraps; a rise of more than half its range is a restart.
+    const uint16_t rise = static_cast<uint16_t>(knockCounts[i] - knockCounts[i - 1]);
+    if (rise != 0 && rise < 0x8000) knockLines_.push_back(static_cast<long>(i));
+  }
+}
+
+LogGraphSeries LogGraphSeries::fromLines(LineStore& lines,
+                                         const std::vector<uint16_t>& knockCounts) {
+  LogGraphSeries s;
+  const long total = lines.size() / kAnalysisLineSize;
+  s.reserve(total);
   std::vector<char> block(static_cast<size_t>(kLinesPerRead * kAnalysisLineSize));
   for (long first = 0; first < total; first += kLinesPerRead) {
     const long count = std::min(kLinesPerRead, total - first);
     const size_t want = static_cast<size_t>(count * kAnalysisLineSize);
     if (lines.read(first * kAnalysisLineSize, block.data(), want) != want) break;
-    for (long i = 0; i < count; ++i) {
-      const char* line = block.data() + i * kAnalysisLineSize;
-      const long index = first + i;
-      for (size_t c = 0; c < kGraphChannels.size(); ++c) {
-        const double v = graphChannelValue(line, kGraphChannels[c].channel);
-        s.values_[c].push_back(static_cast<float>(v));
-        s.ranges_[c].low = std::min(s.ranges_[c].low, v);
-        s.ranges_[c].high = std::max(s.ranges_[c].high, v);
-      }
-      s.runSeconds_.push_back(runSecondsOf(line));
-      // A highlighted line has lost its own flag in the file; it is drawn as a plain line.
-      if (line[0] == static_cast<char>(LineFlag::Mark)) s.markLines_.push_back(index);
-      if (line[0] == static_cast<char>(LineFlag::Time)) s.timeLines_.push_back(index);
-    }
+    for (long i = 0; i < count; ++i) s.addLine(block.data() + i * kAnalysisLineSize);
   }
-
-  s.shareOutSeconds();
-  const std::vector<float>& speed = s.values_[static_cast<size_t>(GraphChannel::Speed)];
-  for (size_t i = 0; i + 1 < speed.size() && s.launchLine_ < 0; ++i) {
-    if (speed[i] == 0 && speed[i + 1] > 0) s.launchLine_ = static_cast<long>(i);
-  }
-
-  const size_t known = std::min(knockCounts.size(), s.runSeconds_.size());
-  for (size_t i = 1; i < known; ++i) {
-    // The counter is 16 bits and wraps; a rise of more than half its range is a restart.
-    const uint16_t rise = static_cast<uint16_t>(knockCounts[i] - knockCounts[i - 1]);
-    if (rise != 0 && rise < 0x8000) s.knockLines_.push_back(static_cast<long>(i));
-  }
+  s.finish(knockCounts);
   return s;
 }
 
 // Lines that print the same whole second share it evenly. The first and last seconds of a log
 // are only partly recorded, so their lines are spaced at the frame rate instead; a run time that
 // goes back (an ECM restart) goes on from where the last line was.
-void GraphSeries::shareOutSeconds() {
+void LogGraphSeries::shareOutSeconds() {
   const size_t n = runSeconds_.size();
   seconds_.assign(n, 0);
   double at = 0;  // the time of the group's first line
@@ -87,7 +92,7 @@ void GraphSeries::shareOutSeconds() {
   }
 }
 
-double GraphSeries::secondsAt(double line) const {
+double LogGraphSeries::secondsAt(double line) const {
   if (seconds_.empty()) return line / kFramesPerSecond;
   const double last = static_cast<double>(seconds_.size() - 1);
   // Beyond the lines time goes on at the frame rate, so an axis runs on evenly past them.
@@ -98,7 +103,7 @@ double GraphSeries::secondsAt(double line) const {
   return seconds_[below] + share * (seconds_[below + 1] - seconds_[below]);
 }
 
-double GraphSeries::linePositionAt(double seconds) const {
+double LogGraphSeries::linePositionAt(double seconds) const {
   if (seconds_.empty()) return seconds * kFramesPerSecond;
   if (seconds <= seconds_.front()) return (seconds - seconds_.front()) * kFramesPerSecond;
   if (seconds >= seconds_.back()) {
@@ -111,7 +116,7 @@ double GraphSeries::linePositionAt(double seconds) const {
   return static_cast<double>(below - seconds_.begin()) + share;
 }
 
-long GraphSeries::firstLineAtOrAfter(int seconds) const {
+long LogGraphSeries::firstLineAtOrAfter(int seconds) const {
   for (size_t i = 0; i < runSeconds_.size(); ++i) {
     if (runSeconds_[i] >= seconds) return static_cast<long>(i);
   }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "analysis/log_graph/graph_view.h"
+#include "analysis/log_graph/log_graph_view.h"
 #include "platform/canvas.h"
 
 namespace arv {
@@ -25,11 +25,12 @@ struct ValueExtent {
 
 // values[j] is drawn where the view's line j + shift is (shift 0 for the log itself); lines the
 // view does not hold, and view lines without a value, are left out.
-std::vector<LogGraphPoint> graphCurvePoints(const std::vector<float>& values, long shift,
-                                            const GraphView& view, int width);
+std::vector<LogGraphPoint> logGraphCurvePoints(const std::vector<float>& values, long shift,
+                                               const LogGraphView& view, int width);
 
 // The lowest and highest of the values in view.
-ValueExtent graphValueExtent(const std::vector<float>& values, long shift, const GraphView& view);
+ValueExtent logGraphValueExtent(const std::vector<float>& values, long shift,
+                                const LogGraphView& view);
 
 // Drops the points that lie on a straight run between their neighbours (level runs, and
 // points inside a column's vertical stroke): fewer points, the same picture.

@@ -1,5 +1,5 @@
 // Reading and writing the log graph's state file: "[KEY] value" lines with CR LF.
-#include "analysis/log_graph/graph_state_file.h"
+#include "analysis/log_graph/log_graph_state_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -26,24 +26,24 @@ bool readNumber(const std::string& text, long lowest, long highest, long& out) {
   return true;
 }
 
-bool readChannels(const std::string& text, std::vector<GraphChannel>& out) {
-  std::vector<GraphChannel> channels;
+bool readChannels(const std::string& text, std::vector<LogGraphChannel>& out) {
+  std::vector<LogGraphChannel> channels;
   size_t start = 0;
   while (start <= text.size()) {
     const size_t comma = std::min(text.find(',', start), text.size());
-    const auto channel = graphChannelNamed(std::string_view(text).substr(start, comma - start));
+    const auto channel = logGraphChannelNamed(std::string_view(text).substr(start, comma - start));
     if (!channel) return false;
     channels.push_back(*channel);
     start = comma + 1;
   }
-  if (channels.empty() || channels.size() > static_cast<size_t>(kMaxGraphChannels)) return false;
+  if (channels.empty() || channels.size() > static_cast<size_t>(kMaxLogGraphChannels)) return false;
   out = channels;
   return true;
 }
 
 // "RPM 0 8000,MAP 20 105": each channel's low and high limit.
-bool readRanges(const std::string& text, std::vector<GraphFixedRange>& out) {
-  std::vector<GraphFixedRange> ranges;
+bool readRanges(const std::string& text, std::vector<LogGraphFixedRange>& out) {
+  std::vector<LogGraphFixedRange> ranges;
   size_t start = 0;
   while (start < text.size()) {
     const size_t comma = std::min(text.find(',', start), text.size());
@@ -53,7 +53,7 @@ bool readRanges(const std::string& text, std::vector<GraphFixedRange>& out) {
     double high = 0;
     char extra = 0;
     if (std::sscanf(item.c_str(), "%7s %lf %lf %c", name, &low, &high, &extra) != 3) return false;
-    const auto channel = graphChannelNamed(name);
+    const auto channel = logGraphChannelNamed(name);
     if (!channel || !(high > low) || std::fabs(low) > 1e6 || std::fabs(high) > 1e6) return false;
     ranges.push_back({*channel, low, high});
     start = comma + 1;
@@ -62,7 +62,7 @@ bool readRanges(const std::string& text, std::vector<GraphFixedRange>& out) {
   return true;
 }
 
-void applyLine(const std::string& line, GraphState& state) {
+void applyLine(const std::string& line, LogGraphState& state) {
   const size_t close = line.find("] ");
   if (line.empty() || line[0] != '[' || close == std::string::npos) return;
   const std::string key = line.substr(1, close - 1);
@@ -85,11 +85,11 @@ void applyLine(const std::string& line, GraphState& state) {
   }
 }
 
-std::string stateText(const GraphState& state) {
+std::string stateText(const LogGraphState& state) {
   std::string channels;
-  for (GraphChannel c : state.channels) {
+  for (LogGraphChannel c : state.channels) {
     if (!channels.empty()) channels += ',';
-    channels += graphChannelSpec(c).name;
+    channels += logGraphChannelSpec(c).name;
   }
   char numbers[160];
   std::snprintf(numbers, sizeof numbers,
@@ -107,7 +107,7 @@ std::string stateText(const GraphState& state) {
     for (size_t i = 0; i < state.ranges.size(); ++i) {
       char item[64];
       std::snprintf(item, sizeof item, "%s%s %g %g", i > 0 ? "," : "",
-                    graphChannelSpec(state.ranges[i].channel).name, state.ranges[i].low,
+                    logGraphChannelSpec(state.ranges[i].channel).name, state.ranges[i].low,
                     state.ranges[i].high);
       text += item;
     }
@@ -118,8 +118,8 @@ std::string stateText(const GraphState& state) {
 
 }  // namespace
 
-GraphState loadGraphState(const std::string& path) {
-  GraphState state;
+LogGraphState loadLogGraphState(const std::string& path) {
+  LogGraphState state;
   std::FILE* file = fopenForReading(path);
   if (file == nullptr) return state;
   std::string text(kMaxStateBytes + 1, '\0');
@@ -138,7 +138,7 @@ GraphState loadGraphState(const std::string& path) {
   return state;
 }
 
-bool saveGraphState(const std::string& path, const GraphState& state) {
+bool saveLogGraphState(const std::string& path, const LogGraphState& state) {
   return replaceStateFile(path, stateText(state));
 }
 

@@ -7,26 +7,28 @@
 #include <vector>
 
 #include "analysis/line_store.h"
-#include "analysis/log_graph/graph_channels.h"
+#include "analysis/log_graph/log_graph_channels.h"
 
 namespace arv {
 
-struct ChannelRange {
-  double low = 0;
-  double high = 1;
-};
-
-class GraphSeries {
+class LogGraphSeries {
  public:
   // Reads every whole line of the store. knockCounts, when not empty, holds the ECM's knock
   // counter of each line's frame; a rise between two lines is a knock event of the later line.
-  static GraphSeries fromLines(LineStore& lines, const std::vector<uint16_t>& knockCounts = {});
+  static LogGraphSeries fromLines(LineStore& lines, const std::vector<uint16_t>& knockCounts = {});
+
+  // Building a series line by line as the analysis build writes them (see
+  // log_graph_series_sink.h), so that the lines need not be kept: add every line, then finish.
+  void addLine(const char* line);
+  // Room for about this many lines, so that adding them moves nothing.
+  void reserve(long lines);
+  void finish(const std::vector<uint16_t>& knockCounts);
 
   long lineCount() const { return static_cast<long>(runSeconds_.size()); }
-  float value(GraphChannel channel, long line) const {
+  float value(LogGraphChannel channel, long line) const {
     return values_[static_cast<size_t>(channel)][static_cast<size_t>(line)];
   }
-  const std::vector<float>& values(GraphChannel channel) const {
+  const std::vector<float>& values(LogGraphChannel channel) const {
     return values_[static_cast<size_t>(channel)];
   }
   int runSeconds(long line) const { return runSeconds_[static_cast<size_t>(line)]; }
@@ -40,8 +42,6 @@ class GraphSeries {
   // The last standstill line before the car first moves (speed 0, then above 0), where a
   // quarter-mile run is timed from; -1 when the car never moves off.
   long launchLine() const { return launchLine_; }
-  // The scale a channel is drawn with: its nominal one, widened to hold every value of the log.
-  ChannelRange range(GraphChannel channel) const { return ranges_[static_cast<size_t>(channel)]; }
 
   const std::vector<long>& markLines() const { return markLines_; }
   const std::vector<long>& timeLines() const { return timeLines_; }
@@ -51,8 +51,7 @@ class GraphSeries {
   long firstLineAtOrAfter(int seconds) const;
 
  private:
-  std::array<std::vector<float>, kGraphChannels.size()> values_;
-  std::array<ChannelRange, kGraphChannels.size()> ranges_;
+  std::array<std::vector<float>, kLogGraphChannels.size()> values_;
   void shareOutSeconds();
   std::vector<int> runSeconds_;
   std::vector<double> seconds_;

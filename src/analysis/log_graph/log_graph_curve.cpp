@@ -1,5 +1,5 @@
 // The points of a log graph curve.
-#include "analysis/log_graph/graph_curve.h"
+#include "analysis/log_graph/log_graph_curve.h"
 
 #include <algorithm>
 
@@ -26,8 +26,8 @@ ValueExtent ValueExtent::joined(const ValueExtent& other) const {
   return {std::min(low, other.low), std::max(high, other.high), true};
 }
 
-std::vector<LogGraphPoint> graphCurvePoints(const std::vector<float>& values, long shift,
-                                            const GraphView& view, int width) {
+std::vector<LogGraphPoint> logGraphCurvePoints(const std::vector<float>& values, long shift,
+                                               const LogGraphView& view, int width) {
   std::vector<LogGraphPoint> points;
   const long span = view.span();
   if (width <= 0 || span <= 0) return points;
@@ -39,10 +39,10 @@ std::vector<LogGraphPoint> graphCurvePoints(const std::vector<float>& values, lo
     }
     return points;
   }
-  points.reserve(static_cast<size_t>(2 * width));
+  points.reserve(2 * static_cast<size_t>(width));
   float previous = 0;
   for (int column = 0; column < width; ++column) {
-    // Column c holds the lines whose offset times width / span is c, as GraphView::columnOf.
+    // Column c holds the lines whose offset times width / span is c, as LogGraphView::columnOf.
     const long from = view.first() + (column * span + width - 1) / width;
     const long to = view.first() + ((column + 1) * span + width - 1) / width;
     const Covered c = covered(values, shift, from, to);
@@ -60,7 +60,8 @@ std::vector<LogGraphPoint> graphCurvePoints(const std::vector<float>& values, lo
   return points;
 }
 
-ValueExtent graphValueExtent(const std::vector<float>& values, long shift, const GraphView& view) {
+ValueExtent logGraphValueExtent(const std::vector<float>& values, long shift,
+                                const LogGraphView& view) {
   const Covered c = covered(values, shift, view.first(), view.first() + view.span());
   if (c.first >= c.end) return {};
   const auto [low, high] = std::minmax_element(values.begin() + c.first, values.begin() + c.end);

@@ -4,18 +4,18 @@
 
 #include <vector>
 
-#include "analysis/log_graph/graph_channels.h"
+#include "analysis/log_graph/log_graph_channels.h"
 #include "platform/canvas.h"
 
 namespace arv {
 
 // The smallest span a zoom reaches: about three seconds of frames.
-constexpr long kMinGraphSpan = 50;
+constexpr long kMinLogGraphSpan = 50;
 
-class GraphView {
+class LogGraphView {
  public:
   // A view of the whole log with the cursor on its first line.
-  explicit GraphView(long lineCount = 0);
+  explicit LogGraphView(long lineCount = 0);
 
   long lineCount() const { return lineCount_; }
   long first() const { return first_; }

@@ -1,31 +1,31 @@
 // Reading a channel's number back from the columns of an analysis line.
-#include "analysis/log_graph/graph_channels.h"
+#include "analysis/log_graph/log_graph_channels.h"
 
 #include <cctype>
 
 namespace arv {
 
-const GraphChannelSpec& graphChannelSpec(GraphChannel channel) {
-  return kGraphChannels[static_cast<size_t>(channel)];
+const LogGraphChannelSpec& logGraphChannelSpec(LogGraphChannel channel) {
+  return kLogGraphChannels[static_cast<size_t>(channel)];
 }
 
-const char* graphChannelUnit(GraphChannel channel, GraphUnits units) {
+const char* logGraphChannelUnit(LogGraphChannel channel, LogGraphUnits units) {
   switch (channel) {
-    case GraphChannel::Speed:
+    case LogGraphChannel::Speed:
       return units.kph ? "km/h" : "mph";
-    case GraphChannel::Coolant:
-    case GraphChannel::IntakeAir:
+    case LogGraphChannel::Coolant:
+    case LogGraphChannel::IntakeAir:
       return units.celsius ? "\xB0"
                              "C"
                            : "\xB0"
                              "F";
     default:
-      return graphChannelSpec(channel).unit;
+      return logGraphChannelSpec(channel).unit;
   }
 }
 
-std::optional<GraphChannel> graphChannelNamed(std::string_view name) {
-  for (const GraphChannelSpec& spec : kGraphChannels) {
+std::optional<LogGraphChannel> logGraphChannelNamed(std::string_view name) {
+  for (const LogGraphChannelSpec& spec : kLogGraphChannels) {
     std::string_view own = spec.name;
     if (own.size() != name.size()) continue;
     bool same = true;
@@ -40,8 +40,8 @@ std::optional<GraphChannel> graphChannelNamed(std::string_view name) {
 
 // The fields are printed by %d and %.Nf into fixed widths, so a small parser of sign, digits and
 // one decimal point reads every one of them; it avoids a locale-dependent strtod per field.
-double graphChannelValue(const char* line, GraphChannel channel) {
-  const GraphChannelSpec& spec = graphChannelSpec(channel);
+double logGraphChannelValue(const char* line, LogGraphChannel channel) {
+  const LogGraphChannelSpec& spec = logGraphChannelSpec(channel);
   double value = 0;
   double scale = 0;  // 0 before the decimal point, then 0.1, 0.01 …
   bool negative = false;

@@ -1,0 +1,81 @@
+// The line-reading stream behind a Log Graph series.
+#include "analysis/log_graph/log_graph_series_sink.h"
+
+#include <algorithm>
+
+#include "acquisition/byte_source.h"
+#include "acquisition/ring_buffer.h"
+#include "analysis/analysis_build.h"
+#include "analysis/analysis_line.h"
+#include "decoding/adc_channels.h"
+#include "platform/clock.h"
+
+namespace arv {
+
+namespace {
+
+constexpr size_t kLine = kAnalysisLineSize;
+
+}  // namespace
+
+LogGraphSeriesSink::LogGraphSeriesSink() {
+  cookie_io_functions_t io{};
+  io.write = &LogGraphSeriesSink::write;
+  stream_ = ::fopencookie(this, "w", io);
+  // Whole blocks of lines at a time rather than a call a line.
+  if (stream_ != nullptr) std::setvbuf(stream_, nullptr, _IOFBF, 64 * kLine);
+}
+
+LogGraphSeriesSink::~LogGraphSeriesSink() { close(); }
+
+void LogGraphSeriesSink::close() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  stream_ = nullptr;
+}
+
+ssize_t LogGraphSeriesSink::write(void* cookie, const char* data, size_t size) {
+  auto& self = *static_cast<LogGraphSeriesSink*>(cookie);
+  size_t at = 0;
+  if (!self.partial_.empty()) {
+    const size_t take = std::min(size, kLine - self.partial_.size());
+    self.partial_.append(data, take);
+    at = take;
+    if (self.partial_.size() < kLine) return static_cast<ssize_t>(size);
+    self.series_.addLine(self.partial_.data());
+    self.partial_.clear();
+  }
+  for (; at + kLine <= size; at += kLine) self.series_.addLine(data + at);
+  self.partial_.assign(data + at, size - at);
+  return static_cast<ssize_t>(size);
+}
+
+LogGraphSeries LogGraphSeriesSink::finish(const std::vector<uint16_t>& knockCounts) {
+  close();
+  series_.finish(knockCounts);
+  return std::move(series_);
+}
+
+LogGraphRead readLogGraphSeries(const std::string& path, const Settings& settings) {
+  LogGraphRead read;
+  Settings own = settings;
+  RingBuffer ring;
+  FrameSource source(ring, systemClock());
+  ChannelState channels;
+  setUpChannels(channels, own);
+  AnalysisContext context{own, source, channels, nullptr};
+  LogGraphSeriesSink sink;
+  if (sink.stream() == nullptr) {
+    read.error = "Not enough memory to read " + path;
+    return read;
+  }
+  AnalysisBuildResult built = buildAnalysisFile(path, sink.stream(), context);
+  LogGraphSeries series = sink.finish(built.knockCounts);
+  if (!built.ok() || series.lineCount() == 0) {
+    read.error = built.message ? built.message->text : "Cannot read a data frame from " + path;
+    return read;
+  }
+  read.series = std::move(series);
+  return read;
+}
+
+}  // namespace arv
