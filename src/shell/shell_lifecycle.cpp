@@ -153,8 +153,13 @@ bool Shell::shutdown() {
     p.settings.xPosHwnd = at.x;
     p.settings.yPosHwnd = at.y;
   }
-  // A flash run ends at its next step, before the link is closed under it.
-  if (p.flashView) p.flashView->stopRun();
+  // A flash run ends at its next step, before the link is closed under it. After a signal no
+  // window shows its list, so where it stopped and what that left is said on stderr.
+  if (p.flashView) {
+    for (const std::string& line : p.flashView->stopRun()) {
+      if (bySignal_) std::fprintf(stderr, "vantix: %s\n", line.c_str());
+    }
+  }
   // The floating windows go before the main window, keeping their places and open flags.
   destroyFloatingWindows();
   // A build or dump in progress ends first; its graph window and temporary file go with it.

@@ -209,6 +209,8 @@ void FlashView::apply() {
   job.verify = settings_.flshVerify == 1;
   job.setActive = settings_.flshSetBank == 1;
   if (host_.blockInput) host_.blockInput(true);
+  runAction_ = run;
+  runBank_ = job.bank;
   running_.store(true);
   cancel_.store(false);
   ranSinceOpening_ = true;
@@ -240,12 +242,31 @@ void FlashView::restartStream() {
   }
 }
 
-void FlashView::stopRun() {
-  if (!worker_.joinable()) return;
+std::vector<std::string> FlashView::stopRun() {
+  if (!worker_.joinable()) return {};
+  const bool wasRunning = running_.load();
   cancel_.store(true);
   worker_.join();
   running_.store(false);
   if (host_.blockInput) host_.blockInput(false);
+  if (!wasRunning) return {};
+  std::vector<std::string> report;
+  const std::vector<MessageList::Line> lines = messages_.lines();
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    const size_t end = it->text.find_last_not_of(' ');
+    if (end == std::string::npos) continue;
+    report.push_back(it->text.substr(0, end + 1));
+    break;
+  }
+  const std::string bank = "bank " + std::to_string(runBank_);
+  report.push_back(runAction_ == FlashAction::Program
+                       ? "programming " + bank +
+                             " was stopped part way: the bank may be incomplete, and the ECM "
+                             "stays in its loader until the bank is programmed again"
+                       : "reading " + bank +
+                             " was stopped part way: the bank is unchanged and the file was not "
+                             "written");
+  return report;
 }
 
 void FlashView::focusSelectedBank() {

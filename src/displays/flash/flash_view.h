@@ -65,8 +65,9 @@ class FlashView : public DisplayScreen {
   // A run is going on its worker thread.
   bool running() const { return running_.load(); }
   // Ends a run that is going at its next step and waits for its thread; the port is left as
-  // the link has it. UI thread (the shutdown).
-  void stopRun();
+  // the link has it. Returns, for a run it stopped, the list's last line (the failing step) and
+  // a line on the state the bank is left in; nothing when no run was going. UI thread.
+  std::vector<std::string> stopRun();
 
  private:
   ButtonControl* button(FlashControlRole role, int bank = 0) const;
@@ -104,6 +105,9 @@ class FlashView : public DisplayScreen {
   bool ranSinceOpening_ = false;  // UI thread
   std::unique_ptr<TimerTicks> ticks_;
 
+  // The run going on the worker, set before it starts; UI thread.
+  FlashAction runAction_ = FlashAction::None;
+  int runBank_ = 0;
   std::atomic<bool> running_{false};
   std::atomic<bool> cancel_{false};
   std::thread worker_;

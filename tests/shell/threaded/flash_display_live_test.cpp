@@ -291,5 +291,28 @@ TEST_F(FlashDisplayLive, closingDuringARunStopsItAndLeavesThePortUsable) {
   EXPECT_EQ(test::readByteFile(rig_->path("after.bin")).size(), kFlashImageSize);
 }
 
+// A stop signal asks nothing: the run ends at its next step and, with no window left to show the
+// list, stderr says where it stopped and what that left of the bank.
+TEST_F(FlashDisplayLive, aStopSignalDuringARunEndsItAndSaysTheBanksState) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(chooseProgramBin(5));
+  click("Apply");
+  ASSERT_TRUE(pumpUntil([&] { return shownLines().size() >= 2; }, 60000));
+  ASSERT_TRUE(running());
+  rig_->shell().stopBySignal();
+  testing::internal::CaptureStderr();
+  rig_->window().close();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(rig_->dialogs.messages.empty());
+  EXPECT_FALSE(running());
+  EXPECT_NE(said.find("vantix: programming bank 5 was stopped part way: the bank may be "
+                      "incomplete, and the ECM stays in its loader"),
+            std::string::npos)
+      << said;
+  const size_t stateLine = said.find("vantix: programming bank 5");
+  const size_t stepLine = said.find("vantix: ");
+  EXPECT_LT(stepLine, stateLine) << said;  // the failing step comes first
+}
+
 }  // namespace
 }  // namespace arv
