@@ -41,8 +41,8 @@ struct LinkEvent {
   std::string path;
 };
 
-// Called on the communication thread; they must not block it for long (the write-error handler
-// may: the link waits while the user reads the message).
+// Called on the communication thread; they must not block it: the desktop program's handlers
+// only carry the event over to the user-interface thread (a message is shown from there).
 struct CommCallbacks {
   std::function<void(bool open)> portState;  // the port was opened ("Open") or closed ("Closed")
   std::function<void()>

@@ -7,12 +7,6 @@
 
 namespace arv {
 
-PathParts splitPath(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {std::string(), path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
 LogResult LogRecorder::open(const std::string& path, Settings& settings) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (logging()) return kLogCancelled;

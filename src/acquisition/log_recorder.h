@@ -14,6 +14,7 @@
 #include "acquisition/log_result.h"
 #include "config/settings.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 
 namespace arv {
 
@@ -21,14 +22,6 @@ constexpr const char* kLogOpenErrorText = "Can not open Data Logging File";
 constexpr const char* kLogWriteErrorText = "Error Writing to File\nDisk Full?";
 constexpr const char* kFileOpenErrorCaption = "File Open Error";
 constexpr const char* kFileWriteErrorCaption = "File Write Error";
-
-// Splits a path into its folder (with the trailing separator, so folder + name is the path) and
-// its file name.
-struct PathParts {
-  std::string folder;
-  std::string name;
-};
-PathParts splitPath(const std::string& path);
 
 constexpr LogResult kLogWriteFailed{LogStatus::WriteFailed, kLogWriteErrorText,
                                     kFileWriteErrorCaption};

@@ -28,10 +28,9 @@ double fit(double v, double lowest, double highest) {
 int fit(int v, int lowest, int highest) { return v < lowest ? lowest : v > highest ? highest : v; }
 
 // The Y/N columns, in their order: AE, DE, PE, DFCO, closed loop, BLM learn.
-constexpr int kYesNoColumns[] = {statusBitRow("AE"),     statusBitRow("DE"),
-                                 statusBitRow("PE"),     statusBitRow("DFCO"),
-                                 statusBitRow("ClsdLp"), statusBitRow("BLM Ln")};
-static_assert(*std::min_element(std::begin(kYesNoColumns), std::end(kYesNoColumns)) >= 0);
+constexpr StatusBitId kYesNoColumns[] = {StatusBitId::Ae,         StatusBitId::De,
+                                         StatusBitId::Pe,         StatusBitId::Dfco,
+                                         StatusBitId::ClosedLoop, StatusBitId::BlmLearn};
 
 }  // namespace
 
@@ -56,7 +55,7 @@ AnalysisLine formatAnalysisLine(const uint8_t* p, const EngineValues& v, LineFla
   w.fixed(fit(v.sPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');
   w.fixed(fit(v.aPw, 0.0, kPulseWidthCap), 4, 1).ch(' ');
   w.integer(fit(static_cast<int>(v.dc), -99, 999), 3).text("  ");
-  for (const int row : kYesNoColumns) w.ch((v.statusBits >> row & 1u) != 0 ? 'Y' : 'N').ch(' ');
+  for (const StatusBitId bit : kYesNoColumns) w.ch(hasStatusBit(v, bit) ? 'Y' : 'N').ch(' ');
   w.integer(v.integrator, 3).ch(' ').integer(v.blm, 3).ch(' ').integer(v.iac, 3).ch(' ');
   w.fixed(fit(preferredWideband, -9.9, 99.9), 4, 1).ch(' ');
   w.fixed(fit(v.aePw, 0.0, kPulseWidthCap), 5, 2).ch(' ');

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/paths.h"
 #include "platform/regular_open.h"
 
 namespace arv {
@@ -112,9 +113,8 @@ void AnalysisView::viewLog(const std::optional<std::string>& chosen) {
   if (file_ != nullptr) ++fileGeneration_;
   file_.reset();
   lines_ = 0;
-  const size_t slash = chosen->find_last_of('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  setDefaultAnalysisLog(chosen->substr(nameStart), chosen->substr(0, nameStart));
+  const PathParts parts = splitPath(*chosen);
+  setDefaultAnalysisLog(parts.name, parts.folder);
 
   file_ = AnalysisFile::create(dataFolder_, wallClock_());
   // The new file has no highlighted line, and a graph of the old one would be stale.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/field_format.h"
+#include "platform/paths.h"
 #include "protocol/status_bits.h"
 
 namespace arv {
@@ -169,8 +170,7 @@ void formatDumpMarkerLine(LineBuffer& line, LineEnd lineEnd, const char* markTex
 
 std::string dumpOutputPath(const std::string& logPath, DumpForm form) {
   const char* extension = form == DumpForm::Csv ? ".csv" : ".ARV";
-  size_t nameStart = logPath.find_last_of('/');
-  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  const size_t nameStart = splitPath(logPath).folder.size();
   size_t dot = logPath.find_last_of('.');
   if (dot == std::string::npos || dot < nameStart) return logPath + extension;
   return logPath.substr(0, dot) + extension;

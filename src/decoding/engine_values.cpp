@@ -212,11 +212,6 @@ int pulsesPerMile(const uint8_t* payload, const EcmConfig& ecm) {
   return static_cast<int>(std::lround(920920.0 / word));
 }
 
-bool hasStatusBit(const EngineValues& values, std::string_view text) {
-  const int n = statusBitRow(text);
-  return n >= 0 && (values.statusBits & (uint32_t{1} << n)) != 0;
-}
-
 EngineValues decodeEngineValues(const uint8_t* p, const DecodeUnits& units) {
   static_assert(kStatusBitCount <= 32, "status bits must fit EngineValues::statusBits");
   EngineValues v;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "decoding/ecm_config.h"
+#include "protocol/status_bits.h"
 
 namespace arv {
 
@@ -167,9 +168,10 @@ struct EngineValues {
   int o2Count = 0;              // byte 62
 };
 
-// Whether the status bit whose set text is text ("PE", "AE", ...) is set in the frame; false for
-// a text that no bit shows while set.
-bool hasStatusBit(const EngineValues& values, std::string_view text);
+// Whether the status bit is set in the frame.
+constexpr bool hasStatusBit(const EngineValues& values, StatusBitId bit) {
+  return (values.statusBits & (uint32_t{1} << statusBitRow(bit))) != 0;
+}
 
 // Decodes every value with the frame's own ECM configuration.
 EngineValues decodeEngineValues(const uint8_t* payload, const DecodeUnits& units);

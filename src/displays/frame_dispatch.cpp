@@ -17,8 +17,8 @@ constexpr std::array<ModuleSlot, 5> kVeOrder = {VeLearn, Main, Trip, Knock, Diag
 constexpr std::array<ModuleSlot, 5> kKnockOrder = {Knock, Main, Trip, VeLearn, Diagnostics};
 constexpr std::array<ModuleSlot, 5> kDiagnosticsOrder = {Diagnostics, Main, Trip, VeLearn, Knock};
 
-bool engineRunningBit(const EngineValues& v) { return hasStatusBit(v, "Running"); }
-bool latchEndBit(const EngineValues& v) { return (v.statusBits >> kLatchEndStatusBit & 1u) != 0; }
+bool engineRunningBit(const EngineValues& v) { return hasStatusBit(v, StatusBitId::Running); }
+bool latchEndBit(const EngineValues& v) { return hasStatusBit(v, StatusBitId::LatchEnd); }
 
 }  // namespace
 

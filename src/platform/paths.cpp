@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #ifndef ARV_INSTALLED_BIN_FOLDER
@@ -13,6 +14,11 @@
 #endif
 
 namespace arv {
+
+PathParts splitPath(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return {path.substr(0, path.size() - name.size()), name};
+}
 
 namespace {
 
@@ -58,8 +64,7 @@ std::string programFolder() {
     if (n < 0) return "";
     if (static_cast<size_t>(n) < buffer.size()) {
       std::string path(buffer.data(), static_cast<size_t>(n));
-      const size_t slash = path.rfind('/');
-      return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+      return splitPath(path).folder;
     }
     buffer.resize(buffer.size() * 2);
   }

@@ -8,6 +8,14 @@ namespace arv {
 
 constexpr const char* kConfigFileName = "ARV_Vantix.cfg";
 
+// A path's folder (with the trailing separator, so folder + name is the path; empty for a bare
+// name) and its file name (empty for a path ending in '/').
+struct PathParts {
+  std::string folder;
+  std::string name;
+};
+PathParts splitPath(const std::string& path);
+
 // The folder of the running executable (/proc/self/exe) with a trailing '/'; empty when it
 // cannot be determined.
 std::string programFolder();

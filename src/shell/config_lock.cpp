@@ -7,11 +7,13 @@
 
 #include <cerrno>
 
+#include "platform/paths.h"
+
 namespace arv {
 
 ConfigLock::ConfigLock(const std::string& configPath) {
-  const size_t slash = configPath.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : configPath.substr(0, slash + 1);
+  std::string folder = splitPath(configPath).folder;
+  if (folder.empty()) folder = ".";
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
   if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;

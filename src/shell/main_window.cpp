@@ -71,14 +71,12 @@ void MainWindow::connectAnalysis() {
       std::make_unique<QuarterMileWindow>(analysis, *program_.quarterMileDisplay, *this);
   analysis.setGraphWindow(quarterMileWindow_.get());
   // The graph's and the table's settings files go beside the configuration file.
-  const std::string& config = program_.configPath;
-  const size_t slash = config.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : config.substr(0, slash + 1);
-  logGraphWindow_ = std::make_unique<LogGraphWindow>(
-      analysis, *this, folder + kLogGraphStateFileName, program_.settings, program_.dialogs);
+  logGraphWindow_ = std::make_unique<LogGraphWindow>(analysis, *this,
+                                                     program_.configFolder + kLogGraphStateFileName,
+                                                     program_.settings, program_.dialogs);
   analysis.setLogGraph(logGraphWindow_.get());
-  logTableWindow_ = std::make_unique<LogTableWindow>(analysis, *this, folder + kTableStateFileName);
+  logTableWindow_ = std::make_unique<LogTableWindow>(analysis, *this,
+                                                     program_.configFolder + kTableStateFileName);
   analysis.setLogTable(logTableWindow_.get());
   analysis.setPoster([this](std::function<void()> call) { post(std::move(call)); });
   analysis.setInputBlocker([this](bool blocked) { menuBar()->setEnabled(!blocked); });

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "config/config_file.h"
+#include "platform/paths.h"
 
 namespace arv {
 namespace {
@@ -35,6 +36,7 @@ Program::Program(const ProgramEnvironment& environment)
       sound(environment.sound),
       configPath(environment.configPath),
       configLock(environment.configPath),
+      configFolder(splitPath(configPath).folder),
       settings(loadedSettings(environment, configReadOnlyShown, configNotRead)),
       frameSettings(settings),
       source(ring, clock),
@@ -108,10 +110,8 @@ void Program::attachWindow(WindowSurface& surface) {
                                           flashMessages);
   setScreen(DisplayMode::Flash, flashView.get());
   // The temporary analysis file goes beside the configuration file.
-  const size_t slash = configPath.find_last_of('/');
   analysisDisplay = std::make_unique<AnalysisDisplay>(
-      surface, AnalysisContext{settings, source, channels, nullptr}, dialogs,
-      slash == std::string::npos ? std::string() : configPath.substr(0, slash + 1));
+      surface, AnalysisContext{settings, source, channels, nullptr}, dialogs, configFolder);
   quarterMileDisplay =
       std::make_unique<QuarterMileDisplay>(analysisDisplay->view(), settings, channels);
   setScreen(DisplayMode::Analysis, analysisDisplay.get());

@@ -109,6 +109,9 @@ struct Program {
   const std::string configPath;
   // Another running program has the configuration file: this one loads it but never saves.
   ConfigLock configLock;
+  // Its folder, with the trailing '/' (empty for a bare name): the program's other files of the
+  // user go there too.
+  const std::string configFolder;
   // The configuration file cannot be replaced, and the user has been told so.
   bool configReadOnlyShown = false;
   // The file was there but refused at the start (too large, unreadable, not a regular file): a

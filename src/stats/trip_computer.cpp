@@ -126,8 +126,8 @@ bool TripFrame(TripComputer& trip, const EngineValues& v, bool active, const Tri
   trip.bfrVssPpm = v.pulsesPerMile;
   trip.cylinderCode = ecm.cylinderCode;
   trip.mapSensorBars = ecm.mapSensorBars;
-  trip.leanCruise = hasStatusBit(v, "LeanCr");
-  trip.pe = hasStatusBit(v, "PE");
+  trip.leanCruise = hasStatusBit(v, StatusBitId::LeanCruise);
+  trip.pe = hasStatusBit(v, StatusBitId::Pe);
   trip.mapBarValue = tripMapBarValue(v);
 
   if (!trip.warmedUp) {

@@ -31,7 +31,7 @@ void storeSample(VeLearnState& s, uint32_t sample) {
 // The sample of BLM input, or false when the frame is rejected; `remember` tells whether its MAP
 // and TPS become the previous ones.
 bool blmSample(const EngineValues& e, uint32_t& sample, bool& remember) {
-  if (!hasStatusBit(e, "BLM Ln")) return false;
+  if (!hasStatusBit(e, StatusBitId::BlmLearn)) return false;
   const int blm = e.blm;
   const int integ = e.integrator;
   // The integrator moving against the block learn: the cell is still settling.
@@ -45,7 +45,7 @@ bool blmSample(const EngineValues& e, uint32_t& sample, bool& remember) {
 
 bool widebandFrameSample(VeLearnState& s, const EngineValues& e, double wideband,
                          uint32_t& sample) {
-  if (hasStatusBit(e, "ClsdLp")) return false;
+  if (hasStatusBit(e, StatusBitId::ClosedLoop)) return false;
   if (e.blm != 128) {
     s.blmWarning = true;
     return false;
@@ -65,7 +65,7 @@ bool learnFrame(VeLearnState& s, const EngineValues& e, const FrameValues& v, do
   // In the learning's own scale, which the window's limits are given in.
   const double cts = temperatureFromCode(e.coolantCode, DecodeUnits{s.settings.temperScale, 0, 0});
   if (cts < s.settings.lrnLwr || cts > s.settings.lrnUpr) return true;
-  if (hasStatusBit(e, "AE") || hasStatusBit(e, "DE")) {
+  if (hasStatusBit(e, StatusBitId::Ae) || hasStatusBit(e, StatusBitId::De)) {
     s.sampleHoldoff = kSampleHoldoffFrames;
     return true;
   }

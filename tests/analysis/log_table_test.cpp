@@ -47,9 +47,9 @@ TableLines tableOf(const std::vector<Line>& lines) {
     v.tps = l.tps;
     v.cts = l.cts;
     v.statusBits = 0;
-    if (l.ae) v.statusBits |= 1u << statusBitRow("AE");
-    if (l.de) v.statusBits |= 1u << statusBitRow("DE");
-    if (l.closedLoop) v.statusBits |= 1u << statusBitRow("ClsdLp");
+    if (l.ae) v.statusBits |= 1u << statusBitRow(StatusBitId::Ae);
+    if (l.de) v.statusBits |= 1u << statusBitRow(StatusBitId::De);
+    if (l.closedLoop) v.statusBits |= 1u << statusBitRow(StatusBitId::ClosedLoop);
     const AnalysisLine text = formatAnalysisLine(p.data(), v, LineFlag::Plain, l.wb);
     bytes.append(text.data(), text.size());
     knock.push_back(l.knock);

@@ -11,6 +11,29 @@
 namespace arv {
 namespace {
 
+// Folder + name is the path again, whatever its shape.
+TEST(PathsTest, splitPathGivesTheFolderWithItsSeparatorAndTheName) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/logs/run.dat", "/logs/", "run.dat"},
+      {"run.dat", "", "run.dat"},
+      {"/logs/", "/logs/", ""},
+      {"/run", "/", "run"},
+      {"", "", ""},
+      {"a.d/b", "a.d/", "b"},
+      {"C:\\logs\\run.dat", "", "C:\\logs\\run.dat"},  // a stored Windows default
+  };
+  for (const Case& c : cases) {
+    const PathParts parts = splitPath(c.path);
+    EXPECT_EQ(parts.folder, c.folder) << c.path;
+    EXPECT_EQ(parts.name, c.name) << c.path;
+  }
+}
+
 TEST(PathsTest, programFolderHoldsTheRunningExecutable) {
   const std::string folder = programFolder();
   ASSERT_FALSE(folder.empty());

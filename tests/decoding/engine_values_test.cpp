@@ -370,10 +370,11 @@ TEST(EngineValuesRecordTest, decodesAFrameWithItsOwnConfiguration) {
     if (text == "BLM Ln" || text == "TCC" || text == "Fan") expectedBits |= uint32_t{1} << n;
   }
   EXPECT_EQ(v.statusBits, expectedBits);
-  EXPECT_TRUE(hasStatusBit(v, "BLM Ln"));
-  EXPECT_FALSE(hasStatusBit(v, "ClsdLp"));
-  EXPECT_FALSE(hasStatusBit(v, "FuelCut"));  // a clear text names no set bit
-  EXPECT_FALSE(hasStatusBit(v, "nothing"));
+  // Bits are asked for by id: a display text that changes leaves these readers alone.
+  EXPECT_TRUE(hasStatusBit(v, StatusBitId::BlmLearn));
+  EXPECT_TRUE(hasStatusBit(v, StatusBitId::Tcc));
+  EXPECT_FALSE(hasStatusBit(v, StatusBitId::ClosedLoop));
+  EXPECT_FALSE(hasStatusBit(v, StatusBitId::FuelOn));
 
   // The counts taken as they are; the coolant code is the one CTS was converted from.
   EXPECT_EQ(v.rpmCount, 200);

@@ -16,6 +16,7 @@
 #include "recorded_log.h"
 #include "support/arvtool_process.h"
 #include "support/test_files.h"
+#include "support/wait_until.h"
 
 namespace arv {
 namespace {
@@ -80,11 +81,7 @@ class KillRecording : public ::testing::Test {
   }
 
   static bool waitFor(const std::function<bool()>& condition) {
-    for (int waited = 0; waited < 10000; waited += 5) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
+    return test::waitUntil(condition, 10000, 5);
   }
 
   test::ScratchFolder folder;

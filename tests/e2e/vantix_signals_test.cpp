@@ -14,6 +14,7 @@
 
 #include "support/arvtool_process.h"
 #include "support/test_files.h"
+#include "support/wait_until.h"
 
 namespace arv {
 namespace {
@@ -28,11 +29,7 @@ int countOf(const std::string& text, const std::string& part) {
 }
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
-  for (int waited = 0; waited < timeoutMs; waited += 10) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
+  return test::waitUntil(condition, timeoutMs, 10);
 }
 
 // A copy of the program in a scratch folder: its configuration file lives beside the executable.

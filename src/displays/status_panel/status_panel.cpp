@@ -6,6 +6,7 @@
 
 #include "displays/status_panel/panel_colours.h"
 #include "displays/status_panel/text_style.h"
+#include "platform/paths.h"
 
 namespace arv {
 namespace {
@@ -188,8 +189,7 @@ void StatusPanel::paintPortLine(Canvas& canvas) {
   const Size cell = canvas.textExtent(" ");
   canvas.fillRect({labelEnd, kPortY, kPortStateX, kPortY + cell.height}, kPanelGrey);
   const std::string path = portName();
-  const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = splitPath(path).name;
   const char* state = portStateText();
   // A name too long for the space between the label and the state ends in an ellipsis.
   const int room =

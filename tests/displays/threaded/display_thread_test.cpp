@@ -6,26 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "../dispatch_fixture.h"
 #include "displays/stats_modules.h"
 #include "stats/knock_table.h"
+#include "support/wait_until.h"
 
 namespace arv {
 namespace {
 
 using test::Payload;
 
-template <typename Pred>
-bool waitFor(Pred pred, int timeoutMs = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return pred();
-}
+bool waitFor(const std::function<bool()>& condition) { return test::waitUntil(condition, 10000); }
 
 bool hasRuntime(const test::CallLog& log, int runtime) {
   for (int r : log.runtimes()) {

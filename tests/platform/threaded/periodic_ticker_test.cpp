@@ -6,20 +6,19 @@
 #include <memory>
 #include <thread>
 
+#include "support/wait_until.h"
+
 namespace arv {
 namespace {
 
+// The counter goes with the ticker: a tick after the destructor returned would write freed
+// memory, which the sanitizers report, rather than a count looked at after a guessed pause.
 TEST(PeriodicTickerTest, countsWhileRunningAndNotAfterItIsDestroyed) {
-  std::atomic<uint32_t> ticks{0};
-  auto ticker = std::make_unique<PeriodicTicker>(ticks, std::chrono::milliseconds(2));
-  for (int i = 0; i < 1000 && ticks.load() < 5; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_GE(ticks.load(), 5u);
-  ticker.reset();
-  const uint32_t stopped = ticks.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(ticks.load(), stopped);
+  auto ticks = std::make_unique<std::atomic<uint32_t>>(0);
+  auto ticker = std::make_unique<PeriodicTicker>(*ticks, std::chrono::milliseconds(2));
+  EXPECT_TRUE(test::waitUntil([&] { return ticks->load() >= 5; }, 10000));
+  ticker.reset();  // joins the tick thread
+  ticks.reset();
 }
 
 TEST(PeriodicTickerTest, stopsPromptlyEvenWithALongPeriod) {
