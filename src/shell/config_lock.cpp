@@ -12,8 +12,9 @@
 namespace arv {
 
 ConfigLock::ConfigLock(const std::string& configPath) {
-  std::string folder = splitPath(configPath).folder;
-  if (folder.empty()) folder = ".";
+  // Made whole rather than assigned afterwards: GCC 12 warns falsely (-Wrestrict) on that at -O2.
+  const std::string split = splitPath(configPath).folder;
+  const std::string folder = split.empty() ? std::string(".") : split;
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
   if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
