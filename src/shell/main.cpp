@@ -139,11 +139,13 @@ int main(int argc, char** argv) {
   desktopOptions.flashTools = options->flashTools;
   desktopOptions.port = options->port;
   arv::Desktop desktop{desktopOptions};
-  if (desktop.start() != 0) return 0;
-  scheduleUnattended(*options, desktop.window());
+  // Before the start opens the port: a signal from then on waits for the event loop, where the
+  // ordinary shutdown closes the stream and the log, instead of killing the program.
   const arv::StopSignals stopSignals([&desktop] {
     desktop.window().shell().stopBySignal();
     desktop.window().close();
   });
+  if (desktop.start() != 0) return 0;
+  scheduleUnattended(*options, desktop.window());
   return QApplication::exec();
 }
