@@ -2,6 +2,7 @@
 // the user's locale, the start-up, and the message loop.
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
@@ -138,13 +139,23 @@ int main(int argc, char** argv) {
   arv::DesktopOptions desktopOptions;
   desktopOptions.flashTools = options->flashTools;
   desktopOptions.port = options->port;
-  arv::Desktop desktop{desktopOptions};
-  // Before the start opens the port: a signal from then on waits for the event loop, where the
-  // ordinary shutdown closes the stream and the log, instead of killing the program.
-  const arv::StopSignals stopSignals([&desktop] {
-    desktop.window().shell().stopBySignal();
-    desktop.window().close();
+  // Before the start-up, whose message boxes wait for a click: a stop signal then closes the box
+  // and ends the program before its link opens, with nothing to save. From the start on, a
+  // signal waits for the event loop, where the ordinary shutdown closes the stream and the log.
+  arv::Desktop* running = nullptr;
+  bool stoppedEarly = false;
+  const arv::StopSignals stopSignals([&running, &stoppedEarly] {
+    if (running == nullptr) {
+      stoppedEarly = true;
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+      return;
+    }
+    running->window().shell().stopBySignal();
+    running->window().close();
   });
+  arv::Desktop desktop{desktopOptions};
+  if (stoppedEarly) return 0;
+  running = &desktop;
   if (desktop.start() != 0) return 0;
   scheduleUnattended(*options, desktop.window());
   return QApplication::exec();

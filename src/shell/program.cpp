@@ -53,6 +53,11 @@ Program::Program(const ProgramEnvironment& environment)
       dispatch(source, state, frameSettings, channels, &playback),
       displayThread(dispatch, source, state, clock, &playback, logFlushLinkOf(comm), &arrivals) {
   if (!configLock.held()) {
+    // Also for the terminal: the box may wait where nobody sees it.
+    std::fprintf(stderr,
+                 "vantix: Configuration File is in use by another Vantix, changes will not be "
+                 "saved: %s\n",
+                 configPath.c_str());
     dialogs.messageBox(kConfigInUseText + configPath, kConfigFileErrorCaption, MessageButtons::Ok,
                        MessageIcon::Information);
   }

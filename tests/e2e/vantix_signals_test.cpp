@@ -62,6 +62,12 @@ class VantixSignals : public ::testing::Test {
     }
   }
 
+  // The start-up saves the file whole once it has asked for the link, maybe after the stream
+  // began; what a test puts there must come after that.
+  bool startUpSaved() {
+    return waitFor([&] { return test::readTextFile(config).find("[ID] ") != std::string::npos; });
+  }
+
   test::ScratchFolder folder;
   const std::string program = folder.path("vantix");
   const std::string config = folder.path("ARV_Vantix.cfg");
@@ -83,8 +89,8 @@ TEST_F(VantixSignals, eachStopSignalEndsTheProgramAsClosingItsWindowDoes) {
     ArvtoolProcess vantix(program, {}, folder.path("vantix.out"), folder.path("vantix.err"));
     ASSERT_TRUE(waitFor([&] { return countOf(sim.out(), "stream on") == round; }))
         << vantix.err() << sim.out();
-    // Saved by the start-up before the stream began; what is there after the signal the
-    // shutdown wrote.
+    // Once the start-up has saved it, what is there after the signal the shutdown wrote.
+    ASSERT_TRUE(startUpSaved());
     std::filesystem::remove(config);
     vantix.signal(signal);
     EXPECT_EQ(vantix.wait(20000), 0) << vantix.err();
@@ -107,6 +113,7 @@ TEST_F(VantixSignals, aStopSignalWithAFailingSaveEndsAtOnceWithTheFailureOnStder
   ArvtoolProcess vantix(program, {}, folder.path("vantix.out"), folder.path("vantix.err"));
   ASSERT_TRUE(waitFor([&] { return countOf(sim.out(), "stream on") == 1; }))
       << vantix.err() << sim.out();
+  ASSERT_TRUE(startUpSaved());
   // A folder where the file was: no save can replace it, not even as root.
   std::filesystem::remove(config);
   std::filesystem::create_directory(config);
@@ -114,6 +121,38 @@ TEST_F(VantixSignals, aStopSignalWithAFailingSaveEndsAtOnceWithTheFailureOnStder
   EXPECT_EQ(vantix.wait(20000), 1) << vantix.err();
   EXPECT_NE(vantix.err().find("vantix: "), std::string::npos) << vantix.err();
   EXPECT_TRUE(waitFor([&] { return countOf(sim.out(), "stream off") == 1; }, 5000)) << sim.out();
+  sim.signal(SIGTERM);
+  EXPECT_EQ(sim.wait(5000), 0);
+}
+
+// A second program started from the same folder leaves the first one's link and configuration
+// alone: it says so on stderr, and a stop signal while its message box is up ends it at once
+// without a save, while the first one streams on and saves its own file at its end.
+TEST_F(VantixSignals, aSecondProgramOnTheSameFolderLeavesTheFirstOnesFileAndLink) {
+  ArvtoolProcess sim({"simulate", "--link", folder.path("ecm")}, folder.path("sim.out"),
+                     folder.path("sim.err"));
+  ASSERT_EQ(sim.firstLine(10000).rfind("/dev/pts/", 0), 0u) << sim.err();
+  test::writeTextFile(config, "[PORT] " + folder.path("ecm") + "\r\n");
+  ArvtoolProcess first(program, {}, folder.path("first.out"), folder.path("first.err"));
+  ASSERT_TRUE(waitFor([&] { return countOf(sim.out(), "stream on") == 1; }))
+      << first.err() << sim.out();
+  ASSERT_TRUE(startUpSaved());
+  // Marked, so that a save by the second one would show.
+  test::writeTextFile(config, "[PORT] " + folder.path("ecm") + "\r\n[DLOG] first\r\n");
+  ArvtoolProcess second(program, {}, folder.path("second.out"), folder.path("second.err"));
+  ASSERT_TRUE(waitFor(
+      [&] { return second.err().find("in use by another Vantix") != std::string::npos; }, 10000))
+      << second.err();
+  second.signal(SIGTERM);
+  EXPECT_EQ(second.wait(10000), 0) << second.err();
+  EXPECT_EQ(test::readTextFile(config), "[PORT] " + folder.path("ecm") + "\r\n[DLOG] first\r\n");
+  EXPECT_EQ(countOf(sim.out(), "stream off"), 0) << sim.out();
+  EXPECT_EQ(countOf(sim.out(), "stream on"), 1) << sim.out();
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait(20000), 0) << first.err();
+  EXPECT_TRUE(waitFor([&] { return countOf(sim.out(), "stream off") == 1; }, 5000)) << sim.out();
+  // The first one's own save at its end: a whole file in place of the marked one.
+  EXPECT_NE(test::readTextFile(config).find("[ID] "), std::string::npos);
   sim.signal(SIGTERM);
   EXPECT_EQ(sim.wait(5000), 0);
 }
