@@ -1,7 +1,7 @@
 // The started program against the ECM simulator: live start-up, a data log recorded from the
 // menu with marks, the write-error message on a full device, the port state following the link
-// as it goes and comes back, and playback driving the gauges with the port released and
-// restored.
+// as it goes and comes back, the end of the log on closing (also by a signal with a failing
+// save), and playback driving the gauges with the port released and restored.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 #include "displays/log_playthrough.h"
@@ -196,6 +197,42 @@ TEST(LiveLink, closingTheProgramKeepsTheEndOfTheStreamInTheLog) {
   const std::vector<uint8_t> logged = test::readByteFile(log);
   const std::vector<uint8_t> streamed = test::readByteFile(sentLog);
   constexpr size_t kTail = 2000;
+  ASSERT_GT(streamed.size(), kTail);
+  EXPECT_EQ(std::vector<uint8_t>(logged.end() - kTail, logged.end()),
+            std::vector<uint8_t>(streamed.end() - kTail, streamed.end()))
+      << "logged " << logged.size() << ", sent " << streamed.size();
+}
+
+// A stop signal while a log records and the configuration cannot be saved: no box waits for
+// a click, the log still ends with the last byte the ECM sent, and the failed save is said on
+// stderr.
+TEST(LiveLink, aSignalledCloseWithAFailingSaveStillEndsTheLogWholeAndSaysWhy) {
+  test::ScratchFolder sent;
+  const std::string sentLog = sent.path("sent.bin");
+  LiveRig rig({"--sent-log", sentLog});
+  ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
+  Program& p = rig.program();
+  const std::string log = rig.path("end.dat");
+  const uint64_t before = p.comm.bytesReceived();
+  ASSERT_TRUE(p.recorder.open(log, p.settings).ok());
+  ASSERT_TRUE(pumpUntil([&] { return p.comm.bytesReceived() > before + 6000; }, 10000));
+  // A folder where the file was: no save can replace it, not even as root.
+  std::filesystem::remove(rig.configPath());
+  std::filesystem::create_directory(rig.configPath());
+  rig.shell().stopBySignal();
+  testing::internal::CaptureStderr();
+  rig.window().close();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(rig.dialogs.messages.empty());
+  EXPECT_FALSE(p.recorder.logging());
+  EXPECT_NE(said.find("vantix: "), std::string::npos) << said;
+  EXPECT_NE(said.find(rig.configPath()), std::string::npos) << said;
+  ASSERT_TRUE(rig.printed("stream off", 5000)) << rig.simulatorOutput();
+  ASSERT_EQ(rig.end(5000), 0) << rig.simulatorOutput();
+  const std::vector<uint8_t> logged = test::readByteFile(log);
+  const std::vector<uint8_t> streamed = test::readByteFile(sentLog);
+  constexpr size_t kTail = 2000;
+  ASSERT_GT(logged.size(), kTail);
   ASSERT_GT(streamed.size(), kTail);
   EXPECT_EQ(std::vector<uint8_t>(logged.end() - kTail, logged.end()),
             std::vector<uint8_t>(streamed.end() - kTail, streamed.end()))
