@@ -126,6 +126,8 @@ void Shell::portOpenFailed(const LinkEvent& event) {
   if (problem == portProblemShown_) return;
   portProblemShown_ = problem;
   std::string text = portOpenFailureText(event.path, event.error);
+  // Also for the terminal, as the configuration file's in-use line is.
+  std::fprintf(stderr, "vantix: %s\n", text.c_str());
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   program_.dialogs.messageBox(text, kPortErrorCaption, MessageButtons::Ok,
                               MessageIcon::Information);

@@ -156,6 +156,42 @@ TEST_F(VantixSignals, aSecondProgramOnTheSameFolderLeavesTheFirstOnesFileAndLink
   sim.signal(SIGTERM);
   EXPECT_EQ(sim.wait(5000), 0);
 }
+
+// A second program with a folder of its own and the first one's port: the port is refused as in
+// use, the first one's stream goes on, and the second one ends on a stop signal with its own
+// file saved.
+TEST_F(VantixSignals, aSecondProgramOnTheSamePortIsRefusedAndTheFirstStreamsOn) {
+  ArvtoolProcess sim({"simulate", "--link", folder.path("ecm")}, folder.path("sim.out"),
+                     folder.path("sim.err"));
+  ASSERT_EQ(sim.firstLine(10000).rfind("/dev/pts/", 0), 0u) << sim.err();
+  test::writeTextFile(config, "[PORT] " + folder.path("ecm") + "\r\n");
+  ArvtoolProcess first(program, {}, folder.path("first.out"), folder.path("first.err"));
+  ASSERT_TRUE(waitFor([&] { return countOf(sim.out(), "stream on") == 1; }))
+      << first.err() << sim.out();
+  const std::string other = folder.path("other");
+  std::filesystem::create_directory(other);
+  std::filesystem::copy_file(program, other + "/vantix");
+  ArvtoolProcess second(other + "/vantix", {"--port", folder.path("ecm")},
+                        folder.path("second.out"), folder.path("second.err"));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return second.err().find("vantix: " + folder.path("ecm") +
+                                 ": port in use by another program") != std::string::npos;
+      },
+      10000))
+      << second.err();
+  second.signal(SIGTERM);
+  EXPECT_EQ(second.wait(10000), 0) << second.err();
+  EXPECT_NE(test::readTextFile(other + "/ARV_Vantix.cfg").find("[PORT] " + folder.path("ecm")),
+            std::string::npos);
+  EXPECT_EQ(countOf(sim.out(), "stream on"), 1) << sim.out();
+  EXPECT_EQ(countOf(sim.out(), "stream off"), 0) << sim.out();
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait(20000), 0) << first.err();
+  EXPECT_TRUE(waitFor([&] { return countOf(sim.out(), "stream off") == 1; }, 5000)) << sim.out();
+  sim.signal(SIGTERM);
+  EXPECT_EQ(sim.wait(5000), 0);
+}
 #endif
 
 }  // namespace
