@@ -10,7 +10,7 @@ namespace arv {
 namespace {
 
 const std::string kConfigInUseText =
-    "Configuration File is in use by another Vantix, changes will not be saved: \n\n ";
+    "Configuration File is in use by another Vantix, changes will not be saved: ";
 
 void showConfigMessage(Dialogs& dialogs, const ConfigResult& result) {
   if (!result.hasMessage()) return;
@@ -54,12 +54,9 @@ Program::Program(const ProgramEnvironment& environment)
       displayThread(dispatch, source, state, clock, &playback, logFlushLinkOf(comm), &arrivals) {
   if (!configLock.held()) {
     // Also for the terminal: the box may wait where nobody sees it.
-    std::fprintf(stderr,
-                 "vantix: Configuration File is in use by another Vantix, changes will not be "
-                 "saved: %s\n",
-                 configPath.c_str());
-    dialogs.messageBox(kConfigInUseText + configPath, kConfigFileErrorCaption, MessageButtons::Ok,
-                       MessageIcon::Information);
+    std::fprintf(stderr, "vantix: %s%s\n", kConfigInUseText.c_str(), configPath.c_str());
+    dialogs.messageBox(kConfigInUseText + "\n\n " + configPath, kConfigFileErrorCaption,
+                       MessageButtons::Ok, MessageIcon::Information);
   }
   setUpChannels(channels, settings);
   dispatch.setModule(ModuleSlot::Knock, &knockModule);
