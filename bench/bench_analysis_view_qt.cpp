@@ -2,19 +2,26 @@
 // the first page drawn) and scrolling a page, drawn through the Qt canvas the window uses.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QWidget>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "acquisition/byte_source.h"
 #include "acquisition/ring_buffer.h"
 #include "analysis/analysis_view.h"
 #include "decoding/adc_channels.h"
+#include "displays/analysis/analysis_controls.h"
 #include "displays/analysis/analysis_drawing.h"
+#include "displays/analysis/analysis_progress.h"
 #include "platform/clock.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_controls.h"
 #include "qt_bench_main.h"
 #include "sim/synth_log.h"
 
@@ -74,6 +81,35 @@ void openOneHourLog(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(display.view.lineCount());
 }
 
+// The open as the window does it: the file built on a worker thread while the user-interface
+// thread shows the progress bar. Process CPU, both threads.
+void openOneHourLogWithProgressBar(benchmark::State& state) {
+  QWidget window;
+  window.resize(800, 580);
+  window.show();
+  QtControlFactory factory(window, [](const ControlNotification&) {});
+  const auto bar = factory.createProgressBar(kAnalysisProgressId, kAnalysisProgressRect);
+  PixelStepProgress progress(*bar, kAnalysisProgressRect.width);
+  Display display;
+  display.context.progress = &progress;
+  QImage image(800, 560, QImage::Format_RGB32);
+  const QtFontSet fonts;
+  for (auto _ : state) {
+    std::atomic<bool> built{false};
+    std::thread worker([&] {
+      display.viewLog();
+      built.store(true);
+      QMetaObject::invokeMethod(
+          qApp, [] {}, Qt::QueuedConnection);  // wakes the loop below
+    });
+    while (!built.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    worker.join();
+    QCoreApplication::processEvents();
+    draw(display.view, image, fonts);
+  }
+  state.counters["lines"] = static_cast<double>(display.view.lineCount());
+}
+
 void scrollOnePage(benchmark::State& state) {
   Display display;
   display.viewLog();
@@ -89,6 +125,7 @@ void scrollOnePage(benchmark::State& state) {
 }
 
 BENCHMARK(openOneHourLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(openOneHourLogWithProgressBar)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(scrollOnePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,22 +14,6 @@ constexpr const char* kDumpLogDialogTitle = "Select Data Log File to Create Dump
 
 }  // namespace
 
-// The build's progress on the bar over the rows; stepped from the worker thread.
-class AnalysisDisplay::Progress : public ProgressSink {
- public:
-  explicit Progress(ProgressControl& bar) : bar_(bar) {}
-  void begin(long range) override {
-    bar_.setRange(0, static_cast<int>(range));
-    bar_.setStep(1);
-    bar_.setPosition(0);
-  }
-  void step() override { bar_.stepIt(); }
-  void end() override {}
-
- private:
-  ProgressControl& bar_;
-};
-
 AnalysisDisplay::AnalysisDisplay(WindowSurface& surface, AnalysisContext context, Dialogs& dialogs,
                                  std::string dataFolder)
     : surface_(surface),
@@ -364,7 +348,7 @@ void AnalysisDisplay::moveFocus(bool forward) {
 void AnalysisDisplay::runJob(std::function<void()> job, std::function<void()> done) {
   if (factory_ != nullptr) {
     progressBar_ = factory_->createProgressBar(kAnalysisProgressId, kAnalysisProgressRect);
-    progress_ = std::make_unique<Progress>(*progressBar_);
+    progress_ = std::make_unique<PixelStepProgress>(*progressBar_, kAnalysisProgressRect.width);
     context_.progress = progress_.get();
   }
   setInputEnabled(false);

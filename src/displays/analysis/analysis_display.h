@@ -14,6 +14,7 @@
 
 #include "analysis/analysis_view.h"
 #include "displays/analysis/analysis_find.h"
+#include "displays/analysis/analysis_progress.h"
 #include "displays/display_screen.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -109,7 +110,6 @@ class AnalysisDisplay : public DisplayScreen {
   AnalysisFind& find() { return find_; }
 
  private:
-  class Progress;
   void runJob(std::function<void()> job, std::function<void()> done);
   void setInputEnabled(bool enabled);
   void afterChange();
@@ -143,7 +143,7 @@ class AnalysisDisplay : public DisplayScreen {
   std::unique_ptr<Control> findCount_;
   ControlFactory* factory_ = nullptr;
   std::unique_ptr<ProgressControl> progressBar_;
-  std::unique_ptr<Progress> progress_;
+  std::unique_ptr<PixelStepProgress> progress_;
 
   std::thread worker_;
   // Set to end the worker's job early: the display going, or Escape while it runs.
