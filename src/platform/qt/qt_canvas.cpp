@@ -256,6 +256,7 @@ Size QtCanvas::textExtent(std::string_view text) {
   if (font.fixedAdvance > 0) {
     return {font.fixedAdvance * static_cast<int>(text.size()), font.cellHeight};
   }
+  if (const std::optional<int> width = asciiTextWidth(font, text)) return {*width, font.cellHeight};
   return {QFontMetrics(font.font, &image_).horizontalAdvance(ansiToQString(text)), font.cellHeight};
 }
 

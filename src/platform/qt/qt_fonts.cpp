@@ -39,6 +39,18 @@ QFont baseFont(bool monospace) {
   return font;
 }
 
+// The one advance of the printable ASCII characters, in 1/64 pixel, or 0 when they differ.
+int commonAsciiAdvance64(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  int common = 0;
+  for (char c = ' '; c <= '~'; ++c) {
+    const int advance = qRound(metrics.horizontalAdvance(QLatin1Char(c)) * 64);
+    if (common != 0 && advance != common) return 0;
+    common = advance;
+  }
+  return common;
+}
+
 QtFont oemFont() {
   QFont font;
   font.setFamilies({"DejaVu Sans Mono", "Liberation Mono"});
@@ -73,7 +85,19 @@ QtFont makeQtFont(FontId id) {
     }
   }
   QFontMetrics metrics(font);
-  return {font, face->cellHeight, face->cellHeight - metrics.descent(), 0};
+  return {font, face->cellHeight, face->cellHeight - metrics.descent(), 0,
+          face->monospace ? commonAsciiAdvance64(font) : 0};
+}
+
+std::optional<int> asciiTextWidth(const QtFont& font, std::string_view text) {
+  if (font.asciiAdvance64 == 0) return std::nullopt;
+  for (char c : text) {
+    if (c < ' ' || c > '~') return std::nullopt;
+  }
+  // Qt adds the advances in 26.6 fixed point and rounds the sum half up.
+  const long long width64 =
+      static_cast<long long>(font.asciiAdvance64) * static_cast<long long>(text.size());
+  return static_cast<int>((width64 + 32) / 64);
 }
 
 QtFontSet::QtFontSet() {

@@ -5,6 +5,8 @@
 
 #include <QFont>
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "platform/canvas.h"
 
@@ -15,7 +17,14 @@ struct QtFont {
   int cellHeight = 0;
   int ascent = 0;        // from the cell's top to the baseline
   int fixedAdvance = 0;  // non-zero for the OEM font: each character takes this many pixels
+  // In 1/64 pixel, non-zero when every printable ASCII character has this same advance: the
+  // width of such a text is then its length times it, rounded as Qt rounds a laid-out text.
+  int asciiAdvance64 = 0;
 };
+
+// The width Qt gives a single line of printable ASCII characters in the font, when the font has
+// one advance for them all (asciiAdvance64).
+std::optional<int> asciiTextWidth(const QtFont& font, std::string_view text);
 
 // The OEM font's character cell.
 constexpr int kOemCellWidth = 8;
