@@ -80,22 +80,23 @@ class FlashSimulate : public ::testing::Test {
 TEST_F(FlashSimulate, bank3ProgrammedWithVerifyReadsBackAsAFullImage) {
   ASSERT_NO_FATAL_FAILURE(startSimulator({}));
   ASSERT_EQ(flash({"program", "--bank", "3", folder.path("image.bin")}), 0) << tool->err();
-  Lines out = linesOf(tool->out());
-  ASSERT_EQ(out.size(), 8u) << tool->out();
-  EXPECT_EQ(Lines(out.begin(), out.begin() + 7),
-            (Lines{"normal: Bank Flash Program Starting", "normal: Flash Bank Set",
-                   "normal: Bank Verify Starting", "normal: Bank Programmed Successfully",
-                   "normal:", "final-success:     -Flashing Successful-", "normal:"}));
-  EXPECT_TRUE(out[7].find(" Second(s)") != std::string::npos) << out[7];
+  // The display's lines are progress: on standard error, one line each, nothing on the output.
+  EXPECT_EQ(tool->out(), "");
+  Lines out = linesOf(tool->err());
+  ASSERT_EQ(out.size(), 6u) << tool->err();
+  EXPECT_EQ(Lines(out.begin(), out.begin() + 5),
+            (Lines{"arvtool: Bank Flash Program Starting", "arvtool: Flash Bank Set",
+                   "arvtool: Bank Verify Starting", "arvtool: Bank Programmed Successfully",
+                   "arvtool: -Flashing Successful-"}));
+  EXPECT_TRUE(out[5].find(" Second(s)") != std::string::npos) << out[5];
   ASSERT_TRUE(sim->waitForOutput("loader done", 5000)) << sim->out();
 
   ASSERT_EQ(flash({"read", "--bank", "3", folder.path("read.bin")}), 0) << tool->err();
-  out = linesOf(tool->out());
-  ASSERT_GE(out.size(), 5u) << tool->out();
-  EXPECT_EQ(
-      Lines(out.begin(), out.begin() + 5),
-      (Lines{"normal: Bank Read Starting", "normal: Flash Bank Set", "normal: Bank Read Successful",
-             "normal:", "final-success:     -Read Successful-"}));
+  out = linesOf(tool->err());
+  ASSERT_GE(out.size(), 4u) << tool->err();
+  EXPECT_EQ(Lines(out.begin(), out.begin() + 4),
+            (Lines{"arvtool: Bank Read Starting", "arvtool: Flash Bank Set",
+                   "arvtool: Bank Read Successful", "arvtool: -Read Successful-"}));
 
   Bytes image = test::readByteFile(folder.path("image.bin")),
         read = test::readByteFile(folder.path("read.bin"));
@@ -127,8 +128,9 @@ TEST_F(FlashSimulate, withSetActiveAndVerifyOffNoBankCommandOrReadIsSent) {
       flash({"program", "--bank", "5", "--no-set-active", "--no-verify", folder.path("image.bin")}),
       0)
       << tool->err();
-  EXPECT_EQ(tool->out().find("Flash Bank Set"), std::string::npos);
-  EXPECT_EQ(tool->out().find("Bank Verify Starting"), std::string::npos);
+  EXPECT_NE(tool->err().find("Bank Flash Program Starting"), std::string::npos) << tool->err();
+  EXPECT_EQ(tool->err().find("Flash Bank Set"), std::string::npos);
+  EXPECT_EQ(tool->err().find("Bank Verify Starting"), std::string::npos);
   ASSERT_TRUE(sim->waitForOutput("loader done", 5000));
   Lines simLines = linesOf(sim->out());
   EXPECT_EQ(countStarting(simLines, "bank "), 0);
@@ -146,26 +148,29 @@ struct Fault {
 
 TEST_F(FlashSimulate, eachLoaderFaultEndsTheRunAtItsStep) {
   const Fault faults[] = {
-      {"--loader-nak", {"failure: TxSlInfo Failed"}, "loader info"},
-      {"--loader-silent", {"failure: RX Timeout 1", "failure: TxSlInfo Failed"}, "loader info"},
+      {"--loader-nak", {"arvtool: TxSlInfo Failed"}, "loader info"},
+      {"--loader-silent", {"arvtool: RX Timeout 1", "arvtool: TxSlInfo Failed"}, "loader info"},
       {"--loader-bad-checksum",
-       {"failure: RX Cksum Failure", "failure: TxSlInfo Failed"},
+       {"arvtool: RX Cksum Failure", "arvtool: TxSlInfo Failed"},
        "loader info"},
       {"--stream-in-loader",
-       {"failure: RX Streaming Data Failure", "failure: TxSlInfo Failed"},
+       {"arvtool: RX Streaming Data Failure", "arvtool: TxSlInfo Failed"},
        "loader info"},
-      {"--loader-corrupt-readback", {"failure: Verify Failed"}, "loader read bank 2"},
+      {"--loader-corrupt-readback", {"arvtool: Verify Failed"}, "loader read bank 2"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.option);
     ASSERT_NO_FATAL_FAILURE(startSimulator({f.option}));
     EXPECT_EQ(flash({"program", "--bank", "2", folder.path("image.bin")}), 1) << tool->err();
-    Lines out = linesOf(tool->out());
+    Lines out = linesOf(tool->err());
     Lines expected = f.failureLines;
-    expected.insert(expected.end(), {"normal:", "final-failure:      -Flashing Failed-"});
-    ASSERT_GE(out.size(), expected.size()) << tool->out();
+    expected.emplace_back("arvtool: -Flashing Failed-");
+    ASSERT_GE(out.size(), expected.size()) << tool->err();
     EXPECT_EQ(Lines(out.end() - static_cast<long>(expected.size()), out.end()), expected);
-    EXPECT_EQ(countStarting(out, "failure:"), static_cast<int>(f.failureLines.size()));
+    // No failure before the step's own.
+    for (auto l = out.begin(); l != out.end() - static_cast<long>(expected.size()); ++l) {
+      EXPECT_EQ(l->find("Fail"), std::string::npos) << *l;
+    }
 
     // The link's closing stop command comes last; every loader message is in by then.
     ASSERT_TRUE(sim->waitForOutput("ignored R X in loader mode", 5000)) << sim->out();
@@ -240,7 +245,7 @@ TEST_F(FlashSimulate, aSignalMidReadKeepsTheOldFileAndALinkStaysALink) {
   tool = std::make_unique<ArvtoolProcess>(
       Lines{"flash", "read", "--bank", "2", link, "--port", folder.path("ecm")},
       folder.path("flash.out"), folder.path("flash.err"));
-  ASSERT_TRUE(tool->waitForOutput("Bank Read Starting", 10000)) << tool->err();
+  ASSERT_TRUE(tool->waitForError("Bank Read Starting", 10000)) << tool->err();
   tool->signal(SIGTERM);
   EXPECT_EQ(tool->wait(20000), 128 + SIGTERM);
   EXPECT_EQ(test::readTextFile(target), "my only copy of this calibration");

@@ -29,6 +29,13 @@ using test::numberAfter;
 using test::ScratchFolder;
 using test::streamOfLog;
 
+std::string lastLine(const std::string& text) {
+  const size_t end = text.empty() ? 0 : text.size() - 1;
+  const size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end - (start == std::string::npos ? 0 : start + 1));
+}
+
 int countOf(const std::string& text, const std::string& part) {
   int n = 0;
   for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
@@ -89,13 +96,17 @@ TEST_F(RecordSimulate, theLogHoldsEveryByteSentBetweenStartAndStopWithTheMarksBe
   ASSERT_GT(sent.size(), 10u * 277);
   EXPECT_EQ(log.stream.size(), sent.size());
   EXPECT_TRUE(log.stream == sent);
+  // Progress goes to standard error, one line each; nothing is printed as a result.
+  EXPECT_EQ(rec->out(), "");
+  const std::string markLine = "arvtool: mark ";
   std::vector<std::string> asked;  // the marks the recorder printed: "mark 000", ...
-  for (size_t at = 0; (at = rec->out().find("\nmark ", at)) != std::string::npos; at += 6) {
-    asked.push_back(rec->out().substr(at + 6, 3));
+  for (size_t at = 0; (at = rec->err().find(markLine, at)) != std::string::npos;
+       at += markLine.size()) {
+    asked.push_back(rec->err().substr(at + markLine.size(), 3));
   }
-  ASSERT_GE(asked.size(), 2u) << rec->out();
+  ASSERT_GE(asked.size(), 2u) << rec->err();
   EXPECT_EQ(log.marks, static_cast<int>(asked.size()));
-  EXPECT_EQ(numberAfter(rec->out(), "received "), static_cast<long>(sent.size()));
+  EXPECT_EQ(numberAfter(rec->err(), "received "), static_cast<long>(sent.size()));
 
   // The log decodes as the wire did: the injected bad sums, plus at most one frame per mark
   // that happened to fall into a frame's checksum bytes.
@@ -106,6 +117,8 @@ TEST_F(RecordSimulate, theLogHoldsEveryByteSentBetweenStartAndStopWithTheMarksBe
   EXPECT_LE(logged.mismatches, wire.mismatches + log.marks);
   EXPECT_GE(logged.good, wire.good - log.marks);
   EXPECT_EQ(logged.marks, asked);
+  // The summary counts the good frames the log holds, the last one too.
+  EXPECT_EQ(numberAfter(rec->err(), " bytes, "), logged.good) << rec->err();
 }
 
 TEST_F(RecordSimulate, anUnpluggedAdapterIsReopenedWithGrowingPausesAndStreamsAgain) {
@@ -113,7 +126,7 @@ TEST_F(RecordSimulate, anUnpluggedAdapterIsReopenedWithGrowingPausesAndStreamsAg
   ASSERT_EQ(record({"-o", folder.path("log.dat"), "--seconds", "9"}, 40000), 0) << rec->err();
   stopSimulator();
 
-  std::string out = rec->out();
+  std::string out = rec->err();
   size_t failed = out.find("link: read failed");
   ASSERT_NE(failed, std::string::npos) << out;
   size_t at = failed;
@@ -182,15 +195,15 @@ TEST_F(RecordSimulate, twentyUnplugsInOneRecordingLoseNoByteThatWasReceived) {
   }
   ASSERT_EQ(cutsSoFar(), static_cast<size_t>(kCuts)) << sim->out();
   // Stopped as a user would, while the stream runs again after the last cut.
-  ASSERT_TRUE(rec->waitForOutput("link: open", 5000));
-  for (int waited = 0; waited < 5000 && countOf(rec->out(), "link: open") <= kCuts; waited += 10) {
+  ASSERT_TRUE(rec->waitForError("link: open", 5000));
+  for (int waited = 0; waited < 5000 && countOf(rec->err(), "link: open") <= kCuts; waited += 10) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   rec->signal(SIGINT);
   ASSERT_EQ(rec->wait(10000), 0) << rec->err();
   stopSimulator();
 
-  const std::string out = rec->out();
+  const std::string out = rec->err();
   EXPECT_GE(countOf(out, "link: read failed"), kCuts) << out;
   std::string why;
   // The simulator goes on cutting the line while the recorder stops: a cut after "stopping"
@@ -225,6 +238,8 @@ TEST_F(RecordSimulate, twentyUnplugsInOneRecordingLoseNoByteThatWasReceived) {
   }
   EXPECT_EQ(at, log.stream.size());
   EXPECT_EQ(numberAfter(out, "received "), static_cast<long>(log.stream.size()));
+  // Stopped by Ctrl-C, the summary still counts every good frame of the log.
+  EXPECT_EQ(numberAfter(out, " bytes, "), decode(folder.path("log.dat")).good) << out;
 }
 
 TEST_F(RecordSimulate, aFullDiskEndsTheRecordingAtOnceWithOneMessage) {
@@ -237,7 +252,8 @@ TEST_F(RecordSimulate, aFullDiskEndsTheRecordingAtOnceWithOneMessage) {
     EXPECT_EQ(record({"-o", log, "--seconds", "60"}, 10000), 2);
   }
   stopSimulator();
-  EXPECT_EQ(rec->err(), "arvtool: writing " + log + " failed: Error Writing to File Disk Full?\n");
+  EXPECT_EQ(lastLine(rec->err()),
+            "arvtool: writing " + log + " failed: Error Writing to File Disk Full?");
 }
 
 // Under a file-size limit the log's write fails like a full disk's instead of killing the tool.
@@ -252,7 +268,8 @@ TEST_F(RecordSimulate, aLogAtTheFileSizeLimitEndsTheRecordingWithTheWriteError) 
       folder.path("rec.out"), folder.path("rec.err"));
   EXPECT_EQ(rec->wait(20000), 2);
   stopSimulator();
-  EXPECT_EQ(rec->err(), "arvtool: writing " + log + " failed: Error Writing to File Disk Full?\n");
+  EXPECT_EQ(lastLine(rec->err()),
+            "arvtool: writing " + log + " failed: Error Writing to File Disk Full?");
 }
 
 // An open port that brought nothing (a serial port with nothing attached) is no recording.
@@ -262,8 +279,8 @@ TEST_F(RecordSimulate, aPortThatBringsNothingEndsWithOneLineAndNoLog) {
   EXPECT_EQ(record({"-o", folder.path("log.dat"), "--seconds", "1"}, 10000), 2);
   sim->signal(SIGCONT);
   stopSimulator();
-  EXPECT_EQ(rec->err(),
-            "arvtool: nothing received from " + folder.path("ecm") + " (no ECM answered)\n");
+  EXPECT_EQ(lastLine(rec->err()),
+            "arvtool: nothing received from " + folder.path("ecm") + " (no ECM answered)");
   EXPECT_FALSE(std::filesystem::exists(folder.path("log.dat")));
 }
 
@@ -273,7 +290,7 @@ TEST_F(RecordSimulate, aSecondRecordingOnTheSamePortIsRefusedAsInUse) {
   rec = std::make_unique<ArvtoolProcess>(
       std::vector<std::string>{"record", "--port", folder.path("ecm"), "-o", folder.path("a.dat")},
       folder.path("rec.out"), folder.path("rec.err"));
-  ASSERT_TRUE(rec->waitForOutput("link: open", 10000)) << rec->err();
+  ASSERT_TRUE(rec->waitForError("link: open", 10000)) << rec->err();
   ArvtoolProcess second(
       {"record", "--port", folder.path("ecm"), "-o", folder.path("b.dat"), "--seconds", "30"},
       folder.path("second.out"), folder.path("second.err"));
@@ -293,8 +310,9 @@ TEST_F(RecordSimulate, aPortThatIsNoTerminalIsRefusedAtOnceAndLeftAsItWas) {
                                 "--seconds", "60"};
   rec = std::make_unique<ArvtoolProcess>(args, folder.path("rec.out"), folder.path("rec.err"));
   EXPECT_EQ(rec->wait(10000), 2);
-  EXPECT_EQ(rec->err(), "arvtool: " + victim +
-                            " is not a serial port (no terminal device); refused as the port\n");
+  EXPECT_EQ(
+      lastLine(rec->err()),
+      "arvtool: " + victim + " is not a serial port (no terminal device); refused as the port");
   EXPECT_EQ(test::readTextFile(victim), content);
   EXPECT_FALSE(std::filesystem::exists(folder.path("log.dat")));
 }
@@ -303,8 +321,8 @@ TEST_F(RecordSimulate, aPortThatIsNoTerminalIsRefusedAtOnceAndLeftAsItWas) {
 // without the time record this run appended to it.
 TEST_F(RecordSimulate, aPortThatNeverOpensEndsWithOneLineAndAnErrorStatusAndNoLog) {
   EXPECT_EQ(record({"-o", folder.path("log.dat"), "--seconds", "1"}, 10000), 2);
-  EXPECT_EQ(rec->err(), "arvtool: cannot open " + folder.path("ecm") +
-                            ": No such file or directory (the port never opened)\n");
+  EXPECT_EQ(lastLine(rec->err()), "arvtool: cannot open " + folder.path("ecm") +
+                                      ": No such file or directory (the port never opened)");
   EXPECT_FALSE(std::filesystem::exists(folder.path("log.dat")));
 
   const std::string earlier(3000, 'e');
@@ -323,7 +341,7 @@ TEST_F(RecordSimulate, numbersOutOfRangeAreRefusedBeforeAnythingStarts) {
   for (const Case& c : cases) {
     EXPECT_EQ(record({"-o", folder.path("log.dat"), c.option, c.value}, 10000), 2) << c.value;
     const std::string err = rec->err();
-    EXPECT_EQ(err.rfind(std::string("arvtool: bad ") + c.option + " '" + c.value + "'", 0), 0u)
+    EXPECT_EQ(err.rfind(std::string("arvtool: bad value '") + c.value + "' for " + c.option, 0), 0u)
         << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
   }

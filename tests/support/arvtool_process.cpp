@@ -79,6 +79,10 @@ bool ArvtoolProcess::waitForOutput(const std::string& text, int timeoutMs) const
   return pollFor([&] { return out().find(text) != std::string::npos; }, timeoutMs);
 }
 
+bool ArvtoolProcess::waitForError(const std::string& text, int timeoutMs) const {
+  return pollFor([&] { return err().find(text) != std::string::npos; }, timeoutMs);
+}
+
 std::string ArvtoolProcess::firstLine(int timeoutMs) const {
   std::string line;
   pollFor(

@@ -26,6 +26,8 @@ class ArvtoolProcess {
   bool started() const { return pid_ > 0; }
   // Waits until the standard output holds a line containing `text`; true when it came.
   bool waitForOutput(const std::string& text, int timeoutMs) const;
+  // The same for the standard error, where the tool's progress goes.
+  bool waitForError(const std::string& text, int timeoutMs) const;
   // The first line of the standard output, waiting up to timeoutMs for it; empty if none came.
   std::string firstLine(int timeoutMs) const;
   void signal(int sig) const;

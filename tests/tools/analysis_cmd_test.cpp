@@ -144,12 +144,16 @@ TEST_F(AnalysisCommandTest, quarterTimesAConstructedRun) {
   EXPECT_EQ(v["quarterMile"], "5.941176");        // frame 101
   EXPECT_EQ(v["quarterMileSpeed"], "98.500000");  // frames 96 to 101
   EXPECT_EQ(v["runTime"], "0:00:00");
-  EXPECT_EQ(v["pixelsPerFrame"], "3");
-  EXPECT_EQ(v["secondMarks"], "14");
+  // The results only: the graph window's drawing scale is no result of the run.
+  EXPECT_EQ(v.size(), 8u) << out;
 
-  ASSERT_EQ(run("quarter " + log + " --start 17"), 0) << err;
-  EXPECT_EQ(namedValues(out)["runTime"], "0:00:01");
-  EXPECT_EQ(namedValues(out)["zeroToSixty"], "2.529412");
+  // Line 17 by its number (also in the older spelling) or by its run time, one second.
+  for (const char* start :
+       {"--start-line 17", "--start 17", "--start-line=17", "--from 1", "--from=0.5"}) {
+    ASSERT_EQ(run("quarter " + log + " " + start), 0) << start << ": " << err;
+    EXPECT_EQ(namedValues(out)["runTime"], "0:00:01") << start;
+    EXPECT_EQ(namedValues(out)["zeroToSixty"], "2.529412") << start;
+  }
 
   // --csv: a header and the run's row, for a spreadsheet.
   ASSERT_EQ(run("quarter " + log + " --start 0 --csv"), 0) << err;
@@ -173,6 +177,8 @@ TEST_F(AnalysisCommandTest, badArgumentsAndMissingFilesExitWithStatus2) {
       "quarter LOG --start -1",
       "quarter LOG --start x",
       "quarter LOG --start 11",  // one past the last line
+      "quarter LOG --start-line 2 --from 0",
+      "quarter LOG --from 60",
       "analyze LOG --config 'absent.cfg'",
       "analyze LOG LOG",
   };

@@ -137,7 +137,7 @@ TEST_F(FindCommandTest, statusSaysWhetherAnythingMatchedOrWhatWasWrong) {
   EXPECT_EQ(run("find '" + path("missing.dat") + "' 'RPM > 9000'"), 2);
   EXPECT_FALSE(err.empty());
   EXPECT_EQ(run("find " + log_), 2);
-  EXPECT_NE(err.find("usage: LOG EXPR"), std::string::npos) << err;
+  EXPECT_NE(err.find("missing EXPR"), std::string::npos) << err;
   EXPECT_EQ(run("find " + log_ + " 'RPM > 1' --bogus"), 2);
 }
 

@@ -37,33 +37,6 @@ bool sumIsGood(const Bytes& reply) {
          (reply[n - 2] << 8 | reply[n - 1]);
 }
 
-TEST(FlashLoaderOptions, eachOptionIsTakenAndOthersAreLeft) {
-  std::vector<std::string> args{"--loader-nak",
-                                "--loader-silent",
-                                "--loader-bad-checksum",
-                                "--loader-corrupt-readback",
-                                "--stream-in-loader",
-                                "--banks",
-                                "b.bin",
-                                "--garbage",
-                                "--banks"};
-  LoaderOptions o;
-  std::optional<std::string> error;
-  size_t i = 0;
-  for (; i < 5; ++i) ASSERT_TRUE(parseLoaderOption(args, i, o, error)) << args[i];
-  EXPECT_TRUE(o.nak && o.silent && o.badChecksum && o.corruptReadback && o.streamInLoader);
-  ASSERT_TRUE(parseLoaderOption(args, i, o, error));
-  EXPECT_EQ(i, 6u);
-  EXPECT_EQ(o.banksPath, "b.bin");
-  i = 7;
-  EXPECT_FALSE(parseLoaderOption(args, i, o, error));
-  EXPECT_EQ(i, 7u);
-  EXPECT_FALSE(error);
-  i = 8;
-  EXPECT_TRUE(parseLoaderOption(args, i, o, error));
-  EXPECT_EQ(error, "--banks needs a value");
-}
-
 TEST(FlashLoaderBanks, generatedBanksAreFlashImagesThatDifferAndRepeat) {
   for (int b = 0; b < kLoaderBanks; ++b) {
     BankArea area = generatedBank(b);

@@ -81,14 +81,14 @@ TEST_F(GraphCommandTest, refusesBadArgumentsWithOneLine) {
     std::string args;
     std::string says;
   } cases[] = {
-      {"graph " + log, "no output given"},
+      {"graph " + log, "missing -o OUT.svg"},
       {"graph " + log + out + " --channels RPM,NOPE", "--channels takes"},
       {"graph " + log + out + " --channels RPM,MAP,TPS,O2,WB,SA,IAC", "--channels takes"},
       {"graph " + log + out + " --from 50 --to 10", "--to is before --from"},
-      {"graph " + log + out + " --size 10x10", "--size needs"},
+      {"graph " + log + out + " --size 10x10", "bad value '10x10' for --size"},
       {"graph " + log + out + " --align launch", "--align needs --overlay"},
-      {"graph " + log + out + " --overlay " + log + " --align mark:0", "--align takes"},
-      {"graph " + log + out + " --overlay " + log + " --align middle", "--align takes"},
+      {"graph " + log + out + " --overlay " + log + " --align mark:0", "for --align"},
+      {"graph " + log + out + " --overlay " + log + " --align middle", "for --align"},
       {"graph " + log + out + " --overlay " + log + " --align mark:900",
        "cannot align at mark:900"},
       {"graph " + log + out + " --overlay /nonexistent.dat", "cannot open /nonexistent.dat"},

@@ -157,12 +157,12 @@ TEST_F(TableCommandTest, refusesBadArgumentsWithOneLine) {
     std::string says;
   } cases[] = {
       {"--channel NOPE", "--channel takes one of WB AFR"},
-      {"--stat median", "--stat takes"},
+      {"--stat median", "bad value 'median' for --stat: mean, min, max, count or sum"},
       {"--tps 50:10", "--tps needs LO:HI"},
       {"--tps 10", "--tps needs LO:HI"},
-      {"--min-count 0", "--min-count needs"},
-      {"--rows 33", "--rows takes 32 or 35"},
-      {"--loop half", "--loop takes"},
+      {"--min-count 0", "bad value '0' for --min-count: a whole number from 1"},
+      {"--rows 33", "bad value '33' for --rows: 32 or 35"},
+      {"--loop half", "bad value 'half' for --loop: closed or open"},
       {"--lines 5:2", "--lines needs"},
       {"--channel SA --target-afr", "compare the WB channel"},
       {"--min-cts", "--min-cts needs a value"},

@@ -1,10 +1,8 @@
 // Arguments and session of the log-analysis commands.
 #include "analysis_tool.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "analysis/analysis_build.h"
@@ -15,61 +13,13 @@
 
 namespace arv::tool {
 
-namespace {
-
-std::optional<long> parseLine(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < 0) return std::nullopt;
-  return value;
-}
-
-}  // namespace
-
-std::optional<AnalysisToolArgs> parseAnalysisToolArgs(const Args& args,
-                                                      const AnalysisToolOptions& options,
-                                                      const char* usage) {
+std::optional<AnalysisToolArgs> analysisToolArgs(const ParsedArgs& args) {
   AnalysisToolArgs out;
-  bool haveLog = false;
-  const std::string usageText = std::string("; usage: ") + usage;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--config" && hasValue) {
-      out.config = args[++i];
-    } else if (options.output && a == "-o" && hasValue) {
-      out.output = args[++i];
-    } else if (options.start && a == "--start" && hasValue) {
-      out.start = parseLine(args[++i]);
-      if (!out.start) {
-        fail("--start needs a line number of 0 or more" + usageText);
-        return std::nullopt;
-      }
-    } else if (options.dumpForms && a == "--csv") {
-      out.csv = true;
-    } else if (options.dumpForms && a == "--single-header") {
-      out.singleHeader = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      fail("unknown or incomplete option '" + a + "'" + usageText);
-      return std::nullopt;
-    } else if (!haveLog) {
-      out.log = a;
-      haveLog = true;
-    } else {
-      fail("more than one log" + usageText);
-      return std::nullopt;
-    }
-  }
-  if (!haveLog) {
-    fail("no log given" + usageText);
-    return std::nullopt;
-  }
-  if (options.start && !out.start) {
-    fail("no --start line given" + usageText);
-    return std::nullopt;
-  }
+  out.log = args.operands.at(0);
+  out.config = args.text("--config");
+  out.output = args.text("-o");
+  out.csv = args.has("--csv");
+  out.singleHeader = args.has("--single-header");
   if (!checkInputFile(out.log)) return std::nullopt;
   return out;
 }

@@ -20,23 +20,13 @@ struct AnalysisToolArgs {
   std::string log;
   std::optional<std::string> config;
   std::optional<std::string> output;  // -o; "-" is standard output
-  std::optional<long> start;          // --start
   bool csv = false;
   bool singleHeader = false;
 };
 
-// Which options a command takes besides LOG and --config.
-struct AnalysisToolOptions {
-  bool output = false;
-  bool start = false;
-  bool dumpForms = false;  // --csv, --single-header
-};
-
-// Parses the arguments; after a bad one prints the message (fail()) and returns nothing. The log
-// must be readable.
-std::optional<AnalysisToolArgs> parseAnalysisToolArgs(const Args& args,
-                                                      const AnalysisToolOptions& options,
-                                                      const char* usage);
+// The log (the first operand), --config, -o, --csv and --single-header as parsed; after fail()
+// returns nothing when the log cannot be read.
+std::optional<AnalysisToolArgs> analysisToolArgs(const ParsedArgs& args);
 
 // Built-in settings, or those of the --config file loaded as the program loads its own (an empty
 // file keeps the built-in values). After fail() returns nothing when the file cannot be loaded.

@@ -12,11 +12,15 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage = "LOG [--config CFG] [-o OUT]";
+constexpr Operand kOperands[] = {kLogOperand};
+constexpr Option kOptions[] = {
+    kConfigOption,
+    {"", 'o', ValueKind::File, "OUT",
+     "write the lines to OUT (default, or \"-\": standard output)"},
+};
 
-int runAnalyze(const Args& args) {
-  const std::optional<AnalysisToolArgs> parsed =
-      parseAnalysisToolArgs(args, {.output = true}, kUsage);
+int runAnalyze(const ParsedArgs& args) {
+  const std::optional<AnalysisToolArgs> parsed = analysisToolArgs(args);
   if (!parsed) return 2;
   const std::optional<Settings> settings = loadAnalysisToolSettings(*parsed);
   if (!settings) return 2;
@@ -54,7 +58,7 @@ int runAnalyze(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("analyze", kUsage, "write the analysis file of LOG (109-byte lines, CR LF)",
-            runAnalyze);
+ARV_COMMAND("analyze", kOperands, kOptions,
+            "write the analysis file of LOG (109-byte lines, CR LF)", runAnalyze);
 
 }  // namespace arv::tool

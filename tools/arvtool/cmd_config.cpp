@@ -10,10 +10,11 @@ namespace arv::tool {
 
 namespace {
 
-int runConfig(const Args& args) {
-  if (args.size() != 1) return fail("usage: arvtool config FILE");
+constexpr Operand kOperands[] = {{"FILE"}};
+
+int runConfig(const ParsedArgs& args) {
   Settings settings;
-  const ConfigResult loaded = LoadConfig(settings, args[0], ConfigCreate::Never);
+  const ConfigResult loaded = LoadConfig(settings, args.operands.at(0), ConfigCreate::Never);
   if (!loaded.read() || loaded.status == ConfigStatus::Missing) return fail(loaded.oneLine());
   if (WriteConfigLines(settings, stdout) != 0 || std::fflush(stdout) != 0) {
     return fail("cannot write the configuration to standard output");
@@ -23,7 +24,7 @@ int runConfig(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("config", "FILE", "print the configuration file that FILE loads into (CR LF lines)",
-            runConfig);
+ARV_COMMAND("config", kOperands, {},
+            "print the configuration file that FILE loads into (CR LF lines)", runConfig);
 
 }  // namespace arv::tool

@@ -114,29 +114,16 @@ void appendFrameJson(std::string& out, const EngineValues& v, const ChannelState
   j.finish();
 }
 
-int runDecode(const Args& args) {
-  const char* usage = "usage: arvtool decode LOG [--config CFG]";
-  std::optional<std::string> log;
-  std::optional<std::string> config;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--config") {
-      if (i + 1 >= args.size()) return fail(usage);
-      config = args[++i];
-    } else if (!args[i].empty() && args[i][0] == '-') {
-      return fail("unknown option " + args[i] + "; " + usage);
-    } else if (log) {
-      return fail(usage);
-    } else {
-      log = args[i];
-    }
-  }
-  if (!log) return fail(usage);
+constexpr Operand kOperands[] = {kLogOperand};
+constexpr Option kOptions[] = {kConfigOption};
 
-  std::optional<Settings> settings = loadToolSettings(config);
+int runDecode(const ParsedArgs& args) {
+  const std::string log = args.operands.at(0);
+  std::optional<Settings> settings = loadToolSettings(args.text("--config"));
   if (!settings) return 2;
-  if (!checkInputFile(*log)) return 2;
-  LogFileFrames file(*log);
-  if (!file.isOpen()) return fail("cannot open " + *log + ": " + std::strerror(errno));
+  if (!checkInputFile(log)) return 2;
+  LogFileFrames file(log);
+  if (!file.isOpen()) return fail("cannot open " + log + ": " + std::strerror(errno));
 
   ChannelState channels;
   setUpChannels(channels, *settings);
@@ -163,13 +150,13 @@ int runDecode(const Args& args) {
   std::printf("{\"frames\": %ld, \"checksum_errors\": %ld}\n", frames.good(),
               frames.checksumErrors());
   if (std::fflush(stdout) != 0) return fail("cannot write to standard output");
-  if (readError) return fail("error reading " + *log);
+  if (readError) return fail("error reading " + log);
   return 0;
 }
 
 }  // namespace
 
-ARV_COMMAND("decode", "LOG [--config CFG]",
+ARV_COMMAND("decode", kOperands, kOptions,
             "print every good frame of a data log as JSON lines, then the frame counts", runDecode);
 
 }  // namespace arv::tool

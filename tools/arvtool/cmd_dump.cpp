@@ -11,11 +11,17 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage = "LOG [--config CFG] [--csv] [--single-header] [-o OUT]";
+constexpr Operand kOperands[] = {kLogOperand};
+constexpr Option kOptions[] = {
+    kConfigOption,
+    {"csv", 0, ValueKind::Flag, nullptr, "a CSV file (.csv) instead of the text table (.ARV)"},
+    {"single-header", 0, ValueKind::Flag, nullptr, "the column heading once, not on every page"},
+    {"", 'o', ValueKind::File, "OUT",
+     "write to OUT instead of beside LOG (\"-\": standard output)"},
+};
 
-int runDump(const Args& args) {
-  const std::optional<AnalysisToolArgs> parsed =
-      parseAnalysisToolArgs(args, {.output = true, .dumpForms = true}, kUsage);
+int runDump(const ParsedArgs& args) {
+  const std::optional<AnalysisToolArgs> parsed = analysisToolArgs(args);
   if (!parsed) return 2;
   const std::optional<Settings> settings = loadAnalysisToolSettings(*parsed);
   if (!settings) return 2;
@@ -42,7 +48,7 @@ int runDump(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("dump", kUsage,
+ARV_COMMAND("dump", kOperands, kOptions,
             "dump LOG as a text table (.ARV) or CSV file (.csv) beside it, CR LF lines", runDump);
 
 }  // namespace arv::tool

@@ -15,39 +15,31 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage = "LOG EXPR [--config CFG] [--csv]";
+// The names a condition may use, for the completion.
+std::vector<std::string> fieldNames() {
+  std::vector<std::string> names;
+  for (int f = 0; f <= static_cast<int>(FindField::Time); ++f) {
+    names.emplace_back(findFieldName(static_cast<FindField>(f)));
+  }
+  return names;
+}
+
+constexpr Operand kOperands[] = {kLogOperand,
+                                 {"EXPR", FileKind::Any, nullptr, false, false, fieldNames}};
+constexpr Option kOptions[] = {
+    kConfigOption,
+    {"csv", 0, ValueKind::Flag, nullptr, "a heading line and one comma-separated row a stretch"},
+};
 
 struct FindArgs {
   AnalysisToolArgs tool;
   std::string condition;
 };
 
-std::optional<FindArgs> parseFindArgs(const Args& args) {
-  FindArgs out;
-  std::vector<std::string> positional;
-  const std::string usageText = std::string("; usage: ") + kUsage;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--config" && i + 1 < args.size()) {
-      out.tool.config = args[++i];
-    } else if (a == "--csv") {
-      out.tool.csv = true;
-    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      fail("unknown or incomplete option '" + a + "'" + usageText);
-      return std::nullopt;
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (positional.size() != 2) {
-    fail((positional.size() < 2 ? "a log and a condition are needed" : "more than one condition") +
-         usageText);
-    return std::nullopt;
-  }
-  out.tool.log = positional[0];
-  out.condition = positional[1];
-  if (!checkInputFile(out.tool.log)) return std::nullopt;
-  return out;
+std::optional<FindArgs> parseFindArgs(const ParsedArgs& args) {
+  std::optional<AnalysisToolArgs> tool = analysisToolArgs(args);
+  if (!tool) return std::nullopt;
+  return FindArgs{std::move(*tool), args.operands.at(1)};
 }
 
 std::string runTimeOf(const std::string& lines, long line) {
@@ -88,7 +80,7 @@ void printStretches(const std::vector<FindStretch>& stretches, const FindConditi
   }
 }
 
-int runFind(const Args& args) {
+int runFind(const ParsedArgs& args) {
   const std::optional<FindArgs> parsed = parseFindArgs(args);
   if (!parsed) return 2;
   const std::optional<Settings> settings = loadAnalysisToolSettings(parsed->tool);
@@ -110,7 +102,7 @@ int runFind(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("find", kUsage,
+ARV_COMMAND("find", kOperands, kOptions,
             "print the stretches of LOG's lines where the condition EXPR holds (status 1: none)",
             runFind);
 

@@ -34,54 +34,36 @@ struct FlashArgs {
   bool setActive = true;
 };
 
-std::optional<std::string> parseArgs(const Args& args, FlashArgs& f) {
-  if (args.empty() || (args[0] != "program" && args[0] != "read")) {
-    return std::string("flash needs program or read");
-  }
-  f.action = args[0] == "program" ? FlashAction::Program : FlashAction::Read;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--no-verify") {
-      f.verify = false;
-    } else if (a == "--no-set-active") {
-      f.setActive = false;
-    } else if (a == "--port" || a == "--bank") {
-      if (i + 1 >= args.size()) return a + " needs a value";
-      const std::string& v = args[++i];
-      if (a == "--port") {
-        f.port = v;
-        continue;
-      }
-      char* end = nullptr;
-      errno = 0;
-      long bank = std::strtol(v.c_str(), &end, 10);
-      if (errno != 0 || end == v.c_str() || *end != '\0' || bank < 0 || bank > 7) {
-        return "bad --bank '" + v + "' (0 to 7)";
-      }
-      f.bank = static_cast<int>(bank);
-    } else if (a.rfind("--", 0) == 0 || !f.file.empty()) {
-      return "unknown argument '" + a + "'";
-    } else {
-      f.file = a;
-    }
-  }
-  if (f.port.empty() || f.bank < 0 || f.file.empty()) {
-    return std::string("flash needs --port PORT, --bank N and FILE");
-  }
-  return std::nullopt;
+constexpr Operand kOperands[] = {{"ACTION", FileKind::Any, "program|read"},
+                                 {"FILE", FileKind::Bin}};
+constexpr Option kOptions[] = {
+    {"port", 0, ValueKind::Port, "PORT", "the serial port of the ECM", 0, 0, nullptr, FileKind::Any,
+     true},
+    {"bank", 0, ValueKind::Integer, "N", "the bank to program or read", 0, 7, nullptr,
+     FileKind::Any, true},
+    {"no-verify", 0, ValueKind::Flag, nullptr, "do not read the programmed bank back"},
+    {"no-set-active", 0, ValueKind::Flag, nullptr, "leave the active bank as it was"},
+};
+
+FlashArgs parseArgs(const ParsedArgs& args) {
+  FlashArgs f;
+  f.action = args.operands.at(0) == "program" ? FlashAction::Program : FlashAction::Read;
+  f.file = args.operands.at(1);
+  f.port = *args.text("--port");
+  f.bank = static_cast<int>(*args.number("--bank"));
+  f.verify = !args.has("--no-verify");
+  f.setActive = !args.has("--no-set-active");
+  return f;
 }
 
-// Each line as the flash display adds it, with the name of its colour.
+// Each line the flash display would add, as progress on standard error (the display's blank
+// spacing lines and the padding of its closing lines left out).
 class PrintedMessages : public FlashMessages {
  public:
-  void addMessage(Rgb colour, std::string_view text) override {
-    std::string name = messageColourName(colour);
-    if (text.empty()) {
-      std::printf("%s:\n", name.c_str());
-    } else {
-      std::printf("%s: %.*s\n", name.c_str(), static_cast<int>(text.size()), text.data());
-    }
-    std::fflush(stdout);
+  void addMessage(Rgb, std::string_view text) override {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty()) return;
+    std::fprintf(stderr, "arvtool: %.*s\n", static_cast<int>(text.size()), text.data());
   }
   void clearMessages() override {}
 };
@@ -94,9 +76,8 @@ bool waitFor(Clock& clock, int timeoutMs, const auto& condition) {
   return condition();
 }
 
-int runFlash(const Args& args) {
-  FlashArgs f;
-  if (auto error = parseArgs(args, f)) return fail(*error);
+int runFlash(const ParsedArgs& args) {
+  const FlashArgs f = parseArgs(args);
   if (f.action == FlashAction::Program) {
     if (!checkInputFile(f.file)) return 2;
     const FlashBinFile bin = inspectFlashBinFile(f.file);
@@ -147,7 +128,7 @@ int runFlash(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("flash", "program|read --port PORT --bank N [--no-verify] [--no-set-active] FILE",
+ARV_COMMAND("flash", kOperands, kOptions,
             "program a bank of a Flash-edition ECM from a BIN image, or read one into FILE "
             "(status 1 when the run fails)",
             runFlash);

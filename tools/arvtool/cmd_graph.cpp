@@ -21,9 +21,27 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage =
-    "LOG -o OUT.svg [--config CFG] [--channels NAME,...] [--from S] [--to S] [--size WxH] "
-    "[--overlay LOG2 [--align start|mark:N|launch]]";
+std::vector<std::string> graphChannelNames() {
+  std::vector<std::string> names;
+  for (const LogGraphChannelSpec& spec : kLogGraphChannels) names.emplace_back(spec.name);
+  return names;
+}
+
+constexpr Operand kOperands[] = {kLogOperand};
+constexpr Option kOptions[] = {
+    {"", 'o', ValueKind::File, "OUT.svg", "write the picture to OUT.svg (\"-\": standard output)",
+     0, 0, nullptr, FileKind::Any, true},
+    kConfigOption,
+    {"channels", 0, ValueKind::Names, "NAME,...", "one to six channels, separated by commas", 0, 0,
+     nullptr, FileKind::Any, false, graphChannelNames},
+    {"from", 0, ValueKind::Number, "S", "start at this run time in seconds", 0, 36000},
+    {"to", 0, ValueKind::Number, "S", "end at this run time in seconds", 0, 36000},
+    {"size", 0, ValueKind::Text, "WxH", "the picture's size in pixels (default 800x400)"},
+    {"overlay", 0, ValueKind::File, "LOG2", "draw a second log over the first", 0, 0, nullptr,
+     FileKind::Log},
+    {"align", 0, ValueKind::Text, "start|mark:N|launch",
+     "how the overlay lines up with LOG (default start)"},
+};
 
 struct GraphArgs {
   AnalysisToolArgs analysis;
@@ -69,56 +87,37 @@ bool parseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-// Splits off the graph's own options and hands the rest to the analysis commands' parser.
-std::optional<GraphArgs> parseGraphArgs(const Args& args) {
+std::optional<GraphArgs> parseGraphArgs(const ParsedArgs& args) {
   GraphArgs out;
-  Args rest;
-  const std::string usageText = std::string("; usage: ") + kUsage;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    double seconds = 0;
-    if (a == "--channels" && hasValue) {
-      if (!parseChannels(args[++i], out.channels)) {
-        fail("--channels takes one to six of" + channelNames() + ", separated by commas");
-        return std::nullopt;
-      }
-    } else if ((a == "--from" || a == "--to") && hasValue) {
-      if (!parseNonNegative(args[++i], seconds) || seconds > 36000) {
-        fail(a + " needs run-time seconds from 0 to 36000" + usageText);
-        return std::nullopt;
-      }
-      (a == "--from" ? out.from : out.to) = seconds;
-    } else if (a == "--overlay" && hasValue) {
-      out.overlay = args[++i];
-    } else if (a == "--align" && hasValue) {
-      out.align = overlayAlignmentNamed(args[++i]);
-      if (!out.align) {
-        fail("--align takes start, launch or mark:N (N from 1)" + usageText);
-        return std::nullopt;
-      }
-    } else if (a == "--size" && hasValue) {
-      if (!parseSize(args[++i], out.width, out.height)) {
-        fail("--size needs WIDTHxHEIGHT, 200x100 to 20000x20000" + usageText);
-        return std::nullopt;
-      }
-    } else {
-      rest.push_back(a);
-    }
-  }
-  std::optional<AnalysisToolArgs> analysis = parseAnalysisToolArgs(rest, {.output = true}, kUsage);
-  if (!analysis) return std::nullopt;
-  if (!analysis->output || *analysis->output == "-") {
-    fail("no output given: -o OUT.svg" + usageText);
+  if (const std::optional<std::string> list = args.text("--channels");
+      list && !parseChannels(*list, out.channels)) {
+    fail("--channels takes one to six of" + channelNames() + ", separated by commas");
     return std::nullopt;
   }
+  out.from = args.number("--from");
+  out.to = args.number("--to");
+  out.overlay = args.text("--overlay");
+  if (const std::optional<std::string> align = args.text("--align")) {
+    out.align = overlayAlignmentNamed(*align);
+    if (!out.align) {
+      fail("bad value '" + *align + "' for --align: start, launch or mark:N (N from 1)");
+      return std::nullopt;
+    }
+  }
+  if (const std::optional<std::string> size = args.text("--size");
+      size && !parseSize(*size, out.width, out.height)) {
+    fail("bad value '" + *size + "' for --size: WIDTHxHEIGHT, 200x100 to 20000x20000");
+    return std::nullopt;
+  }
+  std::optional<AnalysisToolArgs> analysis = analysisToolArgs(args);
+  if (!analysis) return std::nullopt;
   if (out.overlay && !checkInputFile(*out.overlay)) return std::nullopt;
   if (out.align && !out.overlay) {
-    fail("--align needs --overlay LOG2" + usageText);
+    fail("--align needs --overlay LOG2");
     return std::nullopt;
   }
   if (out.from && out.to && *out.to < *out.from) {
-    fail("--to is before --from" + usageText);
+    fail("--to is before --from");
     return std::nullopt;
   }
   out.analysis = std::move(*analysis);
@@ -157,11 +156,14 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int runGraph(const Args& args) {
+int runGraph(const ParsedArgs& args) {
   const std::optional<GraphArgs> parsed = parseGraphArgs(args);
   if (!parsed) return 2;
   const AnalysisToolArgs& files = parsed->analysis;
-  if (!checkOutputFile(*files.output, {files.log, files.config.value_or("")})) return 2;
+  if (*files.output != "-" &&
+      !checkOutputFile(*files.output, {files.log, files.config.value_or("")})) {
+    return 2;
+  }
   const std::optional<Settings> settings = loadAnalysisToolSettings(parsed->analysis);
   if (!settings) return 2;
 
@@ -202,6 +204,13 @@ int runGraph(const Args& args) {
   paintLogGraph(canvas, *series, view, picture, {0, 0, parsed->width, parsed->height});
 
   const std::string& outPath = *parsed->analysis.output;
+  if (outPath == "-") {
+    const std::string svg = canvas.document();
+    if (std::fwrite(svg.data(), 1, svg.size(), stdout) != svg.size() || std::fflush(stdout) != 0) {
+      return fail(std::string("cannot write standard output: ") + std::strerror(errno));
+    }
+    return 0;
+  }
   const ReplaceResult written = replaceFile(outPath, canvas.document());
   if (!written.ok()) return fail("cannot write " + outPath + ": " + written.reason);
   return 0;
@@ -209,7 +218,7 @@ int runGraph(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("graph", kUsage, "draw LOG's graph of up to six channels over run time as an SVG file",
-            runGraph);
+ARV_COMMAND("graph", kOperands, kOptions,
+            "draw LOG's graph of up to six channels over run time as an SVG file", runGraph);
 
 }  // namespace arv::tool

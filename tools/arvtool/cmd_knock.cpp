@@ -11,7 +11,13 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage = "LOG [--config CFG] [--view average|peak|total|counts] [--boost]";
+constexpr Operand kOperands[] = {kLogOperand};
+constexpr Option kOptions[] = {
+    kConfigOption,
+    {"view", 0, ValueKind::Choice, "VIEW", "the table's view (default average)", 0, 0,
+     "average|peak|total|counts"},
+    {"boost", 0, ValueKind::Flag, nullptr, "the boost table instead of the standard one"},
+};
 
 std::optional<KnockView> viewByName(const std::string& name) {
   if (name == "average") return KnockView::Average;
@@ -21,11 +27,11 @@ std::optional<KnockView> viewByName(const std::string& name) {
   return std::nullopt;
 }
 
-int runKnock(const Args& args) {
-  const std::optional<StatsToolArgs> parsed = parseStatsToolArgs(args, true, kUsage);
+int runKnock(const ParsedArgs& args) {
+  const std::optional<StatsToolArgs> parsed = statsToolArgs(args);
   if (!parsed) return 2;
   const std::optional<KnockView> view = viewByName(parsed->view.value_or("average"));
-  if (!view) return fail("unknown view '" + *parsed->view + "'; usage: " + kUsage);
+  if (!view) return fail("unknown view '" + *parsed->view + "'");
   const std::optional<Settings> settings = loadStatsToolSettings(*parsed);
   if (!settings) return 2;
 
@@ -43,7 +49,7 @@ int runKnock(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("knock", kUsage,
+ARV_COMMAND("knock", kOperands, kOptions,
             "play LOG at full speed and print the spark knock table (title, heading, rows)",
             runKnock);
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "acquisition/byte_source.h"
 #include "acquisition/comm_thread.h"
 #include "acquisition/frame_reader.h"
+#include "acquisition/log_frames.h"
 #include "acquisition/log_recorder.h"
 #include "acquisition/ring_buffer.h"
 #include "command.h"
@@ -34,58 +36,47 @@ constexpr double kMaxSeconds = 864000;   // ten days
 constexpr double kMinMarkEvery = 0.1;    // the recorder's loop turns every 20 ms
 constexpr double kMaxMarkEvery = 86400;  // a day
 
+constexpr Option kOptions[] = {
+    {"port", 0, ValueKind::Port, "PORT", "the serial port of the ECM (a device path or COMn)", 0, 0,
+     nullptr, FileKind::Any, true},
+    {"", 'o', ValueKind::File, "LOG", "the data log to write (appended to when it exists)", 0, 0,
+     nullptr, FileKind::Log, true},
+    {"seconds", 0, ValueKind::Number, "S", "stop after S seconds (default 0: at Ctrl-C)", 0,
+     kMaxSeconds},
+    {"mark-every", 0, ValueKind::Number, "S", "write a mark every S seconds (0.1 and up; 0: none)",
+     0, kMaxMarkEvery},
+    kConfigOption,
+};
+
 struct RecordArgs {
   std::string port;
   std::string output;
-  std::string config;
+  std::optional<std::string> config;
   double seconds = 0;    // 0: until SIGINT, SIGTERM or SIGHUP
   double markEvery = 0;  // 0: no marks
 };
 
-// A number of seconds: 0, or from low to high; the message on failure.
-std::optional<std::string> parseSeconds(const std::string& option, const std::string& text,
-                                        double low, double high, double& out) {
-  double v = 0;
-  if (!parseNonNegative(text, v) || (v != 0 && (v < low || v > high))) {
-    char range[64];
-    if (low == 0) {
-      std::snprintf(range, sizeof range, " (0 to %g)", high);
-    } else {
-      std::snprintf(range, sizeof range, " (0, or %g to %g)", low, high);
-    }
-    return "bad " + option + " '" + text + "'" + range;
+std::optional<std::string> parseArgs(const ParsedArgs& args, RecordArgs& r) {
+  r.port = *args.text("--port");
+  r.output = *args.text("-o");
+  r.config = args.text("--config");
+  r.seconds = args.number("--seconds").value_or(0);
+  r.markEvery = args.number("--mark-every").value_or(0);
+  if (r.markEvery != 0 && r.markEvery < kMinMarkEvery) {
+    return "bad value '" + *args.text("--mark-every") +
+           "' for --mark-every: 0, or a number from 0.1 to 86400";
   }
-  out = v;
   return std::nullopt;
 }
 
-std::optional<std::string> parseArgs(const Args& args, RecordArgs& r) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool hasValue = i + 1 < args.size();
-    if ((a == "--port" || a == "-o" || a == "--config" || a == "--seconds" ||
-         a == "--mark-every") &&
-        !hasValue) {
-      return a + " needs a value";
-    }
-    std::optional<std::string> error;
-    if (a == "--port") {
-      r.port = args[++i];
-    } else if (a == "-o") {
-      r.output = args[++i];
-    } else if (a == "--config") {
-      r.config = args[++i];
-    } else if (a == "--seconds") {
-      error = parseSeconds(a, args[++i], 0, kMaxSeconds, r.seconds);
-    } else if (a == "--mark-every") {
-      error = parseSeconds(a, args[++i], kMinMarkEvery, kMaxMarkEvery, r.markEvery);
-    } else {
-      return "unknown argument '" + a + "'";
-    }
-    if (error) return error;
-  }
-  if (r.port.empty() || r.output.empty()) return std::string("record needs --port PORT and -o LOG");
-  return std::nullopt;
+// Progress and link events, one line each on standard error.
+__attribute__((format(printf, 1, 2))) void progress(const char* format, ...) {
+  std::va_list values;
+  va_start(values, format);
+  char line[512];
+  std::vsnprintf(line, sizeof line, format, values);
+  va_end(values);
+  std::fprintf(stderr, "arvtool: %s\n", line);
 }
 
 // A message box's text on one line.
@@ -112,25 +103,24 @@ struct LinkWatch {
 void printLinkEvent(const LinkEvent& e) {
   switch (e.kind) {
     case LinkEvent::Kind::OpenFailed:
-      std::printf("link: cannot open %s: %s\n", e.path.c_str(), std::strerror(e.error));
+      progress("link: cannot open %s: %s", e.path.c_str(), std::strerror(e.error));
       break;
     case LinkEvent::Kind::RetryPause:
-      std::printf("link: reopen in %d ms\n", e.pauseMs);
+      progress("link: reopen in %d ms", e.pauseMs);
       break;
     case LinkEvent::Kind::ReadFailed:
-      std::printf("link: read failed: %s\n", std::strerror(e.error));
+      progress("link: read failed: %s", std::strerror(e.error));
       break;
     case LinkEvent::Kind::WriteFailed:
-      std::printf("link: write failed: %s\n", std::strerror(e.error));
+      progress("link: write failed: %s", std::strerror(e.error));
       break;
     case LinkEvent::Kind::Silent:
-      std::printf("link: no data\n");
+      progress("link: no data");
       break;
     case LinkEvent::Kind::Talking:
-      std::printf("link: data again\n");
+      progress("link: data again");
       break;
   }
-  std::fflush(stdout);
 }
 
 // The log as it was before this run: a recording whose port never opened gives the user back
@@ -155,8 +145,7 @@ void undoLogHead(const std::string& path, const LogBefore& before) {
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
   } else if (before.kind == LogBefore::Kind::Regular &&
              ::truncate(path.c_str(), before.size) != 0) {
-    std::printf("cannot take the time record back out of %s: %s\n", path.c_str(),
-                std::strerror(errno));
+    progress("cannot take the time record back out of %s: %s", path.c_str(), std::strerror(errno));
   }
 }
 
@@ -177,13 +166,36 @@ void countFrames(FrameSource& source, FrameCounts& counts) {
   }
 }
 
-int runRecord(const Args& args) {
+// The frames this run added to the log, read back from the file as the log's readers count them
+// (the ring drops what is under way at each reconnection and at the end); nothing when the log
+// cannot be read back, such as a device.
+std::optional<FrameCounts> framesInLog(const std::string& path, const LogBefore& before,
+                                       FrameSource& source) {
+  if (before.kind == LogBefore::Kind::Other) return std::nullopt;
+  std::FILE* log = std::fopen(path.c_str(), "rb");
+  if (log == nullptr) return std::nullopt;
+  struct stat st {};
+  const off_t from = before.kind == LogBefore::Kind::Regular ? before.size : 0;
+  std::optional<FrameCounts> counts;
+  if (::fstat(::fileno(log), &st) == 0 && S_ISREG(st.st_mode) &&
+      ::fseeko(log, from, SEEK_SET) == 0) {
+    counts.emplace();
+    LogFrames frames(source, log);
+    for (FrameStatus s = frames.next(); s != FrameStatus::NoMoreBytes; s = frames.next()) {
+      ++(s == FrameStatus::Good ? counts->good : counts->bad);
+    }
+  }
+  std::fclose(log);
+  return counts;
+}
+
+int runRecord(const ParsedArgs& args) {
   RecordArgs r;
   if (auto error = parseArgs(args, r)) return fail(*error);
 
   Settings settings;
-  if (!r.config.empty()) {
-    const ConfigResult loaded = LoadConfig(settings, r.config, ConfigCreate::Never);
+  if (r.config) {
+    const ConfigResult loaded = LoadConfig(settings, *r.config, ConfigCreate::Never);
     if (!loaded.read() || loaded.status == ConfigStatus::Missing) return fail(loaded.oneLine());
   }
 
@@ -208,11 +220,10 @@ int runRecord(const Args& args) {
   callbacks.portState = [&comm, &watch](bool open) {
     if (open) {
       watch.everOpened.store(true);
-      std::printf("link: open %s\n", comm.portPath().c_str());
+      progress("link: open %s", comm.portPath().c_str());
     } else {
-      std::printf("link: closed\n");
+      progress("link: closed");
     }
-    std::fflush(stdout);
   };
   comm.setCallbacks(std::move(callbacks));
 
@@ -226,8 +237,7 @@ int runRecord(const Args& args) {
     comm.stop();
     return fail(oneLine(opened.text) + ": " + r.output + ": " + std::strerror(error));
   }
-  std::printf("recording %s from %s\n", r.output.c_str(), r.port.c_str());
-  std::fflush(stdout);
+  progress("recording %s from %s", r.output.c_str(), r.port.c_str());
   comm.requestLinkState(LinkState::Reopen, r.port);
 
   FrameCounts frames;
@@ -241,8 +251,7 @@ int runRecord(const Args& args) {
     if (r.seconds > 0 && now - start >= static_cast<int64_t>(r.seconds * 1000)) break;
     if (r.markEvery > 0 && now >= nextMark && recorder.logging()) {
       recorder.requestMark();
-      std::printf("mark %03d\n", marks++);
-      std::fflush(stdout);
+      progress("mark %03d", marks++);
       nextMark += static_cast<int64_t>(r.markEvery * 1000);
     }
     if (now >= nextFlush) {
@@ -254,16 +263,16 @@ int runRecord(const Args& args) {
   }
 
   // Stop the stream first so that the bytes still under way reach the log.
-  std::printf("stopping\n");
-  std::fflush(stdout);
+  progress("stopping");
   comm.requestLinkState(LinkState::Closed, std::nullopt);
   for (int waited = 0; waited < 1000 && (comm.portOpen() || comm.reconnectPending()); waited += 5) {
     clock.sleepMs(5);
   }
   if (recorder.close().status == LogStatus::WriteFailed) writeFailed.store(true);
   comm.stop();
-  std::printf("received %" PRIu64 " bytes, %d good frames, %d bad frames\n", comm.bytesReceived(),
-              frames.good, frames.bad);
+  frames = framesInLog(r.output, before, source).value_or(frames);
+  progress("received %" PRIu64 " bytes, %d good frames, %d bad frames", comm.bytesReceived(),
+           frames.good, frames.bad);
   if (writeFailed.load()) {
     return fail("writing " + r.output + " failed: " + oneLine(kLogWriteFailed.text));
   }
@@ -284,7 +293,7 @@ int runRecord(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("record", "--port PORT -o LOG [--seconds N] [--mark-every S] [--config FILE]",
-            "record a data log from the ECM headless (until N seconds or Ctrl-C)", runRecord);
+ARV_COMMAND("record", {}, kOptions,
+            "record a data log from the ECM headless (for S seconds or until Ctrl-C)", runRecord);
 
 }  // namespace arv::tool

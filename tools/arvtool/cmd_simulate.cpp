@@ -27,65 +27,63 @@ struct SimulateArgs {
   sim::LoaderOptions loader;
 };
 
-std::optional<std::string> parseArgs(const Args& args, SimulateArgs& s) {
+constexpr Option kOptions[] = {
+    {"link", 0, ValueKind::File, "PATH", "also reach the terminal through a link at PATH"},
+    {"log", 0, ValueKind::File, "LOG", "stream the good frames of LOG, over and over", 0, 0,
+     nullptr, FileKind::Log},
+    {"scenario", 0, ValueKind::Choice, "NAME", "what the engine model does (default drive)", 0, 0,
+     "drive|idle|wot"},
+    {"seed", 0, ValueKind::Integer, "N", "the engine model's random seed", 0, 9007199254740992.0},
+    {"bank", 0, ValueKind::Integer, "N", "the active flash bank (default 0)", 0, 7},
+    {"flash-edition", 0, ValueKind::Flag, nullptr, "answer as a Flash-edition ECM"},
+    {"hangup-after", 0, ValueKind::Number, "S", "hang the line up once after S seconds", 0,
+     kMaxFaultSeconds},
+    {"hangup-every", 0, ValueKind::Number, "S", "hang the line up every S seconds", 0,
+     kMaxFaultSeconds},
+    {"down", 0, ValueKind::Number, "S", "stay hung up for S seconds each time", 0,
+     kMaxFaultSeconds},
+    {"garbage", 0, ValueKind::Flag, nullptr, "send noise between the frames"},
+    {"corrupt-every", 0, ValueKind::Integer, "N", "give every Nth frame a bad checksum", 0,
+     2147483647},
+    {"sent-log", 0, ValueKind::File, "FILE", "keep every byte sent in FILE"},
+    {"banks", 0, ValueKind::File, "FILE", "the flash banks (8 x 4096 bytes, bank 0 first)", 0, 0,
+     nullptr, FileKind::Bin},
+    {"loader-nak", 0, ValueKind::Flag, nullptr, "the loader refuses every packet"},
+    {"loader-silent", 0, ValueKind::Flag, nullptr, "the loader never answers"},
+    {"loader-bad-checksum", 0, ValueKind::Flag, nullptr, "the loader's answers carry a wrong sum"},
+    {"loader-corrupt-readback", 0, ValueKind::Flag, nullptr,
+     "one byte of every area read back differs"},
+    {"stream-in-loader", 0, ValueKind::Flag, nullptr,
+     "keep streaming in loader mode; the loader never speaks"},
+};
+
+SimulateArgs parseArgs(const ParsedArgs& args) {
+  SimulateArgs s;
   sim::SimulatorOptions& o = s.options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::optional<std::string> loaderError;
-    if (sim::parseLoaderOption(args, i, s.loader, loaderError)) {
-      if (loaderError) return loaderError;
-      continue;
-    }
-    if (a == "--flash-edition") {
-      o.flashEdition = true;
-      continue;
-    }
-    if (a == "--garbage") {
-      o.garbage = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      return a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument '" + a + "'";
-    }
-    const std::string& v = args[++i];
-    double number = 0;
-    if (a == "--link") {
-      o.linkPath = v;
-    } else if (a == "--log") {
-      s.logPath = v;
-    } else if (a == "--scenario") {
-      s.scenario = v;
-    } else if (a == "--sent-log") {
-      o.sentLogPath = v;
-    } else if (a == "--hangup-after" || a == "--hangup-every" || a == "--down") {
-      if (!parseNonNegative(v, number) || number > kMaxFaultSeconds) {
-        return "bad " + a + " '" + v + "' (0 to " + std::to_string(kMaxFaultSeconds) + " seconds)";
-      }
-      double& target = a == "--down"           ? o.downSeconds
-                       : a == "--hangup-every" ? o.hangupEverySeconds
-                                               : o.hangupAfterSeconds;
-      target = number;
-    } else if (a == "--corrupt-every" || a == "--bank" || a == "--seed") {
-      if (!parseNonNegative(v, number) ||
-          number != static_cast<double>(static_cast<long>(number))) {
-        return "bad " + a + " '" + v + "'";
-      }
-      if (a == "--corrupt-every") o.corruptEvery = static_cast<int>(number);
-      if (a == "--bank") {
-        if (number > 7) return "bad --bank '" + v + "' (0 to 7)";
-        o.bank = static_cast<int>(number);
-      }
-      if (a == "--seed") o.seed = static_cast<uint64_t>(number);
-    } else {
-      return "unknown argument '" + a + "'";
-    }
-  }
-  return std::nullopt;
+  o.linkPath = args.text("--link").value_or(o.linkPath);
+  s.logPath = args.text("--log").value_or("");
+  s.scenario = args.text("--scenario").value_or(s.scenario);
+  o.sentLogPath = args.text("--sent-log").value_or(o.sentLogPath);
+  o.flashEdition = args.has("--flash-edition");
+  o.garbage = args.has("--garbage");
+  o.hangupAfterSeconds = args.number("--hangup-after").value_or(o.hangupAfterSeconds);
+  o.hangupEverySeconds = args.number("--hangup-every").value_or(o.hangupEverySeconds);
+  o.downSeconds = args.number("--down").value_or(o.downSeconds);
+  o.corruptEvery = static_cast<int>(args.number("--corrupt-every").value_or(o.corruptEvery));
+  o.bank = static_cast<int>(args.number("--bank").value_or(o.bank));
+  o.seed = static_cast<uint64_t>(args.number("--seed").value_or(static_cast<double>(o.seed)));
+  sim::LoaderOptions& l = s.loader;
+  l.banksPath = args.text("--banks").value_or("");
+  l.nak = args.has("--loader-nak");
+  l.silent = args.has("--loader-silent");
+  l.badChecksum = args.has("--loader-bad-checksum");
+  l.corruptReadback = args.has("--loader-corrupt-readback");
+  l.streamInLoader = args.has("--stream-in-loader");
+  return s;
 }
 
-int runSimulate(const Args& args) {
-  SimulateArgs s;
-  if (auto error = parseArgs(args, s)) return fail(*error);
+int runSimulate(const ParsedArgs& args) {
+  SimulateArgs s = parseArgs(args);
   // Every file is checked before the link appears: a pipe or a device would hold it up.
   for (const std::string* input : {&s.logPath, &s.loader.banksPath}) {
     if (!input->empty() && !checkInputFile(*input)) return 2;
@@ -124,12 +122,7 @@ int runSimulate(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("simulate",
-            "[--link PATH] [--log LOG | --scenario drive|idle|wot] [--seed N] [--bank N] "
-            "[--flash-edition] [--hangup-after S | --hangup-every S] [--down S] [--garbage] "
-            "[--corrupt-every N] "
-            "[--sent-log FILE] [--banks FILE] [--loader-nak | --loader-silent | "
-            "--loader-bad-checksum | --loader-corrupt-readback | --stream-in-loader]",
+ARV_COMMAND("simulate", {}, kOptions,
             "an ECM on a pseudo-terminal (prints its path first); streams after 'R' X 1",
             runSimulate);
 

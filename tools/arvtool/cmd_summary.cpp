@@ -21,7 +21,14 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage = "LOG... [--config CFG] [--csv|--json] [-j N]";
+constexpr Operand kOperands[] = {{"LOG", FileKind::Log, nullptr, true}};
+constexpr Option kOptions[] = {
+    kConfigOption,
+    {"csv", 0, ValueKind::Flag, nullptr, "a heading row and comma-separated rows"},
+    {"json", 0, ValueKind::Flag, nullptr, "one JSON object a log"},
+    {"", 'j', ValueKind::Integer, "N", "read the logs on N worker threads (default: one a core)", 1,
+     1024},
+};
 // Fewer logs than this finish before progress would tell anything.
 constexpr size_t kProgressFromLogs = 5;
 
@@ -39,40 +46,16 @@ struct SummaryRow {
   std::optional<std::string> problem;  // why the log could not be read
 };
 
-std::optional<SummaryArgs> parseSummaryArgs(const Args& args) {
+std::optional<SummaryArgs> parseSummaryArgs(const ParsedArgs& args) {
   SummaryArgs out;
-  const std::string usageText = std::string("; usage: ") + kUsage;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    double workers = 0;
-    if (a == "--config" && hasValue) {
-      out.config = args[++i];
-    } else if (a == "--csv" || a == "--json") {
-      const Form form = a == "--csv" ? Form::Csv : Form::Json;
-      if (out.form != Form::Text && out.form != form) {
-        fail("--csv and --json exclude each other" + usageText);
-        return std::nullopt;
-      }
-      out.form = form;
-    } else if (a == "-j" && hasValue) {
-      if (!parseNonNegative(args[++i], workers) || workers < 1 || workers > 1024 ||
-          workers != static_cast<unsigned>(workers)) {
-        fail("-j needs a number of worker threads from 1 to 1024" + usageText);
-        return std::nullopt;
-      }
-      out.workers = static_cast<unsigned>(workers);
-    } else if (a.size() > 1 && a[0] == '-') {
-      fail("unknown or incomplete option '" + a + "'" + usageText);
-      return std::nullopt;
-    } else {
-      out.logs.push_back(a);
-    }
-  }
-  if (out.logs.empty()) {
-    fail("no log given" + usageText);
+  if (args.has("--csv") && args.has("--json")) {
+    fail("--csv and --json exclude each other");
     return std::nullopt;
   }
+  out.form = args.has("--csv") ? Form::Csv : args.has("--json") ? Form::Json : Form::Text;
+  out.config = args.text("--config");
+  out.workers = static_cast<unsigned>(args.number("-j").value_or(0));
+  out.logs = args.operands;
   return out;
 }
 
@@ -288,7 +271,7 @@ void printJson(const std::vector<std::string>& logs, const std::vector<SummaryRo
   std::printf("]\n");
 }
 
-int runSummary(const Args& args) {
+int runSummary(const ParsedArgs& args) {
   const std::optional<SummaryArgs> parsed = parseSummaryArgs(args);
   if (!parsed) return 2;
   const std::optional<Settings> settings = loadToolSettings(parsed->config);
@@ -315,7 +298,7 @@ int runSummary(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("summary", kUsage,
+ARV_COMMAND("summary", kOperands, kOptions,
             "one row per log: length, frames, marks, maxima, full-throttle wideband, knock and the "
             "best quarter mile (status 1 when a log could not be read)",
             runSummary);

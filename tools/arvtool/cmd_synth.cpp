@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -49,55 +50,67 @@ std::optional<sim::VeErrorRegion> parseVeError(const std::string& text) {
   return sim::VeErrorRegion{v[0], v[1], v[2], v[3], v[4]};
 }
 
-std::optional<std::string> parseArgs(const Args& args, SynthArgs& r) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a != "-o" && a != "--seconds" && a != "--seed" && a != "--scenario" && a != "--ve-error") {
-      return "unknown argument '" + a + "'";
-    }
-    if (i + 1 >= args.size()) return a + " needs a value";
-    const std::string& value = args[++i];
-    unsigned long long n = 0;
-    if (a == "-o") {
-      r.output = value;
-    } else if (a == "--seconds") {
-      if (!parseUnsigned(value, n) || n == 0 || n > kMaxSeconds) {
-        return "bad --seconds '" + value + "' (1 to " + std::to_string(kMaxSeconds) + ")";
-      }
-      r.options.seconds = static_cast<int>(n);
-    } else if (a == "--seed") {
-      if (!parseUnsigned(value, n)) return "bad --seed '" + value + "'";
-      r.options.seed = n;
-    } else if (a == "--ve-error") {
-      std::optional<sim::VeErrorRegion> region = parseVeError(value);
-      if (!region) return "bad --ve-error '" + value + "' (RPMLO:RPMHI:MAPLO:MAPHI:FACTOR)";
-      r.options.veError = region;
-    } else {
-      std::optional<sim::Scenario> s = sim::EngineModel::scenarioByName(value);
-      if (!s) return "unknown scenario '" + value + "' (drive, idle or wot)";
-      r.options.scenario = *s;
-    }
+constexpr Option kOptions[] = {
+    {"", 'o', ValueKind::File, "LOG", "the log to write (\"-\": standard output)", 0, 0, nullptr,
+     FileKind::Log, true},
+    {"seconds", 0, ValueKind::Integer, "S", "the log's length in seconds (default 120)", 1,
+     kMaxSeconds},
+    {"seed", 0, ValueKind::Integer, "N", "the engine model's random seed (default 1)", 0,
+     18446744073709551615.0},
+    {"scenario", 0, ValueKind::Choice, "NAME", "what the engine does (default drive)", 0, 0,
+     "drive|idle|wot"},
+    {"ve-error", 0, ValueKind::Text, "RPMLO:RPMHI:MAPLO:MAPHI:FACTOR",
+     "the engine's true VE is FACTOR times the ECM's in that region"},
+};
+
+std::optional<std::string> parseArgs(const ParsedArgs& args, SynthArgs& r) {
+  r.output = *args.text("-o");
+  if (const std::optional<double> seconds = args.number("--seconds")) {
+    r.options.seconds = static_cast<int>(*seconds);
   }
-  if (r.output.empty()) return std::string("synth needs -o LOG");
+  if (const std::optional<std::string> seed = args.text("--seed")) {
+    unsigned long long n = 0;
+    if (!parseUnsigned(*seed, n)) return "bad value '" + *seed + "' for --seed";
+    r.options.seed = n;
+  }
+  if (const std::optional<std::string> value = args.text("--ve-error")) {
+    std::optional<sim::VeErrorRegion> region = parseVeError(*value);
+    if (!region) return "bad value '" + *value + "' for --ve-error: RPMLO:RPMHI:MAPLO:MAPHI:FACTOR";
+    r.options.veError = region;
+  }
+  if (const std::optional<std::string> name = args.text("--scenario")) {
+    r.options.scenario = *sim::EngineModel::scenarioByName(*name);
+  }
   return std::nullopt;
 }
 
-int runSynth(const Args& args) {
+int runSynth(const ParsedArgs& args) {
   SynthArgs a;
   if (std::optional<std::string> error = parseArgs(args, a)) return fail(*error);
 
-  if (!checkOutputFile(a.output)) return 2;
-  FileReplacement replacement(a.output);
-  std::FILE* out = replacement.stream();
-  if (out == nullptr) return fail("cannot create " + a.output + ": " + replacement.status().reason);
+  // With the log on standard output, the report of what it holds goes to standard error.
+  const bool toStdout = a.output == "-";
   sim::SynthLogWriter writer(a.options);
-  if (writer.write(out) != 0 && replacement.status().ok()) {
-    return fail("cannot write " + a.output + ": the log writer failed");
+  if (toStdout) {
+    if (writer.write(stdout) != 0 || std::fflush(stdout) != 0) {
+      return fail(std::string("cannot write standard output: ") + std::strerror(errno));
+    }
+  } else {
+    if (!checkOutputFile(a.output)) return 2;
+    FileReplacement replacement(a.output);
+    std::FILE* out = replacement.stream();
+    if (out == nullptr) {
+      return fail("cannot create " + a.output + ": " + replacement.status().reason);
+    }
+    if (writer.write(out) != 0 && replacement.status().ok()) {
+      return fail("cannot write " + a.output + ": the log writer failed");
+    }
+    if (!commitOutput(replacement, a.output)) return 1;
   }
-  if (!commitOutput(replacement, a.output)) return 1;
 
   const sim::SynthLogStats& s = writer.stats();
-  std::printf(
+  std::fprintf(
+      toStdout ? stderr : stdout,
       "synth: %s: %d frames (%d good, %d checksum errors: %d corrupted, %d markers in checksums, "
       "%d markers at payload ends; %d skipped for markers in sync pairs), %d time records, "
       "%d marks, %" PRIu64 " bytes\n",
@@ -109,9 +122,7 @@ int runSynth(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("synth",
-            "-o LOG [--seconds N] [--seed S] [--scenario drive|idle|wot] "
-            "[--ve-error RPMLO:RPMHI:MAPLO:MAPHI:FACTOR]",
+ARV_COMMAND("synth", {}, kOptions,
             "write a synthetic data log from the engine model (default 120 s, seed 1)", runSynth);
 
 }  // namespace arv::tool

@@ -2,7 +2,6 @@
 // desktop program's "Log Table" window shows, as aligned text or CSV.
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,10 +16,38 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage =
-    "LOG [--channel NAME] [--stat mean|min|max|count|sum] [--target-afr] [--target-ratio] "
-    "[--tps LO:HI] [--min-cts C] [--no-enrichment] [--holdoff N] [--loop closed|open] "
-    "[--lines FIRST:LAST] [--min-count N] [--rows 32|35] [--csv] [-o OUT] [--config CFG]";
+std::vector<std::string> tableChannelNames() {
+  std::vector<std::string> names;
+  for (const TableChannelSpec& spec : kTableChannels) names.emplace_back(spec.name);
+  return names;
+}
+
+constexpr Operand kOperands[] = {kLogOperand};
+constexpr Option kOptions[] = {
+    {"channel", 0, ValueKind::Names, "NAME", "the channel to tabulate (default WB)", 0, 0, nullptr,
+     FileKind::Any, false, tableChannelNames},
+    {"stat", 0, ValueKind::Choice, "STAT", "what each cell shows (default mean)", 0, 0,
+     "mean|min|max|count|sum"},
+    {"target-afr", 0, ValueKind::Flag, nullptr, "WB minus the commanded AFR (lean is positive)"},
+    {"target-ratio", 0, ValueKind::Flag, nullptr, "WB divided by the commanded AFR"},
+    {"tps", 0, ValueKind::Text, "LO:HI", "only lines with the throttle from LO to HI per cent"},
+    {"min-cts", 0, ValueKind::Number, "C", "only lines with the coolant at C degrees or more",
+     -1000, 1000},
+    {"no-enrichment", 0, ValueKind::Flag, nullptr,
+     "leave out enrichment lines and the --holdoff lines after"},
+    {"holdoff", 0, ValueKind::Integer, "N", "lines left out after enrichment (default 34)", 0,
+     100000},
+    {"loop", 0, ValueKind::Choice, "LOOP", "closed-loop or open-loop lines only", 0, 0,
+     "closed|open"},
+    {"lines", 0, ValueKind::Text, "FIRST:LAST", "only analysis lines FIRST to LAST (from 0)"},
+    {"min-count", 0, ValueKind::Integer, "N", "a cell of fewer lines stays blank (default 3)", 1,
+     1000000},
+    {"rows", 0, ValueKind::Choice, "ROWS", "the table's rows (default: 35 from 6688 RPM)", 0, 0,
+     "32|35"},
+    kCsvOption,
+    {"", 'o', ValueKind::File, "OUT", "write to OUT (default, or \"-\": standard output)"},
+    kConfigOption,
+};
 
 struct TableArgs {
   AnalysisToolArgs analysis;
@@ -48,11 +75,11 @@ bool parseNumber(const std::string& text, double& out) {
   return true;
 }
 
-bool parseCount(const std::string& text, long lowest, long highest, long& out) {
+bool parseLine(const std::string& text, long lowest, long& out) {
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || v < lowest || v > highest) return false;
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < lowest) return false;
   out = v;
   return true;
 }
@@ -76,84 +103,60 @@ std::string channelNames() {
   return names;
 }
 
-// One of the table's own options at args[i] (with its value after it); false with fail() for a
-// bad value, nothing when args[i] is not one of them.
-std::optional<bool> tableOption(const Args& args, size_t& i, TableArgs& out) {
-  const std::string& a = args[i];
+// The table's own options; false after fail() for a value the table cannot take.
+bool readTableOptions(const ParsedArgs& args, TableArgs& out) {
   LogTableOptions& o = out.options;
-  if (a == "--target-afr" || a == "--target-ratio") {
-    o.target = a == "--target-afr" ? TableTarget::Difference : TableTarget::Ratio;
-    return true;
-  }
-  if (a == "--no-enrichment") {
-    o.noEnrichment = true;
-    return true;
-  }
-  if (a == "--csv") {
-    out.csv = true;
-    return true;
-  }
-  const bool valued = a == "--channel" || a == "--stat" || a == "--tps" || a == "--min-cts" ||
-                      a == "--holdoff" || a == "--loop" || a == "--lines" || a == "--min-count" ||
-                      a == "--rows";
-  if (!valued) return std::nullopt;
-  if (i + 1 >= args.size()) return refuse(a + " needs a value");
-  const std::string& v = args[++i];
+  if (args.has("--target-afr")) o.target = TableTarget::Difference;
+  if (args.has("--target-ratio")) o.target = TableTarget::Ratio;
+  o.noEnrichment = args.has("--no-enrichment");
+  out.csv = args.has("--csv");
   double low = 0;
   double high = 0;
-  long n = 0;
-  if (a == "--channel") {
-    const std::optional<int> channel = tableChannelNamed(v);
+  if (const std::optional<std::string> v = args.text("--channel")) {
+    const std::optional<int> channel = tableChannelNamed(*v);
     if (!channel) return refuse("--channel takes one of" + channelNames());
     o.channel = *channel;
-  } else if (a == "--stat") {
+  }
+  if (const std::optional<std::string> v = args.text("--stat")) {
     const auto* found = std::find_if(std::begin(kStatNames), std::end(kStatNames),
-                                     [&](const StatName& s) { return v == s.name; });
-    if (found == std::end(kStatNames)) return refuse("--stat takes mean, min, max, count or sum");
+                                     [&](const StatName& s) { return *v == s.name; });
     o.stat = found->stat;
     out.statGiven = true;
-  } else if (a == "--tps") {
-    if (!parsePair(v, low, high)) return refuse("--tps needs LO:HI in per cent, LO at most HI");
+  }
+  if (const std::optional<std::string> v = args.text("--tps")) {
+    if (!parsePair(*v, low, high)) return refuse("--tps needs LO:HI in per cent, LO at most HI");
     o.tpsLow = low;
     o.tpsHigh = high;
-  } else if (a == "--min-cts") {
-    if (!parseNumber(v, low)) return refuse("--min-cts needs a temperature");
-    o.minCoolant = low;
-  } else if (a == "--holdoff") {
-    if (!parseCount(v, 0, 100000, n)) return refuse("--holdoff needs a line count from 0");
-    o.enrichmentHoldoff = static_cast<int>(n);
-  } else if (a == "--loop") {
-    if (v != "closed" && v != "open") return refuse("--loop takes closed or open");
-    o.loop = v == "closed" ? TableLoop::ClosedOnly : TableLoop::OpenOnly;
-  } else if (a == "--lines") {
-    const size_t colon = v.find(':');
+  }
+  if (const std::optional<double> v = args.number("--min-cts")) o.minCoolant = *v;
+  if (const std::optional<double> v = args.number("--holdoff")) {
+    o.enrichmentHoldoff = static_cast<int>(*v);
+  }
+  if (const std::optional<std::string> v = args.text("--loop")) {
+    o.loop = *v == "closed" ? TableLoop::ClosedOnly : TableLoop::OpenOnly;
+  }
+  if (const std::optional<std::string> v = args.text("--lines")) {
+    const size_t colon = v->find(':');
     long first = 0;
     long last = 0;
-    if (colon == std::string::npos || !parseCount(v.substr(0, colon), 0, LONG_MAX, first) ||
-        !parseCount(v.substr(colon + 1), first, LONG_MAX, last)) {
+    if (colon == std::string::npos || !parseLine(v->substr(0, colon), 0, first) ||
+        !parseLine(v->substr(colon + 1), first, last)) {
       return refuse("--lines needs FIRST:LAST line numbers from 0, FIRST at most LAST");
     }
     o.firstLine = first;
     o.lastLine = last;
-  } else if (a == "--min-count") {
-    if (!parseCount(v, 1, 1000000, n)) return refuse("--min-count needs a count from 1");
-    o.minCount = static_cast<int>(n);
-  } else {
-    if (v != "32" && v != "35") return refuse("--rows takes 32 or 35");
-    o.rows = v == "32" ? 32 : 35;
   }
+  if (const std::optional<double> v = args.number("--min-count")) {
+    o.minCount = static_cast<int>(*v);
+  }
+  if (const std::optional<std::string> v = args.text("--rows")) o.rows = *v == "32" ? 32 : 35;
   return true;
 }
 
-std::optional<TableArgs> parseTableArgs(const Args& args) {
+std::optional<TableArgs> parseTableArgs(const ParsedArgs& args) {
   TableArgs out;
-  Args rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::optional<bool> taken = tableOption(args, i, out);
-    if (taken && !*taken) return std::nullopt;
-    if (!taken) rest.push_back(args[i]);
-  }
-  std::optional<AnalysisToolArgs> analysis = parseAnalysisToolArgs(rest, {.output = true}, kUsage);
+  if (!readTableOptions(args, out)) return std::nullopt;
+  std::optional<AnalysisToolArgs> analysis = analysisToolArgs(args);
   if (!analysis) return std::nullopt;
   if (out.options.target != TableTarget::None && out.options.channel != kWidebandTableChannel) {
     fail("--target-afr and --target-ratio compare the WB channel with the commanded AFR");
@@ -167,7 +170,7 @@ std::optional<TableArgs> parseTableArgs(const Args& args) {
   return out;
 }
 
-int runTable(const Args& args) {
+int runTable(const ParsedArgs& args) {
   const std::optional<TableArgs> parsed = parseTableArgs(args);
   if (!parsed) return 2;
   const std::optional<std::string>& output = parsed->analysis.output;
@@ -200,7 +203,7 @@ int runTable(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("table", kUsage,
+ARV_COMMAND("table", kOperands, kOptions,
             "tabulate a channel of LOG over the VE table's RPM x MAP cells, as text or CSV",
             runTable);
 

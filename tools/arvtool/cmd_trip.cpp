@@ -11,7 +11,8 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage = "LOG [--config CFG]";
+constexpr Operand kOperands[] = {kLogOperand};
+constexpr Option kOptions[] = {kConfigOption};
 
 const char* bannerName(const TripShown& shown) {
   if (shown.pe) return "pe";
@@ -23,8 +24,8 @@ void printTenths(const char* name, int tenths) {
   std::printf("%s %d.%d\n", name, tenths / 10, tenths % 10);
 }
 
-int runTrip(const Args& args) {
-  const std::optional<StatsToolArgs> parsed = parseStatsToolArgs(args, false, kUsage);
+int runTrip(const ParsedArgs& args) {
+  const std::optional<StatsToolArgs> parsed = statsToolArgs(args);
   if (!parsed) return 2;
   std::optional<Settings> settings = loadStatsToolSettings(*parsed);
   if (!settings) return 2;
@@ -56,7 +57,7 @@ int runTrip(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("trip", kUsage,
+ARV_COMMAND("trip", kOperands, kOptions,
             "play LOG at full speed and print the trip display's values and the trip keys",
             runTrip);
 

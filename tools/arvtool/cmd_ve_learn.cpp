@@ -21,9 +21,17 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage =
-    "--bin SRC.bin --log LOG.dat -o NEW.bin [--config CFG] "
-    "[--print original|new|corrections]";
+constexpr Option kOptions[] = {
+    {"bin", 0, ValueKind::File, "SRC.bin", "the image whose VE table learning starts from", 0, 0,
+     nullptr, FileKind::Bin, true},
+    {"log", 0, ValueKind::File, "LOG.dat", "the data log to learn from", 0, 0, nullptr,
+     FileKind::Log, true},
+    {"", 'o', ValueKind::File, "NEW.bin", "the image to write (a copy of SRC.bin unless it exists)",
+     0, 0, nullptr, FileKind::Bin, true},
+    kConfigOption,
+    {"print", 0, ValueKind::Choice, "TABLE", "print one of the display's tables", 0, 0,
+     "original|new|corrections"},
+};
 
 struct VeLearnArgs {
   std::string bin, log, out;
@@ -38,38 +46,13 @@ std::optional<VeView> viewByName(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<VeLearnArgs> parseArgs(const Args& args) {
+VeLearnArgs parseArgs(const ParsedArgs& args) {
   VeLearnArgs out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size()) {
-      fail("unknown or incomplete option '" + a + "'; usage: " + kUsage);
-      return std::nullopt;
-    }
-    const std::string& value = args[++i];
-    if (a == "--bin") {
-      out.bin = value;
-    } else if (a == "--log") {
-      out.log = value;
-    } else if (a == "-o") {
-      out.out = value;
-    } else if (a == "--config") {
-      out.config = value;
-    } else if (a == "--print") {
-      out.print = viewByName(value);
-      if (!out.print) {
-        fail("unknown view '" + value + "'; usage: " + kUsage);
-        return std::nullopt;
-      }
-    } else {
-      fail("unknown option '" + a + "'; usage: " + kUsage);
-      return std::nullopt;
-    }
-  }
-  if (out.bin.empty() || out.log.empty() || out.out.empty()) {
-    fail(std::string("--bin, --log and -o are needed; usage: ") + kUsage);
-    return std::nullopt;
-  }
+  out.bin = *args.text("--bin");
+  out.log = *args.text("--log");
+  out.out = *args.text("-o");
+  out.config = args.text("--config");
+  if (const std::optional<std::string> print = args.text("--print")) out.print = viewByName(*print);
   return out;
 }
 
@@ -84,9 +67,8 @@ void printTable(const VeLearnTexts& table) {
   for (const VeText& row : table.rows) std::printf("%s\n", row.text.c_str());
 }
 
-int runVeLearn(const Args& args) {
+int runVeLearn(const ParsedArgs& args) {
   const std::optional<VeLearnArgs> parsed = parseArgs(args);
-  if (!parsed) return 2;
   const std::optional<Settings> loaded = loadToolSettings(parsed->config);
   if (!loaded) return 2;
   if (!checkInputFile(parsed->bin) || !checkInputFile(parsed->log)) return 2;
@@ -124,7 +106,7 @@ int runVeLearn(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("ve-learn", kUsage,
+ARV_COMMAND("ve-learn", {}, kOptions,
             "learn VE corrections from LOG starting with SRC's table; write them into NEW "
             "(a copy of SRC unless NEW exists)",
             runVeLearn);

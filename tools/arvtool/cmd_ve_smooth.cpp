@@ -19,8 +19,13 @@ namespace arv::tool {
 
 namespace {
 
-constexpr const char* kUsage = "IN.bin OUT.bin [--factor S] [--config CFG]";
 constexpr int kMaxSmoothFactor = 20;
+constexpr Operand kOperands[] = {{"IN.bin", FileKind::Bin}, {"OUT.bin", FileKind::Bin}};
+constexpr Option kOptions[] = {
+    {"factor", 0, ValueKind::Integer, "N",
+     "the smoothing factor (default: the settings' SMOOTHFAC)", 0, kMaxSmoothFactor},
+    kConfigOption,
+};
 
 struct VeSmoothArgs {
   std::string in, out;
@@ -28,48 +33,15 @@ struct VeSmoothArgs {
   std::optional<std::string> config;
 };
 
-std::optional<int> factorOf(const std::string& text) {
-  if (text.empty() || text.size() > 2) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  const int value = std::atoi(text.c_str());
-  if (value > kMaxSmoothFactor) return std::nullopt;
-  return value;
-}
-
-std::optional<VeSmoothArgs> parseArgs(const Args& args) {
-  VeSmoothArgs out;
-  int files = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--factor" && hasValue) {
-      out.factor = factorOf(args[++i]);
-      if (!out.factor) {
-        fail("the smoothing factor must be a whole number from 0 to 20, not '" + args[i] + "'");
-        return std::nullopt;
-      }
-    } else if (a == "--config" && hasValue) {
-      out.config = args[++i];
-    } else if (!a.empty() && a[0] == '-') {
-      fail("unknown or incomplete option '" + a + "'; usage: " + kUsage);
-      return std::nullopt;
-    } else if (files < 2) {
-      (files++ == 0 ? out.in : out.out) = a;
-    } else {
-      fail(std::string("too many images; usage: ") + kUsage);
-      return std::nullopt;
-    }
-  }
-  if (files < 2) {
-    fail(std::string("IN and OUT are needed; usage: ") + kUsage);
-    return std::nullopt;
+std::optional<VeSmoothArgs> parseArgs(const ParsedArgs& args) {
+  VeSmoothArgs out{args.operands.at(0), args.operands.at(1), std::nullopt, args.text("--config")};
+  if (const std::optional<double> factor = args.number("--factor")) {
+    out.factor = static_cast<int>(*factor);
   }
   return out;
 }
 
-int runVeSmooth(const Args& args) {
+int runVeSmooth(const ParsedArgs& args) {
   const std::optional<VeSmoothArgs> parsed = parseArgs(args);
   if (!parsed) return 2;
   const std::optional<Settings> loaded = loadToolSettings(parsed->config);
@@ -102,8 +74,8 @@ int runVeSmooth(const Args& args) {
 
 }  // namespace
 
-ARV_COMMAND("ve-smooth", kUsage,
-            "smooth IN's VE table (factor S, default [SMOOTHFAC]) into OUT (a copy of IN unless "
+ARV_COMMAND("ve-smooth", kOperands, kOptions,
+            "smooth IN's VE table (factor N, default [SMOOTHFAC]) into OUT (a copy of IN unless "
             "OUT exists) with revision + 1",
             runVeSmooth);
 

@@ -1,4 +1,4 @@
-// Argument handling shared by "arvtool knock" and "arvtool trip": the log, --config FILE and the
+// Argument handling shared by "arvtool knock" and "arvtool trip": the log, --config CFG and the
 // settings it loads.
 #pragma once
 
@@ -17,10 +17,9 @@ struct StatsToolArgs {
   bool boost = false;               // knock only
 };
 
-// Parses LOG [--config CFG] and, when withKnockOptions, [--view V] [--boost]. On a bad argument
-// returns nothing after printing the message (fail()).
-std::optional<StatsToolArgs> parseStatsToolArgs(const Args& args, bool withKnockOptions,
-                                                const char* usage);
+// The log (the first operand), --config and knock's --view and --boost as parsed; after fail()
+// returns nothing when the log cannot be read.
+std::optional<StatsToolArgs> statsToolArgs(const ParsedArgs& args);
 
 // Built-in settings, or those of the --config file loaded as the program loads its own. Returns
 // nothing after fail() when the file is missing or cannot be read.

@@ -22,28 +22,6 @@ constexpr size_t kCorruptOffset = 1000;
 
 }  // namespace
 
-bool parseLoaderOption(const std::vector<std::string>& args, size_t& i, LoaderOptions& options,
-                       std::optional<std::string>& error) {
-  const std::string& a = args[i];
-  bool* flag = a == "--loader-nak"                ? &options.nak
-               : a == "--loader-silent"           ? &options.silent
-               : a == "--loader-bad-checksum"     ? &options.badChecksum
-               : a == "--loader-corrupt-readback" ? &options.corruptReadback
-               : a == "--stream-in-loader"        ? &options.streamInLoader
-                                                  : nullptr;
-  if (flag != nullptr) {
-    *flag = true;
-    return true;
-  }
-  if (a != "--banks") return false;
-  if (i + 1 >= args.size()) {
-    error = "--banks needs a value";
-  } else {
-    options.banksPath = args[++i];
-  }
-  return true;
-}
-
 BankArea generatedBank(int bank) {
   BankArea area;
   SplitMix64 random(0xA5F1A500u + static_cast<uint64_t>(bank));

@@ -29,11 +29,6 @@ struct LoaderOptions {
   bool streamInLoader = false;   // the ECM goes on streaming and the loader never speaks
 };
 
-// Takes the loader option at args[i], moving i past its value. Returns false when args[i] is no
-// loader option; true otherwise, with `error` set when its value is missing.
-bool parseLoaderOption(const std::vector<std::string>& args, size_t& i, LoaderOptions& options,
-                       std::optional<std::string>& error);
-
 // A bank's content when no banks file is given: a Flash-edition image head ("ARVF" at bytes
 // 2..5) and bytes from a fixed seed per bank, the same on every run.
 BankArea generatedBank(int bank);
