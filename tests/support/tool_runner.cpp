@@ -7,9 +7,9 @@
 
 namespace arv::test {
 
-int ToolRunner::run(const std::string& args) {
-  const std::string command =
-      "'" + tool_ + "' " + args + " >'" + path("out") + "' 2>'" + path("err") + "' </dev/null";
+int ToolRunner::run(const std::string& args, const std::string& input) {
+  const std::string command = "'" + tool_ + "' " + args + " >'" + path("out") + "' 2>'" +
+                              path("err") + "' <'" + (input.empty() ? "/dev/null" : input) + "'";
   const int status = std::system(command.c_str());
   out = readTextFile(path("out"));
   err = readTextFile(path("err"));

@@ -15,8 +15,9 @@ class ToolRunner {
  public:
   ToolRunner() : tool_(arvtoolPath()) {}
 
-  // Runs "arvtool ARGS" through the shell; returns the exit status (-1 when it did not exit).
-  int run(const std::string& args);
+  // Runs "arvtool ARGS" through the shell with INPUT (a file, else nothing) as its standard
+  // input; returns the exit status (-1 when it did not exit).
+  int run(const std::string& args, const std::string& input = "");
 
   const std::string& tool() const { return tool_; }
   // A file in the runner's scratch folder, removed with it.

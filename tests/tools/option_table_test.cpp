@@ -204,5 +204,33 @@ TEST(OptionTableProgram, everyCommandAnswersVersionAndNamesAnUnknownOption) {
   }
 }
 
+// "-o -" where the output is one stream, "-" as the log where a log is read.
+TEST(OptionTableProgram, aDashIsStandardOutputOrStandardInput) {
+  test::ToolRunner tool;
+  const std::string log = "'" + tool.path("run.dat") + "'";
+  ASSERT_EQ(tool.run("synth --seconds=20 --seed=4 -o " + log), 0) << tool.err;
+  const std::string report = tool.out;
+  ASSERT_EQ(tool.run("synth --seconds=20 --seed=4 -o -"), 0) << tool.err;
+  EXPECT_EQ(tool.out, test::readTextFile(tool.path("run.dat")));
+  // The report of what the log holds moves to standard error, naming standard output.
+  const std::string counts = report.substr(report.find(": ", report.find(".dat")));
+  EXPECT_EQ(tool.err, "synth: -" + counts);
+
+  const std::string svg = "'" + tool.path("run.svg") + "'";
+  ASSERT_EQ(tool.run("graph " + log + " -o " + svg), 0) << tool.err;
+  ASSERT_EQ(tool.run("graph " + log + " -o -"), 0) << tool.err;
+  EXPECT_EQ(tool.out, test::readTextFile(tool.path("run.svg")));
+
+  for (const std::string command : {"decode", "analyze", "trip", "quarter --from 1", "dump"}) {
+    SCOPED_TRACE(command);
+    const std::string verb = command.substr(0, command.find(' '));
+    const std::string rest = command.substr(verb.size());
+    ASSERT_EQ(tool.run(verb + " " + log + rest + (verb == "dump" ? " -o -" : "")), 0) << tool.err;
+    const std::string fromFile = tool.out;
+    ASSERT_EQ(tool.run(verb + " -" + rest, tool.path("run.dat")), 0) << tool.err;
+    EXPECT_TRUE(tool.out == fromFile) << tool.out.size() << " bytes, not " << fromFile.size();
+  }
+}
+
 }  // namespace
 }  // namespace arv::tool

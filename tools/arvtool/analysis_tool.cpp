@@ -10,12 +10,15 @@
 #include "platform/clock.h"
 #include "tool_files.h"
 #include "tool_settings.h"
+#include "tool_stdin.h"
 
 namespace arv::tool {
 
 std::optional<AnalysisToolArgs> analysisToolArgs(const ParsedArgs& args) {
   AnalysisToolArgs out;
-  out.log = args.operands.at(0);
+  const std::optional<std::string> log = inputPath(args.operands.at(0));
+  if (!log) return std::nullopt;
+  out.log = *log;
   out.config = args.text("--config");
   out.output = args.text("-o");
   out.csv = args.has("--csv");

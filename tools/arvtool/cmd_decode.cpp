@@ -14,6 +14,7 @@
 #include "decoding/engine_values.h"
 #include "tool_files.h"
 #include "tool_settings.h"
+#include "tool_stdin.h"
 
 namespace arv::tool {
 
@@ -118,7 +119,9 @@ constexpr Operand kOperands[] = {kLogOperand};
 constexpr Option kOptions[] = {kConfigOption};
 
 int runDecode(const ParsedArgs& args) {
-  const std::string log = args.operands.at(0);
+  const std::optional<std::string> input = inputPath(args.operands.at(0));
+  if (!input) return 2;
+  const std::string& log = *input;
   std::optional<Settings> settings = loadToolSettings(args.text("--config"));
   if (!settings) return 2;
   if (!checkInputFile(log)) return 2;

@@ -31,7 +31,8 @@ int runDump(const ParsedArgs& args) {
   if (parsed->csv) s.anaCsv = 1;
   if (parsed->singleHeader) s.anaSHeader = 1;
   LogDumpResult written;
-  if (parsed->output && *parsed->output == "-") {
+  // A log read from standard input has no place beside it: its dump goes to standard output.
+  if ((parsed->output && *parsed->output == "-") || (!parsed->output && args.operands[0] == "-")) {
     useLargeStdoutBuffer();
     written = writeLogDumpTo(parsed->log, stdout, session.context());
   } else {

@@ -57,6 +57,7 @@ inline constexpr Option kConfigOption{
     "settings from the configuration file CFG (empty: the built-in values)"};
 inline constexpr Option kCsvOption{"csv", 0, ValueKind::Flag, nullptr,
                                    "comma-separated values instead of aligned text"};
+// A data log; "-" reads it from standard input.
 inline constexpr Operand kLogOperand{"LOG", FileKind::Log};
 
 }  // namespace arv::tool

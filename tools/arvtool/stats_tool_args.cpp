@@ -3,12 +3,15 @@
 
 #include "tool_files.h"
 #include "tool_settings.h"
+#include "tool_stdin.h"
 
 namespace arv::tool {
 
 std::optional<StatsToolArgs> statsToolArgs(const ParsedArgs& args) {
   StatsToolArgs out;
-  out.log = args.operands.at(0);
+  const std::optional<std::string> log = inputPath(args.operands.at(0));
+  if (!log) return std::nullopt;
+  out.log = *log;
   out.config = args.text("--config");
   out.view = args.text("--view");
   out.boost = args.has("--boost");

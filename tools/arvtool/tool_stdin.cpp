@@ -1,0 +1,34 @@
+// Standard input as a file the log readers can seek in.
+#include "tool_stdin.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "command.h"
+
+namespace arv::tool {
+
+std::optional<std::string> inputPath(const std::string& log) {
+  if (log != "-") return log;
+  static std::FILE* copy = nullptr;  // one copy, however many times it is asked for
+  if (copy == nullptr) {
+    copy = std::tmpfile();
+    if (copy == nullptr) {
+      fail(std::string("cannot make a file for standard input: ") + std::strerror(errno));
+      return std::nullopt;
+    }
+    char buffer[1 << 16];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+      if (std::fwrite(buffer, 1, n, copy) != n) break;
+    }
+    if (std::ferror(stdin) != 0 || std::fflush(copy) != 0) {
+      fail(std::string("cannot read standard input: ") + std::strerror(errno));
+      return std::nullopt;
+    }
+  }
+  return "/proc/self/fd/" + std::to_string(::fileno(copy));
+}
+
+}  // namespace arv::tool
