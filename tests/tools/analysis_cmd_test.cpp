@@ -200,8 +200,8 @@ TEST_F(AnalysisCommandTest, aDumpThatWouldOverwriteItsOwnLogIsRefused) {
        {"dump " + log + " --csv", "dump " + log + " -o " + log, "dump " + log}) {
     EXPECT_EQ(run(args), 1) << args;
     EXPECT_EQ(err,
-              "File Open Error: The dump would be written over its own log\n\nRename the log or "
-              "choose the other form.\n")
+              "arvtool: File Open Error: The dump would be written over its own log Rename the "
+              "log or choose the other form.\n")
         << args;
     EXPECT_EQ(readTextFile(path("run.csv")), before) << args;
   }
@@ -216,8 +216,10 @@ TEST_F(AnalysisCommandTest, writeFailuresArePrintedAndFailTheRun) {
     const test::FileSizeLimit full(4096);
     EXPECT_EQ(run("analyze " + log + " -o " + quoted("old.out")), 1);
   }
-  EXPECT_EQ(err, "File Write Error: Error Writing to File\nDisk Full?\narvtool: cannot write " +
-                     out + ": File too large (the old file is kept)\n");
+  EXPECT_EQ(err,
+            "arvtool: File Write Error: Error Writing to File Disk Full?\narvtool: cannot "
+            "write " +
+                out + ": File too large (the old file is kept)\n");
   EXPECT_EQ(readTextFile(out), "the old output");
   // An output that cannot be created is refused before the work with the system's reason.
   EXPECT_EQ(run("dump " + log + " -o " + quoted("no/such/out.ARV")), 2);
@@ -229,8 +231,8 @@ TEST_F(AnalysisCommandTest, writeFailuresArePrintedAndFailTheRun) {
     EXPECT_EQ(run("dump " + log + " -o " + quoted("old.out")), 1);
   }
   EXPECT_EQ(err,
-            "File Write Error: Error Writing to File\nDisk Full?\n\nFile too large (the old file "
-            "is kept)\n");
+            "arvtool: File Write Error: Error Writing to File Disk Full? File too large (the old "
+            "file is kept)\n");
   EXPECT_EQ(readTextFile(out), "the old output");
   const std::string longLog = synthLog(300);
   {
@@ -238,7 +240,7 @@ TEST_F(AnalysisCommandTest, writeFailuresArePrintedAndFailTheRun) {
     EXPECT_EQ(run("dump " + longLog + " -o " + quoted("old.out")), 1);
   }
   EXPECT_EQ(err,
-            "File Write Error: Error Writing to File\n\nDisk Full?\n\nFile too large (the old "
+            "arvtool: File Write Error: Error Writing to File Disk Full? File too large (the old "
             "file is kept)\n");
   EXPECT_EQ(readTextFile(out), "the old output");
   EXPECT_TRUE(leftTemporaries(path("")).empty());

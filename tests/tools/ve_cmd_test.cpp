@@ -228,7 +228,7 @@ TEST_F(VeCommandTest, learnReportsTheProgramsMessages) {
   for (const std::vector<uint8_t>& source : {flash, std::vector<uint8_t>{0, 5, 'A'}}) {
     file("src.bin", source);
     EXPECT_EQ(run(learnArgs(config([](Settings&) {}))), 1);
-    EXPECT_EQ(err, "Incorrect BIN File: Not an ARV Classic BIN!\n");
+    EXPECT_EQ(err, "arvtool: Incorrect BIN File: Not an ARV Classic BIN!\n");
     EXPECT_FALSE(std::filesystem::exists(path("new.bin")));
   }
   file("src.bin", classicImage(5, false, risingVe));
@@ -240,7 +240,8 @@ TEST_F(VeCommandTest, learnReportsTheProgramsMessages) {
     EXPECT_EQ(run(args + "'" + path("new.bin") + "'"), 1);
   }
   EXPECT_EQ(err,
-            "File Write Error: Error Writing VE table to BIN File File too large (the old file is "
+            "arvtool: File Write Error: Error Writing VE table to BIN File File too large (the old "
+            "file is "
             "kept)\n");
   EXPECT_EQ(readByteFile(path("new.bin")), classicImage(2, false, risingVe));
   // A folder that is not there is said before any work.
@@ -319,7 +320,7 @@ TEST_F(VeCommandTest, smootherErrorIsPrintedAndTheTableWrittenUnsmoothed) {
   const int error = SmoothLearnedVe(probe, false, 1);
   ASSERT_GT(error, 0);
   EXPECT_EQ(run("ve-smooth '" + path("in.bin") + "' '" + path("out.bin") + "' --factor 1"), 1);
-  EXPECT_EQ(err, "Smoother Error: " + std::to_string(error) +
+  EXPECT_EQ(err, "arvtool: Smoother Error: " + std::to_string(error) +
                      ": Error Smoothing VE table for VE Learn\n");
   const std::vector<uint8_t> result = readByteFile(path("out.bin"));
   EXPECT_EQ(result[classicVeOffset(3, 4, false)], 255);
@@ -348,7 +349,7 @@ TEST_F(VeCommandTest, smoothRefusesBadInputAndChangesNothing) {
   wrongSignature[2] = 'X';
   file("in.bin", wrongSignature);
   EXPECT_EQ(run("ve-smooth " + in + " " + outPath), 1);
-  EXPECT_EQ(err, "Incorrect BIN File: Not an ARV Classic BIN!\n");
+  EXPECT_EQ(err, "arvtool: Incorrect BIN File: Not an ARV Classic BIN!\n");
   EXPECT_FALSE(std::filesystem::exists(path("out.bin")));
   EXPECT_EQ(readByteFile(path("in.bin")), wrongSignature);
 }

@@ -8,6 +8,7 @@
 #include "analysis/analysis_build.h"
 #include "config/config_file.h"
 #include "platform/clock.h"
+#include "tool_dialogs.h"
 #include "tool_files.h"
 #include "tool_settings.h"
 #include "tool_stdin.h"
@@ -56,7 +57,7 @@ std::optional<AnalysisToolLines> AnalysisToolSession::buildLines(const std::stri
 
 void AnalysisToolSession::report(const std::vector<UserMessage>& messages) {
   for (const UserMessage& m : messages) {
-    std::fprintf(stderr, "%s: %s\n", m.caption.c_str(), m.text.c_str());
+    printMessage(m.caption, m.text);
     reported_ = true;
   }
 }

@@ -44,7 +44,7 @@ struct AnalysisToolLines {
 };
 
 // Settings, channels and frame source for one command run, and the printing of the messages the
-// log analysis hands back ("CAPTION: TEXT" on stderr, as the program would show them).
+// log analysis hands back (one line each on stderr, as printMessage() prints them).
 class AnalysisToolSession {
  public:
   explicit AnalysisToolSession(const Settings& loaded);

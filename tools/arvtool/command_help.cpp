@@ -25,6 +25,25 @@ std::string joined(const std::vector<std::string>& words) {
 
 }  // namespace
 
+std::string wrapped(const std::string& text, size_t indent) {
+  constexpr size_t kWidth = 80;
+  std::string out;
+  std::string line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > kWidth) {
+      out += std::string(indent, ' ') + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + std::string(indent, ' ') + line + "\n";
+}
+
 std::string optionSynopsis(const Option& option) {
   std::string text = optionKey(option);
   if (option.kind == ValueKind::Choice) return text + " " + option.choices;
@@ -57,7 +76,7 @@ std::string usageOf(const Command& command) {
 
 std::string helpOf(const Command& command) {
   std::string text = "usage: arvtool " + std::string(command.name) + " " + usageOf(command) +
-                     "\n\n  " + command.summary + "\n\noptions:\n";
+                     "\n\n" + wrapped(command.summary, 2) + "\noptions:\n";
   for (const Option* o : allOptionsOf(command)) {
     std::string head = "  " + optionSynopsis(*o);
     if (o->shortName != 0 && o->name[0] != '\0') {

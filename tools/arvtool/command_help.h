@@ -18,6 +18,9 @@ std::string usageOf(const Command& command);
 // What "arvtool COMMAND --help" prints: the usage, the summary and one line per option.
 std::string helpOf(const Command& command);
 
+// TEXT broken into lines of at most 80 columns, each after INDENT spaces and ending in '\n'.
+std::string wrapped(const std::string& text, size_t indent);
+
 // Every option of the command, its own and the common ones.
 std::vector<const Option*> allOptionsOf(const Command& command);
 

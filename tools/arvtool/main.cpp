@@ -15,7 +15,7 @@ void printUsage(std::FILE* out) {
                "usage: arvtool COMMAND [ARGS]\n       arvtool COMMAND --help\n"
                "       arvtool --version\n\ncommands:\n");
   for (const Command& c : commands()) {
-    std::fprintf(out, "  %-10s %s\n  %-10s   %s\n", c.name, usageOf(c).c_str(), "", c.summary);
+    std::fprintf(out, "  %-10s %s\n%s", c.name, usageOf(c).c_str(), wrapped(c.summary, 15).c_str());
   }
 }
 

@@ -25,7 +25,7 @@ std::string folded(const std::string& text) {
 }  // namespace
 
 void printMessage(const std::string& caption, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", folded(caption).c_str(), folded(text).c_str());
+  std::fprintf(stderr, "arvtool: %s: %s\n", folded(caption).c_str(), folded(text).c_str());
 }
 
 MessageResult ToolDialogs::messageBox(const std::string& text, const std::string& caption,

@@ -9,7 +9,7 @@
 
 namespace arv::tool {
 
-// Prints "CAPTION: TEXT" as one line.
+// Prints "arvtool: CAPTION: TEXT" on stderr as one line.
 void printMessage(const std::string& caption, const std::string& text);
 
 class ToolDialogs : public Dialogs {
