@@ -89,11 +89,15 @@ TEST_P(OptionTableTest, everyValueIsTakenApartOrAfterAnEqualsSign) {
       ASSERT_EQ(joined.outcome, Outcome::Run) << joined.error;
       EXPECT_EQ(joined.args.text(optionKey(o)), value);
     } else {
-      // A short option takes "-" (standard output where the command allows it) as its value.
+      // "-o -" is standard output where the output is one stream; where it is not, "-" is
+      // refused rather than taken as a file named "-".
       const ParseResult dash = parse(c, validArgs(c, {optionKey(o), "-"}));
-      ASSERT_EQ(dash.outcome, o.kind == ValueKind::File ? Outcome::Run : Outcome::Error);
-      if (o.kind == ValueKind::File) {
+      if (o.kind == ValueKind::Stream) {
+        ASSERT_EQ(dash.outcome, Outcome::Run) << dash.error;
         EXPECT_EQ(dash.args.text(optionKey(o)), "-");
+      } else {
+        ASSERT_EQ(dash.outcome, Outcome::Error);
+        EXPECT_EQ(dash.error.rfind("bad value '-' for " + optionKey(o), 0), 0u) << dash.error;
       }
     }
     const ParseResult missing = parse(c, {optionKey(o)});

@@ -15,7 +15,7 @@ namespace {
 constexpr Operand kOperands[] = {kLogOperand};
 constexpr Option kOptions[] = {
     kConfigOption,
-    {"", 'o', ValueKind::File, "OUT",
+    {"", 'o', ValueKind::Stream, "OUT",
      "write the lines to OUT (default, or \"-\": standard output)"},
 };
 

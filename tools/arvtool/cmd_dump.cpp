@@ -16,7 +16,7 @@ constexpr Option kOptions[] = {
     kConfigOption,
     {"csv", 0, ValueKind::Flag, nullptr, "a CSV file (.csv) instead of the text table (.ARV)"},
     {"single-header", 0, ValueKind::Flag, nullptr, "the column heading once, not on every page"},
-    {"", 'o', ValueKind::File, "OUT",
+    {"", 'o', ValueKind::Stream, "OUT",
      "write to OUT instead of beside LOG (\"-\": standard output)"},
 };
 

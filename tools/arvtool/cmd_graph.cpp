@@ -29,7 +29,7 @@ std::vector<std::string> graphChannelNames() {
 
 constexpr Operand kOperands[] = {kLogOperand};
 constexpr Option kOptions[] = {
-    {"", 'o', ValueKind::File, "OUT.svg", "write the picture to OUT.svg (\"-\": standard output)",
+    {"", 'o', ValueKind::Stream, "OUT.svg", "write the picture to OUT.svg (\"-\": standard output)",
      0, 0, nullptr, FileKind::Any, true},
     kConfigOption,
     {"channels", 0, ValueKind::Names, "NAME,...", "one to six channels, separated by commas", 0, 0,

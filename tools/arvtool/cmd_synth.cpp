@@ -51,7 +51,7 @@ std::optional<sim::VeErrorRegion> parseVeError(const std::string& text) {
 }
 
 constexpr Option kOptions[] = {
-    {"", 'o', ValueKind::File, "LOG", "the log to write (\"-\": standard output)", 0, 0, nullptr,
+    {"", 'o', ValueKind::Stream, "LOG", "the log to write (\"-\": standard output)", 0, 0, nullptr,
      FileKind::Log, true},
     {"seconds", 0, ValueKind::Integer, "S", "the log's length in seconds (default 120)", 1,
      kMaxSeconds},

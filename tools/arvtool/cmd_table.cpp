@@ -45,7 +45,7 @@ constexpr Option kOptions[] = {
     {"rows", 0, ValueKind::Choice, "ROWS", "the table's rows (default: 35 from 6688 RPM)", 0, 0,
      "32|35"},
     kCsvOption,
-    {"", 'o', ValueKind::File, "OUT", "write to OUT (default, or \"-\": standard output)"},
+    {"", 'o', ValueKind::Stream, "OUT", "write to OUT (default, or \"-\": standard output)"},
     kConfigOption,
 };
 

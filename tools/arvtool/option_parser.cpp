@@ -128,6 +128,9 @@ std::optional<std::string> valueProblem(const Option& o, const std::string& valu
       if (!isChoice(o.choices, value)) return bad + listChoices(o.choices);
       return std::nullopt;
     case ValueKind::File:
+      if (value == "-") return bad + "a file name (this one cannot be standard input or output)";
+      [[fallthrough]];
+    case ValueKind::Stream:
     case ValueKind::Port:
     case ValueKind::Text:
     case ValueKind::Names:

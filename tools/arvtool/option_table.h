@@ -15,7 +15,8 @@ enum class ValueKind : uint8_t {
   Choice,   // one of `choices`, separated by '|'
   Integer,  // a whole number from `low` to `high`
   Number,   // a decimal number from `low` to `high`
-  File,     // a file to read or write
+  File,     // a file to read or write ("-" is refused: it would only make a file named "-")
+  Stream,   // a file, or "-" for standard output
   Port,     // a serial device (or COMn)
   Names,    // one or more of `names()`, separated by commas
 };

@@ -111,6 +111,7 @@ std::string valueCompletion(const Option& o) {
     case ValueKind::Choice:
       return "COMPREPLY=($(compgen -W \"" + spaced(o.choices) + "\" -- \"$cur\"))";
     case ValueKind::File:
+    case ValueKind::Stream:
       return "_arvtool_files \"" + endings(o.files) + "\"";
     case ValueKind::Port:
       return "_arvtool_ports";
