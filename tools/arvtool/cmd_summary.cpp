@@ -119,9 +119,10 @@ class Progress {
     ++done_;
     const size_t tenth = std::max<size_t>(1, total_ / 10);
     if (terminal_) {
-      std::fprintf(stderr, "\rsummary: %zu/%zu logs%s", done_, total_, done_ == total_ ? "\n" : "");
+      std::fprintf(stderr, "\rarvtool: summary: %zu/%zu logs%s", done_, total_,
+                   done_ == total_ ? "\n" : "");
     } else if (done_ % tenth == 0 || done_ == total_) {
-      std::fprintf(stderr, "summary: %zu/%zu logs\n", done_, total_);
+      std::fprintf(stderr, "arvtool: summary: %zu/%zu logs\n", done_, total_);
     }
   }
 
