@@ -3,9 +3,9 @@
 #include "analysis/log_find/find_fields.h"
 
 #include <array>
-#include <cctype>
 
 #include "analysis/analysis_line.h"
+#include "analysis/same_name.h"
 
 namespace arv {
 
@@ -76,17 +76,6 @@ static_assert(kNumberColumns.size() == static_cast<size_t>(FindField::RunTime));
 // The Y/N columns of AE, DE, PE, DC, CL and LN.
 constexpr int kFirstYesNoColumn = 72;
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 constexpr std::array<double, 4> kTenths{1.0, 10.0, 100.0, 1000.0};
 
 // A right-aligned decimal of the line's own formats ("-12", " 3.5", "99.90"); the digits are
@@ -127,7 +116,7 @@ bool knockCounterRose(uint16_t before, uint16_t after) {
 
 std::optional<FindField> findFieldNamed(std::string_view name) {
   for (const FindFieldSpec& spec : kFindFields) {
-    if (sameName(spec.name, name)) return spec.field;
+    if (sameNameIgnoringCase(spec.name, name)) return spec.field;
   }
   return std::nullopt;
 }

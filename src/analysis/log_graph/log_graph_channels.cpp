@@ -1,7 +1,7 @@
 // Reading a channel's number back from the columns of an analysis line.
 #include "analysis/log_graph/log_graph_channels.h"
 
-#include <cctype>
+#include "analysis/same_name.h"
 
 namespace arv {
 
@@ -26,14 +26,7 @@ const char* logGraphChannelUnit(LogGraphChannel channel, LogGraphUnits units) {
 
 std::optional<LogGraphChannel> logGraphChannelNamed(std::string_view name) {
   for (const LogGraphChannelSpec& spec : kLogGraphChannels) {
-    std::string_view own = spec.name;
-    if (own.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < own.size() && same; ++i) {
-      same = std::tolower(static_cast<unsigned char>(own[i])) ==
-             std::tolower(static_cast<unsigned char>(name[i]));
-    }
-    if (same) return spec.channel;
+    if (sameNameIgnoringCase(spec.name, name)) return spec.channel;
   }
   return std::nullopt;
 }
