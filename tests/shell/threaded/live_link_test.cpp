@@ -106,7 +106,9 @@ TEST(LiveLink, aFullDeviceShowsTheWriteErrorOnceAndClosesTheLog) {
     // Room for the configuration saved as the log opens, and for the log's head.
     const test::FileSizeLimit full(16384);
     rig.shell().DispatchMenuCommand(id::kDataLog);
-    ASSERT_TRUE(pumpUntil([&] { return !rig.program().recorder.logging(); }));
+    // The stream fills the room left at its own rate, about 4.7 kB a second, and the writer
+    // meets the limit only with its next batch: seconds, more under a sanitizer.
+    ASSERT_TRUE(pumpUntil([&] { return !rig.program().recorder.logging(); }, 30000));
     pumpFor(300);
   }
   ASSERT_EQ(rig.dialogs.messages.size(), 1u);
