@@ -55,6 +55,27 @@ void CommThread::wake() {
   (void)n;  // a full counter already means "wake up"
 }
 
+void CommThread::acknowledge() {
+  // The lock orders the change just made before a waiter's next look at its condition.
+  { std::lock_guard<std::mutex> lock(servedMutex_); }
+  served_.notify_all();
+}
+
+template <class Done>
+bool CommThread::waitFor(int timeoutMs, Done done) {
+  std::unique_lock<std::mutex> lock(servedMutex_);
+  return served_.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
+}
+
+bool CommThread::waitForFreeSlot(int timeoutMs) {
+  return waitFor(timeoutMs, [this] { return !running() || outgoing_.pending() == 0; });
+}
+
+bool CommThread::waitForLinkClosed(int timeoutMs) {
+  return waitFor(timeoutMs,
+                 [this] { return !looping_.load() || (!portOpen() && !reconnectPending()); });
+}
+
 void CommThread::reportEvent(const LinkEvent& event) {
   if (callbacks_.linkEvent) callbacks_.linkEvent(event);
 }
@@ -136,8 +157,10 @@ void CommThread::requestFlush() {
 void CommThread::run() {
   tid_.store(static_cast<int>(gettid()));
   pthread_setname_np(pthread_self(), "comm");  // for per-thread figures (top -H, measure)
+  looping_.store(true);
   while (!stop_.load()) {
     serveReconnect();
+    acknowledge();
     if (stop_.load()) break;
     bool delivered = running() && serveLink();
     watchSilence(delivered);
@@ -145,6 +168,8 @@ void CommThread::run() {
     if (!reconnect_.load()) waitForWork(delivered ? kBatchMs : kIdleWaitMs, !delivered);
   }
   closePort(true);
+  looping_.store(false);
+  acknowledge();
 }
 
 void CommThread::serveReconnect() {
@@ -188,11 +213,13 @@ bool CommThread::serveLink() {
     serveLogRecord();
     if (discardRequest_.exchange(false)) {
       outgoing_.discard();
+      acknowledge();
       continue;
     }
     if (int n = outgoing_.pending(); n > 0) {
       int r = port_.writeAll(outgoing_.bytes(), static_cast<size_t>(n));
       outgoing_.release();
+      acknowledge();
       if (r != 0) {
         linkFailed(LinkEvent::Kind::WriteFailed, port_.lastError());
         return delivered;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -74,6 +75,12 @@ class CommThread : public PacketLink {
   void requestDiscard();
   CommandSender& commands() { return commands_; }
 
+  // Any thread: wait, at most timeoutMs, for this thread to serve what was asked of it. True
+  // once the one outgoing slot is free (or the link not running), or once the port is closed
+  // with no request left (or the thread not running).
+  bool waitForFreeSlot(int timeoutMs);
+  bool waitForLinkClosed(int timeoutMs);
+
   // Data log. attachLog hands over a file to be written with `head` first: the mark counter
   // restarts at 0 and received bytes are appended after it, by the log's own writer thread.
   // detachLog stops that and, unless the writer is stalled in a write (it then keeps the file
@@ -123,6 +130,13 @@ class CommThread : public PacketLink {
   CommCallbacks callbacks_;
   SerialPort port_;  // communication thread only
   OutgoingBuffer outgoing_;
+  // Told whenever a request was served, the outgoing slot emptied or the loop ended.
+  void acknowledge();
+  template <class Done>
+  bool waitFor(int timeoutMs, Done done);
+  std::mutex servedMutex_;
+  std::condition_variable served_;
+  std::atomic<bool> looping_{false};
 
   mutable std::mutex pathMutex_;
   std::string portPath_;

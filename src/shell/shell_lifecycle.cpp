@@ -14,7 +14,6 @@ namespace {
 
 namespace id = menu_id;
 
-constexpr int kLinkCloseWaitMs = 20;
 constexpr const char* kPortErrorCaption = "Port Open Error";
 constexpr int kLinkCloseBoundMs = 1000;
 constexpr const char* kCloseDuringFlashText =
@@ -170,11 +169,7 @@ bool Shell::shutdown() {
   }
   // The stream stops first, so that the bytes still under way reach the log before it closes.
   p.comm.requestLinkState(LinkState::Closed, std::nullopt);
-  for (int waited = 0;
-       waited < kLinkCloseBoundMs && (p.comm.portOpen() || p.comm.reconnectPending());
-       waited += kLinkCloseWaitMs) {
-    p.clock.sleepMs(kLinkCloseWaitMs);
-  }
+  p.comm.waitForLinkClosed(kLinkCloseBoundMs);
   bool ok = true;
   if (p.recorder.logging()) {
     const LogResult closed = p.recorder.close();

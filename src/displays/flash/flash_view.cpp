@@ -18,7 +18,6 @@ constexpr Point kProgramBlanksAt{334, 157};
 constexpr Point kReadBlanksAt{334, 209};
 constexpr int kFileNameX = 339;
 constexpr int kRestartSlotWaitMs = 500;
-constexpr int kRestartPollMs = 5;
 
 bool isBox(FlashControlRole role) {
   return role == FlashControlRole::Box || role == FlashControlRole::ProgramNameBox ||
@@ -235,10 +234,10 @@ void FlashView::runFinished() {
 }
 
 void FlashView::restartStream() {
-  // The slot may still hold the run's last packet (the loader's stop) for a moment.
-  for (int waited = 0; waited < kRestartSlotWaitMs; waited += kRestartPollMs) {
+  // The slot may still hold the run's last packet (the loader's stop) for a moment: the start
+  // goes once the communication thread has written that.
+  for (int tries = 0; tries < 3 && comm_.waitForFreeSlot(kRestartSlotWaitMs); ++tries) {
     if (!comm_.running() || comm_.commands().streamControl(1) == 0) return;
-    clock_.sleepMs(kRestartPollMs);
   }
 }
 
