@@ -6,24 +6,19 @@
 #include <QImage>
 #include <QWidget>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
-#include "acquisition/byte_source.h"
-#include "acquisition/ring_buffer.h"
 #include "analysis/analysis_view.h"
-#include "decoding/adc_channels.h"
 #include "displays/analysis/analysis_controls.h"
 #include "displays/analysis/analysis_drawing.h"
 #include "displays/analysis/analysis_progress.h"
-#include "platform/clock.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_controls.h"
 #include "qt_bench_main.h"
-#include "sim/synth_log.h"
+#include "synth_log_bench.h"
 
 namespace {
 
@@ -35,11 +30,7 @@ const std::string& benchFolder() {
     char pattern[] = "/tmp/bench_analysis_XXXXXX";
     if (::mkdtemp(pattern) == nullptr) std::abort();
     const std::string path = std::string(pattern) + "/";
-    std::FILE* f = std::fopen((path + "hour.dat").c_str(), "wb");
-    sim::SynthLogOptions options;
-    options.seconds = 3600;
-    sim::SynthLogWriter writer(options);
-    if (f == nullptr || writer.write(f) != 0 || std::fclose(f) != 0) std::abort();
+    bench::writeSynthLog(path + "hour.dat", bench::kOneHour);
     std::atexit([] { std::filesystem::remove_all(benchFolder()); });
     return path;
   }();
@@ -48,20 +39,13 @@ const std::string& benchFolder() {
 
 // The program-wide pieces the display works with, and the view on them.
 struct Display {
-  Settings settings = sim::synthLogSettings();
-  RingBuffer ring;
-  FrameSource source{ring, systemClock()};
-  ChannelState channels;
-  AnalysisContext context{settings, source, channels, nullptr};
+  bench::SynthAnalysisContext analysis;
   // Each open needs a file name of its own: the temporary name comes from the clock.
   long opens = 0;
-  AnalysisView view{context, [](const UserMessage&) {}, benchFolder(),
+  AnalysisView view{analysis.context, [](const UserMessage&) {}, benchFolder(),
                     [this] { return std::time_t{++opens}; }};
 
-  Display() {
-    setUpChannels(channels, settings);
-    view.openAnalysisView();
-  }
+  Display() { view.openAnalysisView(); }
   void viewLog() { view.viewLog(benchFolder() + "hour.dat"); }
 };
 
@@ -91,7 +75,7 @@ void openOneHourLogWithProgressBar(benchmark::State& state) {
   const auto bar = factory.createProgressBar(kAnalysisProgressId, kAnalysisProgressRect);
   PixelStepProgress progress(*bar, kAnalysisProgressRect.width);
   Display display;
-  display.context.progress = &progress;
+  display.analysis.context.progress = &progress;
   QImage image(800, 560, QImage::Format_RGB32);
   const QtFontSet fonts;
   for (auto _ : state) {

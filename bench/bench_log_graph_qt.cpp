@@ -4,51 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <cstdio>
-#include <cstdlib>
 
-#include "acquisition/byte_source.h"
-#include "acquisition/ring_buffer.h"
-#include "analysis/analysis_build.h"
 #include "analysis/log_graph/log_graph_painter.h"
-#include "decoding/adc_channels.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/qt/qt_canvas.h"
 #include "qt_bench_main.h"
-#include "sim/synth_log.h"
+#include "synth_log_bench.h"
 
 namespace {
 
 using namespace arv;
 
 LogGraphSeries oneHourLog(uint64_t seed) {
-  {
-    char logPath[] = "/tmp/bench_log_graph_XXXXXX";
-    const int fd = ::mkstemp(logPath);
-    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    sim::SynthLogOptions options;
-    options.seconds = 3600;
-    options.seed = seed;
-    sim::SynthLogWriter writer(options);
-    if (f == nullptr || writer.write(f) != 0 || std::fclose(f) != 0) std::abort();
-
-    Settings settings = sim::synthLogSettings();
-    RingBuffer ring;
-    FrameSource source(ring, systemClock());
-    ChannelState channels;
-    setUpChannels(channels, settings);
-    AnalysisContext context{settings, source, channels, nullptr};
-    char* data = nullptr;
-    size_t size = 0;
-    std::FILE* memory = ::open_memstream(&data, &size);
-    if (memory == nullptr || !buildAnalysisFile(logPath, memory, context).ok()) std::abort();
-    std::fclose(memory);
-    std::remove(logPath);
-    MemoryLineStore store(std::string(data, size));
-    std::free(data);
-    return LogGraphSeries::fromLines(store);
-  }
+  bench::SynthLogLines lines = bench::synthLogLines(bench::kOneHour, seed);
+  return LogGraphSeries::fromLines(lines.store);
 }
 
 const LogGraphSeries& oneHourSeries() {

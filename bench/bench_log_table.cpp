@@ -4,57 +4,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 
-#include "acquisition/byte_source.h"
-#include "acquisition/ring_buffer.h"
-#include "analysis/analysis_build.h"
 #include "analysis/analysis_file.h"
 #include "analysis/log_table/log_table.h"
-#include "decoding/adc_channels.h"
-#include "platform/clock.h"
-#include "sim/synth_log.h"
+#include "synth_log_bench.h"
 
 namespace {
 
 using namespace arv;
 
-struct OneHourLines {
-  MemoryLineStore store;
-  AnalysisBuildResult built;
-};
-
-OneHourLines& oneHourLines() {
-  static OneHourLines lines = [] {
-    char logPath[] = "/tmp/bench_log_table_XXXXXX";
-    const int fd = ::mkstemp(logPath);
-    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    sim::SynthLogOptions options;
-    options.seconds = 3600;
-    sim::SynthLogWriter writer(options);
-    if (f == nullptr || writer.write(f) != 0 || std::fclose(f) != 0) std::abort();
-
-    Settings settings = sim::synthLogSettings();
-    RingBuffer ring;
-    FrameSource source(ring, systemClock());
-    ChannelState channels;
-    setUpChannels(channels, settings);
-    AnalysisContext context{settings, source, channels, nullptr};
-    char* data = nullptr;
-    size_t size = 0;
-    std::FILE* memory = ::open_memstream(&data, &size);
-    if (memory == nullptr) std::abort();
-    AnalysisBuildResult built = buildAnalysisFile(logPath, memory, context);
-    std::fclose(memory);
-    std::remove(logPath);
-    if (!built.ok()) std::abort();
-    OneHourLines out{MemoryLineStore(std::string(data, size)), std::move(built)};
-    std::free(data);
-    return out;
-  }();
+bench::SynthLogLines& oneHourLines() {
+  static bench::SynthLogLines lines = bench::synthLogLines(bench::kOneHour);
   return lines;
 }
 
@@ -67,7 +30,7 @@ constexpr LogTableOptions kFiltered{.target = TableTarget::Ratio,
                                     .loop = TableLoop::OpenOnly};
 
 void tableOfANewLog(benchmark::State& state) {
-  OneHourLines& lines = oneHourLines();
+  bench::SynthLogLines& lines = oneHourLines();
   long filled = 0;
   for (auto _ : state) {
     const TableLines columns = TableLines::fromLines(lines.store, lines.built);
@@ -82,7 +45,7 @@ void tableOfANewLog(benchmark::State& state) {
 
 // The same from the analysis file on disk, as the window reads it.
 void tableOfANewLogOnDisk(benchmark::State& state) {
-  OneHourLines& lines = oneHourLines();
+  bench::SynthLogLines& lines = oneHourLines();
   std::unique_ptr<AnalysisFile> file = AnalysisFile::create("/tmp/", std::time(nullptr));
   const std::string& bytes = lines.store.bytes();
   if (!file || !file->write(0, bytes.data(), bytes.size())) std::abort();
@@ -94,7 +57,7 @@ void tableOfANewLogOnDisk(benchmark::State& state) {
 }
 
 void tableAfterAChoice(benchmark::State& state) {
-  OneHourLines& lines = oneHourLines();
+  bench::SynthLogLines& lines = oneHourLines();
   const TableLines columns = TableLines::fromLines(lines.store, lines.built);
   for (auto _ : state) {
     const LogTable table = buildLogTable(columns, kFiltered);
