@@ -51,7 +51,7 @@ struct Display {
 
 void draw(AnalysisView& view, QImage& image, const QtFontSet& fonts) {
   QtCanvas canvas(image, fonts);
-  DrawAnalysisView(canvas, analysisPictureOf(view));
+  drawAnalysisView(canvas, analysisPictureOf(view));
 }
 
 void openOneHourLog(benchmark::State& state) {

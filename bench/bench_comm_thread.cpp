@@ -53,7 +53,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
-void BM_CommThreadRecordingStream(benchmark::State& state) {
+void commThreadRecordingStream(benchmark::State& state) {
   const int streamSeconds = static_cast<int>(state.range(0));
   char dirName[] = "/tmp/arv_bench_XXXXXX";
   if (mkdtemp(dirName) == nullptr) {
@@ -127,7 +127,7 @@ void BM_CommThreadRecordingStream(benchmark::State& state) {
   std::filesystem::remove_all(dir, ignored);
 }
 
-BENCHMARK(BM_CommThreadRecordingStream)
+BENCHMARK(commThreadRecordingStream)
     ->Arg(4)
     ->Iterations(1)
     ->UseManualTime()

@@ -23,7 +23,7 @@ void smoothLearnedVe(benchmark::State& state) {
   const arv::VeGridCells table = learnedTable(extended ? 35 : 32);
   for (auto _ : state) {
     arv::VeGridCells grid = table;
-    benchmark::DoNotOptimize(arv::SmoothLearnedVe(grid, extended, factor));
+    benchmark::DoNotOptimize(arv::smoothLearnedVe(grid, extended, factor));
     benchmark::DoNotOptimize(grid);
   }
 }

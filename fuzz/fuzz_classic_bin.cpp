@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string target = arv::fuzz::scratchFolder() + "new.bin";
   std::remove(target.c_str());
 
-  const arv::ClassicBinCheck checked = arv::CheckClassicBin(source);
+  const arv::ClassicBinCheck checked = arv::checkClassicBin(source);
   check(checked.revision >= -4 && checked.revision <= 65535, "revision out of range");
   check((checked.revision <= -2) == !checked.text.empty(), "message without refusal");
 
@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // its inputs crowd the corpus; the smoother has its own tests against an independent fit.
   settings.smoothFac = 0;
   auto state = std::make_unique<arv::VeLearnState>(settings);
-  check(arv::ReadBinVe(*state, source) == 0, "a readable image was not read");
-  arv::ClearVeLearn(*state);
+  check(arv::readBinVe(*state, source) == 0, "a readable image was not read");
+  arv::clearVeLearn(*state);
   const int revision = checked.revision >= 0 ? checked.revision : 0;
-  const arv::BinVeWrite written = arv::WriteBinVe(*state, source, target, revision);
+  const arv::BinVeWrite written = arv::writeBinVe(*state, source, target, revision);
   check(written.status == 0, "the new image was not written");
   const std::vector<uint8_t> image = readAll(target);
   check(image.size() == arv::kBinImageSize, "new image is not 16384 bytes");

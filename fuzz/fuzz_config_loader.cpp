@@ -20,11 +20,11 @@ using arv::fuzz::check;
 // Loads TEXT into built-in settings and returns the lines a save would write.
 std::string loadAndWrite(std::string_view text) {
   arv::Settings settings;
-  const arv::ConfigResult loaded = arv::ReadConfigText(settings, text);
+  const arv::ConfigResult loaded = arv::readConfigText(settings, text);
   check(!loaded.hasMessage(), "text in memory was reported");
   check(settings.frameSkipCount == arv::frameSkipCount(settings.updateRate), "frame-skip count");
   std::string out;
-  arv::WriteConfigLines(settings, out);
+  arv::writeConfigLines(settings, out);
   check(settings.actvFbnk == -1, "bank-select flag not forced by the save");
   return out;
 }

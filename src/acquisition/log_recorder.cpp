@@ -13,7 +13,7 @@ LogResult LogRecorder::open(const std::string& path, Settings& settings) {
   std::FILE* file = fopenForAppending(path);
   if (file == nullptr) return {LogStatus::OpenFailed, kLogOpenErrorText, kFileOpenErrorCaption};
   std::string head = formatTimeMarker(clock_.localTime());
-  WriteConfigLines(settings, head);
+  writeConfigLines(settings, head);
   file_ = file;
   ++generation_;
   errorShown_ = false;

@@ -127,7 +127,7 @@ std::string ConfigResult::oneLine() const {
   return {};
 }
 
-ConfigResult LoadConfig(Settings& settings, const std::string& path, ConfigCreate create) {
+ConfigResult loadConfig(Settings& settings, const std::string& path, ConfigCreate create) {
   ConfigResult result;
   result.path = path;
   const OpenedFile opened = openForReading(path);
@@ -158,7 +158,7 @@ ConfigResult LoadConfig(Settings& settings, const std::string& path, ConfigCreat
   return result;
 }
 
-ConfigResult SaveConfig(Settings& settings, const std::string& path) {
+ConfigResult saveConfig(Settings& settings, const std::string& path) {
   ConfigResult result;
   result.path = path;
   const ReplaceResult problem = replaceProblem(path);
@@ -169,7 +169,7 @@ ConfigResult SaveConfig(Settings& settings, const std::string& path) {
     return finished(result, ConfigStatus::CannotOpen, problem.error, problem.reason);
   }
   std::string text;
-  WriteConfigLines(settings, text);
+  writeConfigLines(settings, text);
   const ReplaceResult replaced = replaceFile(path, text);
   if (replaced.ok()) return finished(result, ConfigStatus::Saved);
   return finished(result, ConfigStatus::WriteFailed, replaced.error, replaced.reason);

@@ -55,23 +55,23 @@ enum class ConfigCreate { IfMissing, Never };
 // Reads the file at PATH into SETTINGS; keys missing from the file keep their current values.
 // With IfMissing an absent file is created empty. Nothing is applied unless the whole file was
 // read. The steps after the last line (frame-skip count, trip totals) run in every case.
-ConfigResult LoadConfig(Settings& settings, const std::string& path,
+ConfigResult loadConfig(Settings& settings, const std::string& path,
                         ConfigCreate create = ConfigCreate::IfMissing);
 
 // The loader's line rules on text in memory, then the steps after the last line.
-ConfigResult ReadConfigText(Settings& settings, std::string_view text);
+ConfigResult readConfigText(Settings& settings, std::string_view text);
 
 // Writes every row to PATH through a new file beside it (flushed to the disk, then renamed over
 // the old one), so that a failed save leaves the old file whole. Out-of-range integers are
 // clamped in SETTINGS first, and stay clamped. A file that cannot be replaced (read-only) is
 // not written: ReadOnly. UI thread.
-ConfigResult SaveConfig(Settings& settings, const std::string& path);
+ConfigResult saveConfig(Settings& settings, const std::string& path);
 
 // Writes every row of the table, CR LF line ends, clamping out-of-range integers in SETTINGS.
 // Returns 0, or -1 on a write error.
-int WriteConfigLines(Settings& settings, std::FILE* stream);
+int writeConfigLines(Settings& settings, std::FILE* stream);
 // The same lines appended to OUT.
-void WriteConfigLines(Settings& settings, std::string& out);
+void writeConfigLines(Settings& settings, std::string& out);
 
 constexpr const char* kConfigFileErrorCaption = "Configuration File Error";
 // "Can not open Configuration File: \n\n %s" with PATH.

@@ -207,19 +207,19 @@ void applyAfterLastLine(Settings& settings) {
   }
 }
 
-void WriteConfigLines(Settings& settings, std::string& out) {
+void writeConfigLines(Settings& settings, std::string& out) {
   holdLearningLimits(settings, false);
   for (const ConfigRow& row : ConfigTable) appendRow(settings, row, out);
 }
 
-int WriteConfigLines(Settings& settings, std::FILE* stream) {
+int writeConfigLines(Settings& settings, std::FILE* stream) {
   std::string text;
-  WriteConfigLines(settings, text);
+  writeConfigLines(settings, text);
   const size_t written = std::fwrite(text.data(), 1, text.size(), stream);
   return written == text.size() && !std::ferror(stream) ? 0 : -1;
 }
 
-ConfigResult ReadConfigText(Settings& settings, std::string_view text) {
+ConfigResult readConfigText(Settings& settings, std::string_view text) {
   ConfigResult result;
   ConfigPieceReader reader(settings);
   reader.feed(text);

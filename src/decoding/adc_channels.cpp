@@ -49,7 +49,7 @@ double channelVolts(const uint8_t* payload, int channel) {
   return channelRaw(payload, channel) * kChannelVoltsPerCount + kChannelVoltsOffset;
 }
 
-double ChannelFilter(double newValue, double oldValue, int32_t percent) {
+double channelFilter(double newValue, double oldValue, int32_t percent) {
   if (percent >= 100) return newValue;
   if (percent <= 0) percent = 1;
   return newValue * percent / 100 + oldValue * (100 - percent) / 100;
@@ -80,7 +80,7 @@ void convertChannels(ChannelState& state, const uint8_t* payload,
     AdcChannel& ch = state.channels[static_cast<size_t>(n)];
     if (!ch.active || !(all || ch.wbPref || ch.fpPref)) continue;
     const double reading = channelReading(ch, channelVolts(payload, n), userDevices);
-    ch.value = ChannelFilter(reading, ch.value, ch.filter);
+    ch.value = channelFilter(reading, ch.value, ch.filter);
     if (const UserDevice* d = userDeviceOf(ch, userDevices)) {
       ch.valueText = formatFixed(ch.value, d->width + d->preci + 1, d->preci);
     } else {

@@ -49,7 +49,7 @@ double channelVolts(const uint8_t* payload, int channel);
 
 // The smoothing filter: PERCENT of the new value plus the rest of the old one; 100 or more takes
 // the new value as is, 0 or less counts as 1.
-double ChannelFilter(double newValue, double oldValue, int32_t percent);
+double channelFilter(double newValue, double oldValue, int32_t percent);
 
 // The channel's unfiltered reading at VOLTS through its device; 0 for an unknown device.
 double channelReading(const AdcChannel& channel, double volts,

@@ -7,7 +7,7 @@ namespace arv {
 
 void KnockModule::frame(const DecodedFrame& frame, bool draw) {
   const bool redraw =
-      KnockFrame(map_, frame.values, draw, state_.engineRunning.load(), settings_.frameSkipCount);
+      knockFrame(map_, frame.values, draw, state_.engineRunning.load(), settings_.frameSkipCount);
   if (redraw && redraw_) redraw_();
 }
 
@@ -17,12 +17,12 @@ void TripModule::frame(const DecodedFrame& frame, bool draw) {
   in.frameSkipCount = settings_.frameSkipCount;
   in.kphOrMph = settings_.kphOrMph;
   in.preferredWideband = channels_.preferredWideband;
-  const bool redraw = TripFrame(trip_, frame.values, draw, in);
+  const bool redraw = tripFrame(trip_, frame.values, draw, in);
   if (redraw && redraw_) redraw_();
 }
 
 void VeLearnModule::frame(const DecodedFrame& frame, bool draw) {
-  const bool redraw = VeLearnFrame(ve_, frame.values, draw,
+  const bool redraw = veLearnFrame(ve_, frame.values, draw,
                                    {state_.engineRunning.load(), channels_.preferredWideband});
   if (redraw && redraw_) redraw_();
 }

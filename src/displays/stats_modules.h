@@ -25,7 +25,7 @@ class KnockModule : public DisplayModule {
   void setLiveRedraw(LiveRedraw redraw) { redraw_ = std::move(redraw); }
   using DisplayModule::frame;
   void frame(const DecodedFrame& frame, bool draw) override;
-  void sourceChanged() override { KnockSourceChanged(map_); }
+  void sourceChanged() override { knockSourceChanged(map_); }
 
  private:
   KnockMap& map_;
@@ -43,7 +43,7 @@ class TripModule : public DisplayModule {
   using DisplayModule::frame;
   void frame(const DecodedFrame& frame, bool draw) override;
   // The dispatch's hook for a stopped engine; the shell's when playback starts or stops.
-  void resetRun() { ResetTripRun(trip_); }
+  void resetRun() { resetTripRun(trip_); }
 
  private:
   TripComputer& trip_;

@@ -14,7 +14,7 @@ struct ConfigDialogHost {
   Settings& settings;  // the settings the user-interface thread edits and saves
   DeviceList& devices;
   Dialogs& dialogs;
-  std::function<void()> save;             // SaveConfig
+  std::function<void()> save;             // saveConfig
   std::function<void()> setUpChannels;    // the channel set-up from `settings`
   std::function<void()> repaintMain;      // the main window repainted, background erased
   std::function<void()> settingsChanged;  // units or channels changed: SettingsChanged

@@ -75,7 +75,7 @@ int Desktop::start() {
     unowned.messageBox(kThreadFailedText, "comm", MessageButtons::Ok, MessageIcon::None);
     return -1;
   }
-  shell().SwitchDisplay(menu_id::kVantix);
+  shell().switchDisplay(menu_id::kVantix);
   return 0;
 }
 

@@ -79,7 +79,7 @@ void Shell::setItemEnabled(int commandId, bool enabled) {
   menu_.setGrey(commandId, !(enabled && commandBuilt(commandId)));
 }
 
-void Shell::SwitchDisplay(int commandId) {
+void Shell::switchDisplay(int commandId) {
   const std::optional<DisplayMode> target = liveDisplayOf(commandId);
   const bool flash = commandId == id::kFlash;
   const bool analysis = commandId == id::kAnalysis;
@@ -115,14 +115,14 @@ void Shell::switchToFlash() {
   for (int item : {id::kMalfCodes, id::kBankSelect, id::kFlash}) setItemEnabled(item, false);
   surface_.invalidate(true);
   p.displayRequests().release();
-  if (!portOpen() && !p.playback.playing()) ReopenPort();
+  if (!portOpen() && !p.playback.playing()) reopenPort();
 }
 
 // Neither the flash nor the analysis display plays a log back or learns.
 void Shell::stopPlaybackAndLearning() {
   endPlayingLog();
   VeLearnShell learn = veLearnShell();
-  StopVeLearn(program_.veLearn, learn);
+  stopVeLearn(program_.veLearn, learn);
 }
 
 void Shell::destroyFloatingWindows() {
@@ -140,7 +140,7 @@ void Shell::switchToAnalysis() {
   Program& p = program_;
   closeDataLog();
   stopPlaybackAndLearning();
-  ReleasePort();
+  releasePort();
   if (!holdDisplayThread()) return;
   const DisplayMode shown = p.state.displayMode.load();
   if (shown != DisplayMode::Analysis) tearDownFor(DisplayMode::Analysis);
@@ -168,13 +168,13 @@ void Shell::switchLive(DisplayMode target) {
   // The floating windows come back with a live display when they were open.
   if (p.settings.actvFbnk == 1 && bankWindow_ != nullptr && !bankWindow_->exists() &&
       !p.playback.playing()) {
-    DispatchMenuCommand(id::kBankSelect);
+    dispatchMenuCommand(id::kBankSelect);
   }
   if (p.settings.actvMalf == 1 && malfWindow_ != nullptr && !malfWindow_->exists()) {
-    DispatchMenuCommand(id::kMalfCodes);
+    dispatchMenuCommand(id::kMalfCodes);
   }
   p.displayRequests().release();
-  if (!portOpen() && !p.playback.playing()) ReopenPort();
+  if (!portOpen() && !p.playback.playing()) reopenPort();
   p.comm.requestRingReset();
   // A control that had the focus may be gone with the display it belonged to; the quick keys and
   // the logging keys must reach the window at once.
@@ -195,16 +195,16 @@ void Shell::tearDownFor(DisplayMode target) {
   if (DisplayScreen* screen = program_.screen(shown)) screen->destroyControls();
 }
 
-void Shell::ReopenPort() {
+void Shell::reopenPort() {
   Program& p = program_;
   if (p.state.displayMode.load() != DisplayMode::Analysis && !p.playback.playing()) {
-    p.statusPanel->ShowPortState(false);
+    p.statusPanel->showPortState(false);
     p.comm.requestLinkState(LinkState::Reopen, p.settings.port);
   }
   p.saveConfig();
 }
 
-void Shell::ReleasePort() { program_.comm.requestLinkState(LinkState::Closed, std::nullopt); }
+void Shell::releasePort() { program_.comm.requestLinkState(LinkState::Closed, std::nullopt); }
 
 bool Shell::portOpen() const { return program_.statusPanel->portOpen(); }
 

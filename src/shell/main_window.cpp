@@ -27,7 +27,7 @@ MainWindow::MainWindow(Program& program, const std::vector<std::string>& detecte
   program_.attachWindow(*surface_);
   factory_ = std::make_unique<QtControlFactory>(*surface_, NotificationHandler{});
   menu_ = std::make_unique<QtMenuBar>(*menuBar(), detectedPorts, [this](int id) {
-    if (shell_) shell_->DispatchMenuCommand(id);
+    if (shell_) shell_->dispatchMenuCommand(id);
   });
   shell_ = std::make_unique<Shell>(program_, *this, *surface_, *factory_, *menu_, detectedPorts);
   aboutDialogs_ = std::make_unique<QtAboutDialogs>(this);

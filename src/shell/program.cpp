@@ -21,7 +21,7 @@ void showConfigMessage(Dialogs& dialogs, const ConfigResult& result) {
 Settings loadedSettings(const ProgramEnvironment& environment, bool& readOnlyShown, bool& notRead) {
   Settings settings;
   settings.port = "COM2";
-  const ConfigResult loaded = LoadConfig(settings, environment.configPath);
+  const ConfigResult loaded = loadConfig(settings, environment.configPath);
   showConfigMessage(environment.dialogs, loaded);
   readOnlyShown = loaded.status == ConfigStatus::ReadOnly;
   notRead = loaded.fileRefused;
@@ -91,7 +91,7 @@ void Program::attachWindow(WindowSurface& surface) {
   // while the display thread draws.
   statusPanel = std::make_unique<StatusPanel>(surface, settings, state, panelLog);
   mainDisplay = std::make_unique<MainGaugeDisplay>(surface, frameSettings, state, channels);
-  mainDisplay->setPanelPainter([this](Canvas& canvas) { statusPanel->PaintPanelValues(canvas); });
+  mainDisplay->setPanelPainter([this](Canvas& canvas) { statusPanel->paintPanelValues(canvas); });
   diagnostics =
       std::make_unique<DiagnosticsDisplay>(surface, frameSettings, state, channels, *statusPanel);
   dispatch.setModule(ModuleSlot::Main, mainDisplay.get());
@@ -125,11 +125,11 @@ void Program::attachWindow(WindowSurface& surface) {
   };
   hooks.knockAlert = [this] { sound.alert(); };
   hooks.progressStep = [this] { progress.step(); };
-  hooks.spinner = [this](int erase, int draw) { statusPanel->ShowSpinnerStep(erase, draw); };
+  hooks.spinner = [this](int erase, int draw) { statusPanel->showSpinnerStep(erase, draw); };
   hooks.malfunctionCodes = [this](const uint8_t* payload) {
-    malfunctionCodes.UpdateMalfIndicators(payload);
+    malfunctionCodes.updateMalfIndicators(payload);
   };
-  hooks.bankSelect = [this](int bank) { bankSelect.RedrawBankSquares(bank); };
+  hooks.bankSelect = [this](int bank) { bankSelect.redrawBankSquares(bank); };
   dispatch.setHooks(std::move(hooks));
   source.setRepaintRequest([&surface] { surface.invalidate(true); });
 }
@@ -144,7 +144,7 @@ int Program::saveConfig(bool quiet) {
   storeTripKeys(trip, settings);
   if (!configLock.held()) return -1;  // the other program's file; said at the start
   // The display thread works with a copy of its own, so the clamp may write into these.
-  const ConfigResult saved = SaveConfig(settings, configPath);
+  const ConfigResult saved = arv::saveConfig(settings, configPath);
   const bool readOnly = saved.status == ConfigStatus::ReadOnly;
   if (quiet && saved.hasMessage() && !(readOnly && configReadOnlyShown)) {
     std::fprintf(stderr, "vantix: %s\n", saved.oneLine().c_str());

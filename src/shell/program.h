@@ -82,7 +82,7 @@ struct Program {
   // repaint at the end of a played log). UI thread.
   void attachWindow(WindowSurface& surface);
 
-  // SaveConfig to configPath with the trip computer's current totals, showing what it reports
+  // saveConfig to configPath with the trip computer's current totals, showing what it reports
   // (or, with `quiet`, writing it as one line to stderr: no message box may wait then); a
   // read-only file, told once at start-up, is not reported again. Out-of-range settings stay
   // clamped. 0, or -1 when not saved. UI thread.

@@ -42,14 +42,14 @@ class Shell {
 
   // A command from the menu or sent by the program itself. False for an identifier that is not
   // one of the menu's (the window's default handling then applies).
-  bool DispatchMenuCommand(int id);
+  bool dispatchMenuCommand(int id);
   // Selects the display of a display command; every step in order.
-  void SwitchDisplay(int id);
+  void switchDisplay(int id);
   // The port step: reopens [PORT] unless the analysis display is shown or a log is played back,
   // and saves the configuration in every case.
-  void ReopenPort();
+  void reopenPort();
   // Asks the communication thread to close the port.
-  void ReleasePort();
+  void releasePort();
 
   // Window input.
   void onKey(const KeyEvent& key);

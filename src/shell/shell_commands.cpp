@@ -25,35 +25,35 @@ bool isAnalysisOrFlash(DisplayMode mode) {
 
 }  // namespace
 
-bool Shell::DispatchMenuCommand(int commandId) {
+bool Shell::dispatchMenuCommand(int commandId) {
   if (!isMenuCommand(commandId)) return false;
   if (!commandBuilt(commandId) || flashRunning()) return true;
   if (selectPort(commandId)) return true;
   const DisplayMode mode = program_.state.displayMode.load();
   switch (commandId) {
     case id::kDataLog:
-      if (isAnalysisOrFlash(mode)) DispatchMenuCommand(id::kVantix);
+      if (isAnalysisOrFlash(mode)) dispatchMenuCommand(id::kVantix);
       startDataLog();
       return true;
     case id::kCloseDataLog:
       closeDataLog();
       return true;
     case id::kPlayback:
-      if (isAnalysisOrFlash(mode)) DispatchMenuCommand(id::kVantix);
+      if (isAnalysisOrFlash(mode)) dispatchMenuCommand(id::kVantix);
       startPlayback();
       return true;
     case id::kStopPlayback:
       stopPlayback();
       return true;
     case id::kLearnVe: {
-      if (isAnalysisOrFlash(mode)) DispatchMenuCommand(id::kVantix);
+      if (isAnalysisOrFlash(mode)) dispatchMenuCommand(id::kVantix);
       VeLearnShell learn = veLearnShell();
-      StartVeLearn(program_.veLearn, learn);
+      startVeLearn(program_.veLearn, learn);
       return true;
     }
     case id::kStopLearnVe: {
       VeLearnShell learn = veLearnShell();
-      StopVeLearn(program_.veLearn, learn);
+      stopVeLearn(program_.veLearn, learn);
       return true;
     }
     case id::kHelp:
@@ -96,7 +96,7 @@ bool Shell::DispatchMenuCommand(int commandId) {
       break;
   }
   if (liveDisplayOf(commandId) || commandId == id::kFlash || commandId == id::kAnalysis) {
-    SwitchDisplay(commandId);
+    switchDisplay(commandId);
     return true;
   }
   return false;
@@ -116,7 +116,7 @@ bool Shell::selectPort(int commandId) {
     port = detectedPorts_[static_cast<size_t>(index)];
   }
   program_.settings.port = port;
-  ReopenPort();
+  reopenPort();
   return true;
 }
 
@@ -200,7 +200,7 @@ void Shell::startPlayback() {
   strip_.create(p.state.displayMode.load());
   if (p.playback.playing()) {
     p.tripModule.resetRun();
-    ReleasePort();
+    releasePort();
     if (bankWindow_ != nullptr) bankWindow_->destroy();
   }
 }
@@ -220,9 +220,9 @@ void Shell::stopPlayback() {
   if (endPlayingLog()) surface_.invalidate(true);
   strip_.destroy(p.state.displayMode.load());
   p.tripModule.resetRun();
-  if (!portOpen()) ReopenPort();
+  if (!portOpen()) reopenPort();
   if (p.settings.actvFbnk == 1 && bankWindow_ != nullptr && !bankWindow_->exists()) {
-    DispatchMenuCommand(id::kBankSelect);
+    dispatchMenuCommand(id::kBankSelect);
   }
 }
 

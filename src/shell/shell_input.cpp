@@ -49,7 +49,7 @@ void Shell::onKey(const KeyEvent& key) {
 void Shell::onCharacter(char c) {
   if (!isLiveDisplay(program_.state.displayMode.load())) return;
   if (c >= '1' && c <= '5') {
-    DispatchMenuCommand(kQuickKeys[static_cast<size_t>(c - '1')]);
+    dispatchMenuCommand(kQuickKeys[static_cast<size_t>(c - '1')]);
     return;
   }
   LogRecorder& recorder = program_.recorder;
@@ -130,7 +130,7 @@ void Shell::paint(Canvas& canvas) {
   }
   if (!isLiveDisplay(mode)) return;
   refreshPanelLog();
-  p.statusPanel->PaintStatusPanel(canvas);
+  p.statusPanel->paintStatusPanel(canvas);
   for (const DisplayTitle& title : kTitles) {
     if (title.mode != mode) continue;
     TextStyleScope style(canvas, FontId::Title, kTextBlack, kPanelGrey, kLeftTop);
@@ -141,7 +141,7 @@ void Shell::paint(Canvas& canvas) {
     TextStyleScope style(canvas, FontId::SmallFixed, kTextBlack, kPanelGrey, kLeftTop);
     canvas.textOut(kPlaybackRateLabelAt.x, kPlaybackRateLabelAt.y, kPlaybackRateLabel);
   }
-  if (p.statusPanel->valuesStale()) p.statusPanel->PaintStaleVeil(canvas);
+  if (p.statusPanel->valuesStale()) p.statusPanel->paintStaleVeil(canvas);
 }
 
 void Shell::rebuildAnalysisAfterSettingsChange() {
@@ -153,7 +153,7 @@ void Shell::rebuildAnalysisAfterSettingsChange() {
 
 void Shell::paintLoggingValue() {
   refreshPanelLog();
-  surface_.withCanvas([this](Canvas& canvas) { program_.statusPanel->PaintLoggingValue(canvas); });
+  surface_.withCanvas([this](Canvas& canvas) { program_.statusPanel->paintLoggingValue(canvas); });
 }
 
 void Shell::refreshPanelLog() {

@@ -48,7 +48,7 @@ Shell::Shell(Program& program, WindowHost& host, WindowSurface& surface, Control
   if (program.flashView) {
     program.flashView->setHost({[this](bool blocked) { host_.setInputBlocked(blocked); },
                                 [this](std::function<void()> call) { host_.post(std::move(call)); },
-                                [this] { DispatchMenuCommand(id::kQuickVtx); }});
+                                [this] { dispatchMenuCommand(id::kQuickVtx); }});
   }
   applyInitialMenuStates();
   program.autoSaveVe = [this] {
@@ -100,18 +100,18 @@ void Shell::portStateChanged(bool open) {
   if (open) portProblemShown_.clear();
   StatusPanel& panel = *program_.statusPanel;
   const bool dropped = panel.portOpen() && !open;
-  panel.ShowPortState(open);
+  panel.showPortState(open);
   // Playing back releases the port on purpose; its frames are the values then.
-  if (dropped && !program_.playback.playing()) panel.ShowValuesStale();
+  if (dropped && !program_.playback.playing()) panel.showValuesStale();
 }
 
 void Shell::linkSilenceChanged(bool silent) {
   StatusPanel& panel = *program_.statusPanel;
   // A late report of a link that was closed or handed to playback meanwhile says nothing.
   if (silent && (!panel.portOpen() || program_.playback.playing())) return;
-  panel.ShowLinkSilent(silent);
+  panel.showLinkSilent(silent);
   // The values stand as the last frame left them; the next frame lifts the veil.
-  if (silent) panel.ShowValuesStale();
+  if (silent) panel.showValuesStale();
 }
 
 void Shell::portOpenFailed(const LinkEvent& event) {
@@ -181,7 +181,7 @@ bool Shell::shutdown() {
     }
   }
   VeLearnShell learn = veLearnShell();
-  VeLearnExitWrite(p.veLearn, learn);
+  veLearnExitWrite(p.veLearn, learn);
   const bool saved = p.saveConfig(bySignal_) == 0;
   return !bySignal_ || (saved && ok);
 }

@@ -48,7 +48,7 @@ std::optional<std::pair<std::string, int>> chooseSource(VeLearnShell& shell) {
   request.defaultExtension = "bin";
   const std::optional<std::string> source = shell.dialogs.openFile(request);
   if (!source || source->empty()) return std::nullopt;
-  const ClassicBinCheck check = CheckClassicBin(*source);
+  const ClassicBinCheck check = checkClassicBin(*source);
   if (check.revision == -1) message(shell.dialogs, kBinOpenErrorText, kBinOpenErrorCaption);
   if (!check.text.empty()) message(shell.dialogs, check.text, check.caption);
   if (!check.ok()) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<std::pair<std::string, int>> chooseSource(VeLearnShell& shell) {
 
 }  // namespace
 
-void StartVeLearn(VeLearnState& state, VeLearnShell& shell) {
+void startVeLearn(VeLearnState& state, VeLearnShell& shell) {
   if (state.veLearnRunning.load()) return;
   Settings& settings = shell.settings;
   std::optional<std::pair<std::string, int>> source;
@@ -80,17 +80,17 @@ void StartVeLearn(VeLearnState& state, VeLearnShell& shell) {
 
   const VeRunFiles files{source->first, names.path, source->second, shell.secondTicks.load(),
                          settings.autoVTime};
-  if (report(BeginVeLearnRun(state, files, shell.repaint), shell.dialogs) != 0) return;
+  if (report(beginVeLearnRun(state, files, shell.repaint), shell.dialogs) != 0) return;
   recordStartedRun(settings, source->first);
   if (shell.saveConfig) shell.saveConfig();
   if (shell.learnMenu) shell.learnMenu(true);
   if (shell.repaint) shell.repaint();
 }
 
-int StopVeLearn(VeLearnState& state, VeLearnShell& shell) {
+int stopVeLearn(VeLearnState& state, VeLearnShell& shell) {
   if (!state.veLearnRunning.load()) return 1;
   if (!learningOff(state, shell)) return -1;
-  const int result = report(WriteVeLearnRun(state), shell.dialogs);
+  const int result = report(writeVeLearnRun(state), shell.dialogs);
   // Learning is off either way, so the menu offers to start it again.
   if (shell.learnMenu) shell.learnMenu(false);
   if (result == 0 && shell.repaint) shell.repaint();
@@ -98,14 +98,14 @@ int StopVeLearn(VeLearnState& state, VeLearnShell& shell) {
 }
 
 int autoSaveVeAndReport(VeLearnState& state, VeLearnShell& shell) {
-  return report(AutoSaveVe(state, shell.repaint), shell.dialogs);
+  return report(autoSaveVe(state, shell.repaint), shell.dialogs);
 }
 
-void VeLearnExitWrite(VeLearnState& state, VeLearnShell& shell) {
+void veLearnExitWrite(VeLearnState& state, VeLearnShell& shell) {
   if (!state.veLearnRunning.load()) return;
   // A stuck learning thread must not cost the run: the image is written all the same.
   if (!learningOff(state, shell)) state.veLearnRunning.store(false);
-  WriteVeLearnRun(state);
+  writeVeLearnRun(state);
 }
 
 }  // namespace arv

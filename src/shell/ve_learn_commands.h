@@ -35,19 +35,19 @@ struct VeLearnShell {
 };
 
 // "&Learn VE...": the two file dialogs, the image check and read, then learning on. UI thread.
-void StartVeLearn(VeLearnState& state, VeLearnShell& shell);
+void startVeLearn(VeLearnState& state, VeLearnShell& shell);
 
 // The stop command (also before the analysis or flash display is entered): learning off between
 // two frames, then the new image written. 1 when learning was off, else the write's result
 // (after its messages); -1 without a message when the learning thread did not answer (learning
 // stays on). UI thread.
-int StopVeLearn(VeLearnState& state, VeLearnShell& shell);
+int stopVeLearn(VeLearnState& state, VeLearnShell& shell);
 
 // The automatic save, with its messages. Display thread.
 int autoSaveVeAndReport(VeLearnState& state, VeLearnShell& shell);
 
 // Program exit: when learning is on it is switched off between two frames (at once when the
 // learning thread does not answer) and the new image written, without any message.
-void VeLearnExitWrite(VeLearnState& state, VeLearnShell& shell);
+void veLearnExitWrite(VeLearnState& state, VeLearnShell& shell);
 
 }  // namespace arv

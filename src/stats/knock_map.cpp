@@ -112,7 +112,7 @@ int knockEvents(uint16_t previous, uint16_t counter) {
   return d / 63;
 }
 
-bool KnockFrame(KnockMap& map, const EngineValues& v, bool active, bool engineRunning,
+bool knockFrame(KnockMap& map, const EngineValues& v, bool active, bool engineRunning,
                 int frameSkipCount) {
   std::lock_guard<std::mutex> lock(map.mutex);
   const EcmConfig& ecm = v.ecm;
@@ -156,12 +156,12 @@ bool KnockFrame(KnockMap& map, const EngineValues& v, bool active, bool engineRu
   return false;
 }
 
-void KnockSourceChanged(KnockMap& map) {
+void knockSourceChanged(KnockMap& map) {
   std::lock_guard<std::mutex> lock(map.mutex);
   map.counterKnown = false;
 }
 
-void ClearKnockMap(KnockMap& map) {
+void clearKnockMap(KnockMap& map) {
   std::lock_guard<std::mutex> lock(map.mutex);
   for (KnockSetGrids* set : {&map.standard, &map.boost}) {
     for (KnockView v : {KnockView::Average, KnockView::Peak, KnockView::Total, KnockView::Counts}) {

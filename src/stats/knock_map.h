@@ -88,14 +88,14 @@ const KnockSetGrids& knockSet(const KnockMap& map, KnockSet set);
 
 // One decoded frame. Returns true when the live redraw is due: `active` (the knock display is
 // shown) and more than frameSkipCount frames since the last one.
-bool KnockFrame(KnockMap& map, const EngineValues& values, bool active, bool engineRunning,
+bool knockFrame(KnockMap& map, const EngineValues& values, bool active, bool engineRunning,
                 int frameSkipCount);
 
 // The frames now come from another stream (playback started or stopped, the port reopened).
-void KnockSourceChanged(KnockMap& map);
+void knockSourceChanged(KnockMap& map);
 
 // "Clear Data": every data cell of the eight grids and KnockTotal to 0.
-void ClearKnockMap(KnockMap& map);
+void clearKnockMap(KnockMap& map);
 
 // The display's buttons.
 void setKnockView(KnockMap& map, KnockView view);

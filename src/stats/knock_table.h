@@ -38,7 +38,7 @@ struct KnockMapTexts {
   std::optional<KnockHighlight> highlight;  // only while the engine runs
 };
 
-// What DrawKnockMap draws (in FixedFont) for the map's KnockView and BoostView. Takes the mutex.
+// What drawKnockMap draws (in FixedFont) for the map's KnockView and BoostView. Takes the mutex.
 KnockMapTexts knockMapTexts(const KnockMap& map);
 
 // The display title for a KnockView.

@@ -53,11 +53,11 @@ void accumulate(TripComputer& trip) {
   trip.totalVss += counterStep(previous.speedCount, newest.speedCount);
   const uint32_t f = counterStep(previous.fuelCount, newest.fuelCount);
   trip.totalPw += weightedFuel(f, trip.minInjectorConstant, trip.currentInjectorConstant);
-  trip.totalPw += highRpmFuel(f, trip.currentRpm, HighRpmThreshold(trip.cylinderCode));
+  trip.totalPw += highRpmFuel(f, trip.currentRpm, highRpmThreshold(trip.cylinderCode));
 }
 
 void computeValues(TripComputer& trip, int kphOrMph) {
-  const int threshold = HighRpmThreshold(trip.cylinderCode);
+  const int threshold = highRpmThreshold(trip.cylinderCode);
   double s = 0;
   double f = 0;
   for (int i = 1; i < kTripHistoryLength; ++i) {
@@ -107,7 +107,7 @@ TripComputer::TripComputer(const Settings& settings)
       bfrVssPpm(settings.bfrVssPpm),
       bfrFlwCnst(settings.bfrFlwCnst) {}
 
-bool TripFrame(TripComputer& trip, const EngineValues& v, bool active, const TripFrameInputs& in) {
+bool tripFrame(TripComputer& trip, const EngineValues& v, bool active, const TripFrameInputs& in) {
   std::lock_guard<std::mutex> lock(trip.mutex);
   const EcmConfig& ecm = v.ecm;
   trip.engineSpeed = v.rpm;
@@ -144,26 +144,26 @@ bool TripFrame(TripComputer& trip, const EngineValues& v, bool active, const Tri
   return true;
 }
 
-void ResetTripRun(TripComputer& trip, int frameSkipCount) {
+void resetTripRun(TripComputer& trip, int frameSkipCount) {
   std::lock_guard<std::mutex> lock(trip.mutex);
   restartWarmUp(trip, frameSkipCount);
 }
 
-void ResetTripRun(TripComputer& trip) {
+void resetTripRun(TripComputer& trip) {
   std::lock_guard<std::mutex> lock(trip.mutex);
   restartWarmUp(trip, trip.frameSkipCount);
 }
 
-void ClearTrip(TripComputer& trip) {
+void clearTrip(TripComputer& trip) {
   int frameSkipCount = 0;
   {
     std::lock_guard<std::mutex> lock(trip.mutex);
     frameSkipCount = trip.frameSkipCount;
   }
-  ClearTrip(trip, frameSkipCount);
+  clearTrip(trip, frameSkipCount);
 }
 
-void ClearTrip(TripComputer& trip, int frameSkipCount) {
+void clearTrip(TripComputer& trip, int frameSkipCount) {
   std::lock_guard<std::mutex> lock(trip.mutex);
   trip.shown = TripShown{};
   trip.totalVss = 0.0;
@@ -178,7 +178,7 @@ void ClearTrip(TripComputer& trip, int frameSkipCount) {
   trip.leanCruise = false;
 }
 
-void ComputeTripValues(TripComputer& trip, int kphOrMph) {
+void computeTripValues(TripComputer& trip, int kphOrMph) {
   std::lock_guard<std::mutex> lock(trip.mutex);
   computeValues(trip, kphOrMph);
 }
@@ -196,7 +196,7 @@ TripShown tripShown(const TripComputer& trip) {
   return trip.shown;
 }
 
-MapBarStroke DrawTripMapBar(TripComputer& trip) {
+MapBarStroke drawTripMapBar(TripComputer& trip) {
   std::lock_guard<std::mutex> lock(trip.mutex);
   MapBarStroke stroke;
   stroke.repaintWindow = trip.barsDrawn != 0 && trip.barsDrawn != trip.mapSensorBars;
@@ -220,7 +220,7 @@ MapBarStroke DrawTripMapBar(TripComputer& trip) {
   return stroke;
 }
 
-BannerPaint DrawTripBanner(TripComputer& trip) {
+BannerPaint drawTripBanner(TripComputer& trip) {
   std::lock_guard<std::mutex> lock(trip.mutex);
   const TripBanner want = trip.shown.pe           ? TripBanner::Pe
                           : trip.shown.leanCruise ? TripBanner::LeanCruise

@@ -69,7 +69,7 @@ inline constexpr std::array<HighRpmRow, 7> kHighRpmThresholds = {{
 }};
 
 // The threshold for a cylinder code; 0 for a code without one.
-constexpr int HighRpmThreshold(int cylinderCode) {
+constexpr int highRpmThreshold(int cylinderCode) {
   for (const HighRpmRow& row : kHighRpmThresholds) {
     if (row.cylinderCode == cylinderCode) return row.rpm;
   }
@@ -138,21 +138,21 @@ struct TripComputer {
 
 // One decoded frame. Returns true when the live redraw is due; the shown values are then
 // already computed.
-bool TripFrame(TripComputer& trip, const EngineValues& values, bool active,
+bool tripFrame(TripComputer& trip, const EngineValues& values, bool active,
                const TripFrameInputs& in);
 
 // The engine stopped, or playback started or stopped: restart the warm-up.
-void ResetTripRun(TripComputer& trip, int frameSkipCount);
+void resetTripRun(TripComputer& trip, int frameSkipCount);
 // The same with the frame-skip count the last frame was taken with; any thread, so that a
 // caller need not read the settings of the thread that feeds the frames.
-void ResetTripRun(TripComputer& trip);
+void resetTripRun(TripComputer& trip);
 
 // "Clear Data".
-void ClearTrip(TripComputer& trip, int frameSkipCount);
-void ClearTrip(TripComputer& trip);
+void clearTrip(TripComputer& trip, int frameSkipCount);
+void clearTrip(TripComputer& trip);
 
 // Derives the shown values from the history and the totals.
-void ComputeTripValues(TripComputer& trip, int kphOrMph);
+void computeTripValues(TripComputer& trip, int kphOrMph);
 
 // Writes the four trip keys into the settings, before they are saved or written to a log.
 void storeTripKeys(const TripComputer& trip, Settings& settings);
@@ -168,13 +168,13 @@ struct MapBarStroke {
   int lastRow = -1;  // lastRow < firstRow: nothing to draw
   const MapBar* bar = nullptr;
 };
-MapBarStroke DrawTripMapBar(TripComputer& trip);
+MapBarStroke drawTripMapBar(TripComputer& trip);
 
 // The banner change: fill rectangles and the text to draw in PanelGrey, transparent.
 struct BannerPaint {
   bool erase = false;  // fill (200, 512)-(600, 550) with PanelGrey first
   TripBanner show = TripBanner::None;
 };
-BannerPaint DrawTripBanner(TripComputer& trip);
+BannerPaint drawTripBanner(TripComputer& trip);
 
 }  // namespace arv

@@ -138,7 +138,7 @@ ClassicBinCheck refused(int revision, const char* text) {
 
 }  // namespace
 
-ClassicBinCheck CheckClassicBin(const std::string& path) {
+ClassicBinCheck checkClassicBin(const std::string& path) {
   ClassicBinCheck check;
   Image bytes;
   if (!readImage(path, bytes, check.error, check.reason)) return check;
@@ -163,12 +163,12 @@ ClassicBinCheck CheckClassicBin(const std::string& path) {
 std::string newImageProblem(const std::string& sourcePath, const std::string& newPath) {
   if (sameFile(sourcePath, newPath)) return "it is the BIN the table is learned from";
   if (::access(newPath.c_str(), F_OK) != 0) return {};
-  const ClassicBinCheck check = CheckClassicBin(newPath);
+  const ClassicBinCheck check = checkClassicBin(newPath);
   if (check.ok()) return {};
   return "it exists and is not a sound ARV Classic BIN (" + check.problem() + ")";
 }
 
-int ReadBinVe(VeLearnState& state, const std::string& path, const std::function<void()>& repaint) {
+int readBinVe(VeLearnState& state, const std::string& path, const std::function<void()>& repaint) {
   std::FILE* f = fopenForReading(path);
   if (f == nullptr) return -1;
   VeGrid original;
@@ -216,7 +216,7 @@ int ReadBinVe(VeLearnState& state, const std::string& path, const std::function<
   return 0;
 }
 
-BinVeWrite WriteBinVe(VeLearnState& state, const std::string& sourcePath,
+BinVeWrite writeBinVe(VeLearnState& state, const std::string& sourcePath,
                       const std::string& newPath, int revision) {
   BinVeWrite result;
   VeGrid learned;
@@ -226,7 +226,7 @@ BinVeWrite WriteBinVe(VeLearnState& state, const std::string& sourcePath,
     std::lock_guard<std::mutex> lock(state.mutex);
     extended = state.extendedRpmTable;
     if (state.settings.smoothFac > 0) {
-      smoothError = SmoothLearnedVe(state.learnedVe, extended, state.settings.smoothFac);
+      smoothError = smoothLearnedVe(state.learnedVe, extended, state.settings.smoothFac);
     }
     learned = state.learnedVe;
   }

@@ -50,7 +50,7 @@ struct ClassicBinCheck {
   std::string problem() const { return revision == -1 ? reason : text; }
 };
 
-ClassicBinCheck CheckClassicBin(const std::string& path);
+ClassicBinCheck checkClassicBin(const std::string& path);
 
 // Why NEWPATH may not receive the VE table learned from SOURCEPATH: it is the source itself
 // (links followed), or it exists and is not a sound Classic image (so it is some other file of
@@ -61,7 +61,7 @@ std::string newImageProblem(const std::string& sourcePath, const std::string& ne
 // shorter than its tables is read as far as it goes. Row 32 of the RPM axis (of all three
 // grids) becomes 6375, or 6500 with the 35-row table. 0, or -1 when the file cannot be opened,
 // positioned or closed; the state is then unchanged. repaint, when given, runs on success.
-int ReadBinVe(VeLearnState& state, const std::string& path,
+int readBinVe(VeLearnState& state, const std::string& path,
               const std::function<void()>& repaint = {});
 
 struct BinVeWrite {
@@ -76,7 +76,7 @@ struct BinVeWrite {
 // and replaces newPath with its own bytes (or, when it does not exist, a 16384-byte copy of
 // sourcePath) carrying revision + 1, the VE rows, the 35-row table's marker byte and the
 // checksum. The image is replaced whole: on any failure the old one is left as it was.
-BinVeWrite WriteBinVe(VeLearnState& state, const std::string& sourcePath,
+BinVeWrite writeBinVe(VeLearnState& state, const std::string& sourcePath,
                       const std::string& newPath, int revision);
 
 }  // namespace arv

@@ -74,7 +74,7 @@ void recomputeVeCorrections(VeLearnState& state) {
     for (int j = 1; j <= kVeMapColumns; ++j) {
       const int rpm = static_cast<int>(state.originalVe[i][0]);
       const int map = static_cast<int>(state.originalVe[0][j]);
-      const uint32_t g = gatherCellCorrection(state, rpm, map);
+      const uint32_t g = velearn_held::gatherCellCorrection(state, rpm, map);
       if (g == 0) continue;
       const double scaled = std::trunc((static_cast<double>(g) - 128.0) * gain + 128.0);
       const uint32_t c = static_cast<uint32_t>(std::clamp(
@@ -97,12 +97,12 @@ void recomputeVeCorrections(VeLearnState& state) {
 
 }  // namespace velearn_held
 
-uint32_t GatherCellCorrection(const VeLearnState& state, int rpm, int map) {
+uint32_t gatherCellCorrection(const VeLearnState& state, int rpm, int map) {
   std::lock_guard<std::mutex> lock(state.mutex);
   return velearn_held::gatherCellCorrection(state, rpm, map);
 }
 
-void RecomputeVeCorrections(VeLearnState& state) {
+void recomputeVeCorrections(VeLearnState& state) {
   std::lock_guard<std::mutex> lock(state.mutex);
   velearn_held::recomputeVeCorrections(state);
 }

@@ -115,7 +115,7 @@ uint32_t widebandSample(double preferredWideband, double commandedAfr) {
   return static_cast<uint32_t>(sample);
 }
 
-bool VeLearnFrame(VeLearnState& s, const EngineValues& e, bool active,
+bool veLearnFrame(VeLearnState& s, const EngineValues& e, bool active,
                   const VeFrameContext& context) {
   std::lock_guard<std::mutex> lock(s.mutex);
   FrameValues v;

@@ -18,7 +18,7 @@ struct VeFrameContext {
 // One decoded frame, live or played back, on the display thread. active: the VE learn display is
 // the one shown. Returns true when the live redraw is due (the caller then
 // paints the panel values and the table); otherwise every 17th frame rebuilds the tables here.
-bool VeLearnFrame(VeLearnState& state, const EngineValues& values, bool active,
+bool veLearnFrame(VeLearnState& state, const EngineValues& values, bool active,
                   const VeFrameContext& context);
 
 // The sample of WB input: 128 x measured / commanded AFR, rounded; commandedAfr is not 0.

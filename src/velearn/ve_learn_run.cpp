@@ -34,7 +34,7 @@ RunFiles runFiles(const VeLearnState& state) {
 
 }  // namespace
 
-VeRunResult BeginVeLearnRun(VeLearnState& state, const VeRunFiles& files,
+VeRunResult beginVeLearnRun(VeLearnState& state, const VeRunFiles& files,
                             const std::function<void()>& repaint) {
   // Checked before anything is learned: the table would otherwise go into a file of the user's.
   if (const std::string problem = newImageProblem(files.sourcePath, files.newPath);
@@ -45,11 +45,11 @@ VeRunResult BeginVeLearnRun(VeLearnState& state, const VeRunFiles& files,
   }
   state.veLearnRunning.store(true);
   state.nextAutoSave.store(files.secondTicks + 60u * static_cast<uint32_t>(files.autoVTime));
-  if (ReadBinVe(state, files.sourcePath, repaint) != 0) {
+  if (readBinVe(state, files.sourcePath, repaint) != 0) {
     state.veLearnRunning.store(false);
     return {-1, {{kVeReadErrorText, kVeReadErrorCaption}}};
   }
-  ClearVeLearn(state);
+  clearVeLearn(state);
   std::lock_guard<std::mutex> lock(state.mutex);
   state.sourcePath = files.sourcePath;
   state.newPath = files.newPath;
@@ -68,12 +68,12 @@ void recordStartedRun(Settings& settings, const std::string& sourcePath) {
   settings.flshBinPath = settings.newVePath;
 }
 
-VeRunResult WriteVeLearnRun(VeLearnState& state) {
+VeRunResult writeVeLearnRun(VeLearnState& state) {
   const RunFiles files = runFiles(state);
   BinVeWrite written;
   {
     std::lock_guard<std::mutex> image(state.imageMutex);
-    written = WriteBinVe(state, files.sourcePath, files.newPath, files.revision);
+    written = writeBinVe(state, files.sourcePath, files.newPath, files.revision);
   }
   VeRunResult result{written.status, {}};
   addSmootherMessage(written, result);
@@ -81,17 +81,17 @@ VeRunResult WriteVeLearnRun(VeLearnState& state) {
   return result;
 }
 
-VeRunResult AutoSaveVe(VeLearnState& state, const std::function<void()>& repaint) {
+VeRunResult autoSaveVe(VeLearnState& state, const std::function<void()>& repaint) {
   if (!state.veLearnRunning.load()) return {1, {}};
   const RunFiles files = runFiles(state);
   BinVeWrite written;
   int read = 0;
   {
     std::lock_guard<std::mutex> image(state.imageMutex);
-    written = WriteBinVe(state, files.sourcePath, files.newPath, files.revision);
+    written = writeBinVe(state, files.sourcePath, files.newPath, files.revision);
     // The new image becomes the base of further learning.
-    if (written.status == 0) read = ReadBinVe(state, files.newPath, repaint);
-    if (written.status == 0 && read == 0) ClearVeLearn(state);
+    if (written.status == 0) read = readBinVe(state, files.newPath, repaint);
+    if (written.status == 0 && read == 0) clearVeLearn(state);
   }
   VeRunResult result;
   addSmootherMessage(written, result);

@@ -46,7 +46,7 @@ struct VeRunFiles {
 // learned data cleared; repaint (may be empty) is asked for once the table is read. -1 with a
 // message when newPath may not take the table (newImageProblem: the source itself, or a file that
 // is no sound Classic image) or the table cannot be read (learning stays off).
-VeRunResult BeginVeLearnRun(VeLearnState& state, const VeRunFiles& files,
+VeRunResult beginVeLearnRun(VeLearnState& state, const VeRunFiles& files,
                             const std::function<void()>& repaint);
 
 // The remembered paths of a run that started: [LEARNVE…] from the source, [FLSHBIN…] from the
@@ -54,12 +54,12 @@ VeRunResult BeginVeLearnRun(VeLearnState& state, const VeRunFiles& files,
 void recordStartedRun(Settings& settings, const std::string& sourcePath);
 
 // With learning switched off by the caller (where no frame is in hand): the learned table
-// written into the new image. WriteBinVe's status; the smoother's message, and on -1 the
+// written into the new image. writeBinVe's status; the smoother's message, and on -1 the
 // write-error message.
-VeRunResult WriteVeLearnRun(VeLearnState& state);
+VeRunResult writeVeLearnRun(VeLearnState& state);
 
 // The automatic save while learning: the new image written, read back as OriginalVe and the
 // learned data cleared. 1 when learning is off, 0, or -1 with the message. Display thread.
-VeRunResult AutoSaveVe(VeLearnState& state, const std::function<void()>& repaint);
+VeRunResult autoSaveVe(VeLearnState& state, const std::function<void()>& repaint);
 
 }  // namespace arv

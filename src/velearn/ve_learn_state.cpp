@@ -40,7 +40,7 @@ int veTableRows(const VeLearnState& state) {
   return state.extendedRpmTable ? kVeRowsExtended : kVeRowsStandard;
 }
 
-void ClearVeLearn(VeLearnState& state) {
+void clearVeLearn(VeLearnState& state) {
   std::lock_guard<std::mutex> lock(state.mutex);
   velearn_held::clearVeLearn(state);
 }

@@ -137,7 +137,7 @@ struct VeLearnState {
   int engineSpeed = 0;
   bool engineRunning = false;
 
-  bool blmWarning = false;  // cleared only by ClearVeLearn
+  bool blmWarning = false;  // cleared only by clearVeLearn
   OverflowNote overflowNote;
   VeView veView = VeView::Original;  // survives leaving the display
   int redrawCounter = 0;
@@ -159,15 +159,15 @@ int veTableRows(const VeLearnState& state);
 
 // Discards every learned sample: LearnedVe back to OriginalVe, corrections and fine grids to 0,
 // the BLM warning off.
-void ClearVeLearn(VeLearnState& state);
+void clearVeLearn(VeLearnState& state);
 
 // The kernel-weighted fine-grid average around the breakpoint (rpm, map), or 0 when fewer than
 // 15 weighted samples fall in its window.
-uint32_t GatherCellCorrection(const VeLearnState& state, int rpm, int map);
+uint32_t gatherCellCorrection(const VeLearnState& state, int rpm, int map);
 
 // Rebuilds VeCorrection and LearnedVe from the fine grids and OriginalVe at every breakpoint
 // with enough data, and the overflow note.
-void RecomputeVeCorrections(VeLearnState& state);
+void recomputeVeCorrections(VeLearnState& state);
 
 // The breakpoint nearest to a fine cell.
 VeBreakpoint nearestBreakpoint(int fineRow, int fineColumn);

@@ -45,14 +45,14 @@ struct VeLearnTexts {
   VeText map;
 };
 
-// DrawVeLearn's content: rebuilds the tables and the nearest breakpoint first, as the drawing
+// drawVeLearn's content: rebuilds the tables and the nearest breakpoint first, as the drawing
 // does, then gives every text of the state's VeView. Takes the mutex.
 VeLearnTexts veLearnTexts(VeLearnState& state);
 
 // The view titles.
 const char* veViewTitle(VeView view);
 
-// DrawVeBorder: a closed outline with 2-pixel chamfered corners, 1-pixel solid TextBlack pen.
+// drawVeBorder: a closed outline with 2-pixel chamfered corners, 1-pixel solid TextBlack pen.
 inline constexpr std::array<Point, 9> kVeBorderOutline = {
     Point{152, 50},  Point{662, 50},  Point{664, 52}, Point{664, 536}, Point{662, 538},
     Point{152, 538}, Point{150, 536}, Point{150, 52}, Point{152, 50}};

@@ -57,7 +57,7 @@ bool smoothingResidualAcceptable(double residual, double s) {
   return residual <= s + kSmoothTolerance * std::fmax(s, 1.0);
 }
 
-int SmoothLearnedVe(VeGridCells& learnedVe, bool extendedRpmTable, int smoothFactor) {
+int smoothLearnedVe(VeGridCells& learnedVe, bool extendedRpmTable, int smoothFactor) {
   const int rows = extendedRpmTable ? 35 : 32;
   const std::span<const double> x =
       extendedRpmTable ? std::span<const double>(kRpm35) : std::span<const double>(kRpm32);

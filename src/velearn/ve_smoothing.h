@@ -31,7 +31,7 @@ bool smoothingResidualAcceptable(double residual, double s);
 // 32) with the smoothing factor [SMOOTHFAC]; cells are VE counts 0..255. Returns 0 when the
 // table has been replaced, or a positive error number when the fit or its evaluation failed
 // or gave unusable values; learnedVe is then unchanged.
-int SmoothLearnedVe(VeGridCells& learnedVe, bool extendedRpmTable, int smoothFactor);
+int smoothLearnedVe(VeGridCells& learnedVe, bool extendedRpmTable, int smoothFactor);
 
 // Stores the spline values (tenths of VE counts, row by row, 14 per row) into rows 1..rows of
 // learnedVe, rounded and limited to 0..255. Nothing is stored, and kSmoothUnusable returned,

@@ -48,7 +48,7 @@ size_t filesIn(const std::string& folder) {
 
 std::string saved(Settings settings) {
   std::string text;
-  WriteConfigLines(settings, text);
+  writeConfigLines(settings, text);
   return text;
 }
 
@@ -60,7 +60,7 @@ class ConfigSafetyTest : public ::testing::Test {
 TEST_F(ConfigSafetyTest, aSaveThatRunsOutOfSpaceKeepsTheOldFileWhole) {
   Settings before;
   before.port = "/dev/ttyUSB0";
-  ASSERT_TRUE(SaveConfig(before, files.path()).saved());
+  ASSERT_TRUE(saveConfig(before, files.path()).saved());
   const std::string old = files.read();
 
   Settings after;
@@ -68,7 +68,7 @@ TEST_F(ConfigSafetyTest, aSaveThatRunsOutOfSpaceKeepsTheOldFileWhole) {
   ConfigResult result;
   {
     FileSizeLimit full(old.size() / 2);
-    result = SaveConfig(after, files.path());
+    result = saveConfig(after, files.path());
   }
   EXPECT_EQ(result.status, ConfigStatus::WriteFailed);
   EXPECT_EQ(result.error, EFBIG);
@@ -80,7 +80,7 @@ TEST_F(ConfigSafetyTest, aSaveThatRunsOutOfSpaceKeepsTheOldFileWhole) {
   EXPECT_EQ(filesIn(files.folder()), 1u);  // nothing left beside it
 
   // With room again the same save goes through.
-  EXPECT_TRUE(SaveConfig(after, files.path()).saved());
+  EXPECT_TRUE(saveConfig(after, files.path()).saved());
   EXPECT_EQ(files.read(), saved(after));
 }
 
@@ -89,7 +89,7 @@ TEST_F(ConfigSafetyTest, aSaveKeepsTheFilesPermissionsAndReplacesTheTargetOfALin
   ASSERT_EQ(::chmod(files.path("real.cfg").c_str(), 0640), 0);
   std::filesystem::create_symlink(files.path("real.cfg"), files.path());
   Settings settings;
-  ASSERT_TRUE(SaveConfig(settings, files.path()).saved());
+  ASSERT_TRUE(saveConfig(settings, files.path()).saved());
   EXPECT_TRUE(std::filesystem::is_symlink(files.path()));
   EXPECT_EQ(files.read("real.cfg"), saved(settings));
   struct stat st {};
@@ -102,7 +102,7 @@ TEST_F(ConfigSafetyTest, aReadOnlyFileIsReadButNeverReplaced) {
   files.write(content);
   ASSERT_EQ(::chmod(files.path().c_str(), 0444), 0);
   Settings settings;
-  const ConfigResult loaded = LoadConfig(settings, files.path());
+  const ConfigResult loaded = loadConfig(settings, files.path());
   EXPECT_EQ(loaded.status, ConfigStatus::ReadOnly);
   EXPECT_TRUE(loaded.read());
   EXPECT_EQ(loaded.linesApplied, 2u);
@@ -113,7 +113,7 @@ TEST_F(ConfigSafetyTest, aReadOnlyFileIsReadButNeverReplaced) {
   EXPECT_EQ(loaded.caption, "Configuration File Error");
 
   settings.rdln = 5000;
-  const ConfigResult save = SaveConfig(settings, files.path());
+  const ConfigResult save = saveConfig(settings, files.path());
   EXPECT_EQ(save.status, ConfigStatus::ReadOnly);
   EXPECT_EQ(files.read(), content);
 }
@@ -121,7 +121,7 @@ TEST_F(ConfigSafetyTest, aReadOnlyFileIsReadButNeverReplaced) {
 TEST_F(ConfigSafetyTest, aFileOverOneMegabyteIsRefusedAndChangesNothing) {
   files.write("[RDLN] 1234\r\n" + std::string(kConfigFileSizeLimit, 'x'));
   Settings settings;
-  const ConfigResult loaded = LoadConfig(settings, files.path());
+  const ConfigResult loaded = loadConfig(settings, files.path());
   EXPECT_EQ(loaded.status, ConfigStatus::TooLarge);
   EXPECT_FALSE(loaded.read());
   EXPECT_EQ(settings.rdln, 5800);
@@ -130,7 +130,7 @@ TEST_F(ConfigSafetyTest, aFileOverOneMegabyteIsRefusedAndChangesNothing) {
 
   // A device that never ends is refused unread, as no regular file.
   Settings device;
-  const ConfigResult endless = LoadConfig(device, "/dev/zero", ConfigCreate::Never);
+  const ConfigResult endless = loadConfig(device, "/dev/zero", ConfigCreate::Never);
   EXPECT_EQ(endless.status, ConfigStatus::ReadFailed);
   EXPECT_EQ(endless.oneLine(), "cannot read /dev/zero: a device, not a regular file");
   EXPECT_FALSE(endless.read());
@@ -148,10 +148,10 @@ TEST_F(ConfigSafetyTest, piecesAcrossTheReadersChunksLoadAsFromMemory) {
   text += "\n[LRNUPR] 99";
   files.write(text);
   Settings fromFile;
-  const ConfigResult loaded = LoadConfig(fromFile, files.path());
+  const ConfigResult loaded = loadConfig(fromFile, files.path());
   ASSERT_EQ(loaded.status, ConfigStatus::Loaded);
   Settings fromMemory;
-  const ConfigResult read = ReadConfigText(fromMemory, text);
+  const ConfigResult read = readConfigText(fromMemory, text);
   EXPECT_EQ(loaded.linesApplied, read.linesApplied);
   EXPECT_EQ(saved(fromFile), saved(fromMemory));
   EXPECT_EQ(fromFile.port, "COM5");
@@ -161,13 +161,13 @@ TEST_F(ConfigSafetyTest, piecesAcrossTheReadersChunksLoadAsFromMemory) {
 
 TEST_F(ConfigSafetyTest, realsBeyondADoubleStayFiniteAndReloadAsSaved) {
   Settings settings;
-  ReadConfigText(settings, "[SAVETRIP] 1\r\n[TOTALPW] 1e400\r\n[TOTALVSS] -1e999\r\n");
+  readConfigText(settings, "[SAVETRIP] 1\r\n[TOTALPW] 1e400\r\n[TOTALVSS] -1e999\r\n");
   EXPECT_EQ(settings.totalPw, DBL_MAX);
   EXPECT_EQ(settings.totalVss, -DBL_MAX);
   const std::string text = saved(settings);
   EXPECT_EQ(text.find("inf"), std::string::npos);
   Settings again;
-  ReadConfigText(again, text);
+  readConfigText(again, text);
   EXPECT_EQ(again.totalPw, DBL_MAX);
   EXPECT_EQ(again.totalVss, -DBL_MAX);
 

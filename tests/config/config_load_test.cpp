@@ -20,7 +20,7 @@ class ConfigLoadTest : public ::testing::Test {
   Settings load(const std::string& content) {
     files.write(content);
     Settings settings;
-    const ConfigResult loaded = LoadConfig(settings, files.path());
+    const ConfigResult loaded = loadConfig(settings, files.path());
     EXPECT_EQ(loaded.status, ConfigStatus::Loaded);
     EXPECT_FALSE(loaded.hasMessage());
     return settings;
@@ -31,7 +31,7 @@ class ConfigLoadTest : public ::testing::Test {
 
 TEST_F(ConfigLoadTest, missingFileKeepsBuiltInValuesAndIsCreatedEmpty) {
   Settings settings;
-  const ConfigResult created = LoadConfig(settings, files.path());
+  const ConfigResult created = loadConfig(settings, files.path());
   EXPECT_EQ(created.status, ConfigStatus::Created);
   EXPECT_FALSE(created.hasMessage());
   EXPECT_EQ(settings.port, "COM2");
@@ -45,7 +45,7 @@ TEST_F(ConfigLoadTest, missingFileKeepsBuiltInValuesAndIsCreatedEmpty) {
 
   // Loading the empty file again changes nothing and leaves it empty.
   Settings again;
-  EXPECT_EQ(LoadConfig(again, files.path()).status, ConfigStatus::Loaded);
+  EXPECT_EQ(loadConfig(again, files.path()).status, ConfigStatus::Loaded);
   EXPECT_EQ(again.rdln, 5800);
   EXPECT_EQ(files.read(), "");
 }
@@ -54,7 +54,7 @@ TEST_F(ConfigLoadTest, unopenablePathShowsTheMessageAndKeepsTheSettings) {
   const std::string path = files.folder() + "no/such/folder/ARV_Vantix.cfg";
   Settings settings;
   settings.port = "COM9";
-  const ConfigResult loaded = LoadConfig(settings, path);
+  const ConfigResult loaded = loadConfig(settings, path);
   EXPECT_EQ(loaded.status, ConfigStatus::CannotOpen);
   EXPECT_EQ(loaded.error, ENOENT);
   EXPECT_EQ(loaded.text, "Can not open Configuration File: \n\n " + path);
@@ -64,7 +64,7 @@ TEST_F(ConfigLoadTest, unopenablePathShowsTheMessageAndKeepsTheSettings) {
 
 TEST_F(ConfigLoadTest, withoutCreatingAMissingFileIsNeitherMadeNorReported) {
   Settings settings;
-  const ConfigResult loaded = LoadConfig(settings, files.path(), ConfigCreate::Never);
+  const ConfigResult loaded = loadConfig(settings, files.path(), ConfigCreate::Never);
   EXPECT_EQ(loaded.status, ConfigStatus::Missing);
   EXPECT_FALSE(loaded.hasMessage());
   EXPECT_FALSE(files.exists());
@@ -74,7 +74,7 @@ TEST_F(ConfigLoadTest, withoutCreatingAMissingFileIsNeitherMadeNorReported) {
 TEST_F(ConfigLoadTest, aFolderInPlaceOfTheFileIsReportedNotRead) {
   std::filesystem::create_directory(files.path());
   Settings settings;
-  const ConfigResult loaded = LoadConfig(settings, files.path());
+  const ConfigResult loaded = loadConfig(settings, files.path());
   EXPECT_EQ(loaded.status, ConfigStatus::ReadFailed);
   EXPECT_EQ(loaded.error, EISDIR);
   EXPECT_TRUE(loaded.hasMessage());
@@ -182,7 +182,7 @@ TEST_F(ConfigLoadTest, keysMissingFromTheFileKeepTheirCurrentValues) {
   Settings settings;
   settings.port = "/dev/ttyUSB0";
   settings.lrnLwr = 90;
-  LoadConfig(settings, files.path());
+  loadConfig(settings, files.path());
   EXPECT_EQ(settings.rdln, 4000);
   EXPECT_EQ(settings.port, "/dev/ttyUSB0");
   EXPECT_EQ(settings.lrnLwr, 90);
@@ -210,7 +210,7 @@ TEST(ConfigPieceReaderTest, aTextFedInTwoPartsAtAnyByteLoadsAsWhole) {
     reader.feed(second);
     reader.finish();
     std::string lines;
-    WriteConfigLines(settings, lines);
+    writeConfigLines(settings, lines);
     return std::make_pair(reader.linesApplied(), lines);
   };
   const auto whole = load(text, "");
@@ -260,7 +260,7 @@ TEST_F(ConfigLoadTest, frameSkipCountFollowsTheUpdateRate) {
     Settings settings;
     settings.frameSkipCount = 99;
     files.write("[UPDATERATE] " + std::to_string(rate) + "\r\n");
-    LoadConfig(settings, files.path());
+    loadConfig(settings, files.path());
     EXPECT_EQ(settings.frameSkipCount, expected[rate]) << "rate " << rate;
   }
 }

@@ -101,7 +101,7 @@ size_t countLines(const std::string& text) {
 class ConfigSaveTest : public ::testing::Test {
  protected:
   std::string save(Settings& settings) {
-    const ConfigResult saved = SaveConfig(settings, files.path());
+    const ConfigResult saved = saveConfig(settings, files.path());
     EXPECT_EQ(saved.status, ConfigStatus::Saved);
     EXPECT_FALSE(saved.hasMessage());
     return files.read();
@@ -112,7 +112,7 @@ class ConfigSaveTest : public ::testing::Test {
 
 TEST_F(ConfigSaveTest, firstSaveAfterMissingFileWritesEveryLine) {
   Settings settings;
-  LoadConfig(settings, files.path());
+  loadConfig(settings, files.path());
   const std::string written = save(settings);
   EXPECT_EQ(countLines(written), 259u);
   EXPECT_EQ(written, builtInFile());
@@ -224,7 +224,7 @@ TEST_F(ConfigSaveTest, saveLoadSaveIsByteIdentical) {
   Settings original = unusualSettings();
   const std::string first = save(original);
   Settings loaded;
-  LoadConfig(loaded, files.path());
+  loadConfig(loaded, files.path());
   const std::string second = save(loaded);
   EXPECT_EQ(first, second);
   EXPECT_EQ(loaded.totalPw, original.totalPw);
@@ -236,7 +236,7 @@ TEST_F(ConfigSaveTest, saveLoadSaveIsByteIdentical) {
 TEST_F(ConfigSaveTest, unwritablePathShowsTheMessageAndFails) {
   const std::string path = files.folder() + "missing/ARV_Vantix.cfg";
   Settings settings;
-  const ConfigResult saved = SaveConfig(settings, path);
+  const ConfigResult saved = saveConfig(settings, path);
   EXPECT_EQ(saved.status, ConfigStatus::CannotOpen);
   EXPECT_EQ(saved.text, "Can not open Configuration File: \n\n " + path);
   EXPECT_EQ(saved.caption, "Configuration File Error");
@@ -245,13 +245,13 @@ TEST_F(ConfigSaveTest, unwritablePathShowsTheMessageAndFails) {
 TEST_F(ConfigSaveTest, lineWriterAppendsTheSameBlockAsTheFile) {
   Settings settings = unusualSettings();
   std::string block = "TIME: 01/02/2024 - 10:11:12";
-  WriteConfigLines(settings, block);
+  writeConfigLines(settings, block);
   const std::string file = save(settings);
   EXPECT_EQ(block, "TIME: 01/02/2024 - 10:11:12" + file);
 
   std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(WriteConfigLines(settings, stream), 0);
+  EXPECT_EQ(writeConfigLines(settings, stream), 0);
   std::string streamed(static_cast<size_t>(std::ftell(stream)), '\0');
   std::rewind(stream);
   ASSERT_EQ(std::fread(streamed.data(), 1, streamed.size(), stream), streamed.size());
@@ -263,7 +263,7 @@ TEST_F(ConfigSaveTest, lineWriterClampsToo) {
   Settings settings;
   settings.rpmRange = 100;
   std::string block;
-  WriteConfigLines(settings, block);
+  writeConfigLines(settings, block);
   EXPECT_NE(block.find("\r\n[RPMRANGE] 1000\r\n"), std::string::npos);
   EXPECT_EQ(settings.rpmRange, 1000);
 }

@@ -52,7 +52,7 @@ TEST(ChannelsTest, filterWeighsTheNewestSample) {
   const Case cases[] = {{50, 15.0}, {0, 10.1},   {-5, 10.1}, {1, 10.1},
                         {90, 19.0}, {100, 20.0}, {150, 20.0}};
   for (const Case& c : cases) {
-    EXPECT_NEAR(ChannelFilter(20.0, 10.0, c.percent), c.expected, 1e-12) << c.percent;
+    EXPECT_NEAR(channelFilter(20.0, 10.0, c.percent), c.expected, 1e-12) << c.percent;
   }
 }
 

@@ -83,18 +83,18 @@ TEST_F(BankSquares, paintShowsNumbersOutlinesAndNoLitSquareBeforeTheFirstFrame) 
 }
 
 TEST_F(BankSquares, theDisplayThreadsRedrawMovesTheLightOnTheAttachedWindowOnly) {
-  view.RedrawBankSquares(2);  // no window
+  view.redrawBankSquares(2);  // no window
   EXPECT_EQ(surface.drawings(), 0);
   view.attach(surface);
   EXPECT_TRUE(state.bankWindowOpen.load());
-  view.RedrawBankSquares(2);
-  view.RedrawBankSquares(6);
+  view.redrawBankSquares(2);
+  view.redrawBankSquares(6);
   EXPECT_EQ(surface.drawings(), 2);
   EXPECT_EQ(surface.canvas().countPixels(kBankLit, square(6)), kBankSquareSize * kBankSquareSize);
   EXPECT_EQ(surface.canvas().countPixels(kBankUnlit, square(2)), kBankSquareSize * kBankSquareSize);
   view.detach();
   EXPECT_FALSE(state.bankWindowOpen.load());
-  view.RedrawBankSquares(1);
+  view.redrawBankSquares(1);
   EXPECT_EQ(surface.drawings(), 2);
 }
 

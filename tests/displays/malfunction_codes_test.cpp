@@ -146,22 +146,22 @@ TEST_F(MalfunctionLamps, onlyLampsThatChangeAreDrawn) {
 TEST_F(MalfunctionLamps, framesDrawOnTheAttachedWindowOnlyAndOnlyOnChange) {
   RecordingSurface surface(kMalfWindowHeight, kPanelGrey);
   payload[21] = 0x80;
-  codes.UpdateMalfIndicators(payload.data());  // no window: the states stay
+  codes.updateMalfIndicators(payload.data());  // no window: the states stay
   EXPECT_EQ(codes.lampState(1), -1);
   EXPECT_FALSE(state.malfunctionWindowOpen.load());
 
   codes.attach(surface);
   EXPECT_TRUE(state.malfunctionWindowOpen.load());
-  codes.UpdateMalfIndicators(payload.data());
+  codes.updateMalfIndicators(payload.data());
   EXPECT_EQ(surface.drawings(), 1);
   EXPECT_EQ(codes.lampState(1), 1);
-  codes.UpdateMalfIndicators(payload.data());
+  codes.updateMalfIndicators(payload.data());
   EXPECT_EQ(surface.drawings(), 1);
 
   codes.detach();
   EXPECT_FALSE(state.malfunctionWindowOpen.load());
   payload[21] = 0;
-  codes.UpdateMalfIndicators(payload.data());
+  codes.updateMalfIndicators(payload.data());
   EXPECT_EQ(surface.drawings(), 1);
 
   // A window opened again shows the lamps as they were last drawn.

@@ -24,10 +24,10 @@ constexpr TextAlign kRight{HorizontalAlign::Right, VerticalAlign::Top};
 class StatusPanelTest : public ::testing::Test, protected test::PanelRig {
  protected:
   void paintPanel() {
-    surface.withCanvas([&](Canvas& c) { panel.PaintStatusPanel(c); });
+    surface.withCanvas([&](Canvas& c) { panel.paintStatusPanel(c); });
   }
   void paintValues() {
-    surface.withCanvas([&](Canvas& c) { panel.PaintPanelValues(c); });
+    surface.withCanvas([&](Canvas& c) { panel.paintPanelValues(c); });
   }
 };
 
@@ -118,7 +118,7 @@ TEST_F(StatusPanelTest, loggingValueShowsOffPauseInAlertRedAndOn) {
   for (const auto& c : cases) {
     log.logging = c.logging;
     log.logPaused = c.paused;
-    surface.withCanvas([&](Canvas& cv) { panel.PaintLoggingValue(cv); });
+    surface.withCanvas([&](Canvas& cv) { panel.paintLoggingValue(cv); });
     const TextRecord t = recordAt(130, 142);
     EXPECT_EQ(t.text, c.text);
     EXPECT_EQ(t.colour, c.colour);
@@ -218,8 +218,8 @@ TEST_F(StatusPanelTest, panelCallsLeaveTheCallersCanvasStateAlone) {
     c.setBackgroundMode(BackgroundMode::Transparent);
     c.setPen({{7, 8, 9}, 2, PenStyle::Dotted});
     state.displayMode = DisplayMode::Main;
-    panel.PaintStatusPanel(c);
-    panel.PaintActivityIdle(c);
+    panel.paintStatusPanel(c);
+    panel.paintActivityIdle(c);
   });
   const RecordingCanvas& c = canvas();
   EXPECT_EQ(c.font(), FontId::LargeBold);
@@ -232,7 +232,7 @@ TEST_F(StatusPanelTest, panelCallsLeaveTheCallersCanvasStateAlone) {
 
 TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
   state.displayMode = DisplayMode::Trip;
-  panel.ShowPortState(true);
+  panel.showPortState(true);
   EXPECT_TRUE(panel.portOpen());
   ASSERT_EQ(surface.drawings(), 1);
   EXPECT_EQ(textAt(90, 120), "COM2");
@@ -240,7 +240,7 @@ TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
 
   // The port step: a new port name shows at once as closed.
   settings.port = "COM5";
-  panel.ShowPortState(false);
+  panel.showPortState(false);
   EXPECT_FALSE(panel.portOpen());
   EXPECT_EQ(textAt(90, 120), "COM5");
   EXPECT_EQ(textAt(142, 120), "Closed");
@@ -248,10 +248,10 @@ TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
   // A device path shows by its last part; one too long for the name's place moves right and
   // keeps a blank after the label, and one longer still ends in an ellipsis before the state.
   settings.port = "/dev/serial/by-id/ttyUSB0";
-  panel.ShowPortState(true);
+  panel.showPortState(true);
   EXPECT_EQ(textAt(kPortValues.left + 7 + 7 * 7, 120), "ttyUSB0");
   settings.port = "/dev/vantix-ecm-link";
-  panel.ShowPortState(true);
+  panel.showPortState(true);
   // Room: 142 - "Open" - a blank - (the label's end + a blank) = 55 pixels, seven cells.
   EXPECT_EQ(textAt(kPortValues.left + 7 + 7 * 7, 120), "vantix\x85");
   EXPECT_EQ(textAt(142, 120), "Open");
@@ -260,9 +260,9 @@ TEST_F(StatusPanelTest, showPortStateRedrawsThePortLineInTheLiveDisplays) {
 TEST_F(StatusPanelTest, showPortStateOutsideTheLiveDisplaysOnlyStoresTheFlag) {
   for (DisplayMode mode : {DisplayMode::Analysis, DisplayMode::Flash}) {
     state.displayMode = mode;
-    panel.ShowPortState(true);
+    panel.showPortState(true);
     EXPECT_TRUE(panel.portOpen());
-    panel.ShowSpinnerStep(0, 1);
+    panel.showSpinnerStep(0, 1);
   }
   EXPECT_EQ(surface.drawings(), 0);
   // The stored flag shows at the next paint.
@@ -274,7 +274,7 @@ TEST_F(StatusPanelTest, showPortStateOutsideTheLiveDisplaysOnlyStoresTheFlag) {
 TEST_F(StatusPanelTest, spinnerStepErasesOneSpokeAndDrawsTheNextDark) {
   paintPanel();
   canvas().clearRecords();
-  panel.ShowSpinnerStep(11, 0);
+  panel.showSpinnerStep(11, 0);
   const auto spokes = spinnerSpokes();
   const auto& lines = canvas().lines();
   ASSERT_EQ(lines.size(), 2u);

@@ -42,7 +42,7 @@ TEST_F(TripDisplayTest, distanceMovesToWholeUnitsAndBlanksItsPointOnce) {
   EXPECT_EQ(cellsOf(canvas(), kDistanceLayout), (Cells{9, 9, 9, kPoint, 9}));
   canvas().clearRecords();
   setTotals(10000, 10, 0, 100);  // 1000.0 miles: shown as 1000
-  ComputeTripValues(trip, 0);
+  computeTripValues(trip, 0);
   display.liveRedraw();
   EXPECT_EQ(cellsOf(canvas(), kDistanceWholeLayout), (Cells{1, 0, 0, 0}));
   for (int i = 0; i < 7; ++i) {
@@ -52,7 +52,7 @@ TEST_F(TripDisplayTest, distanceMovesToWholeUnitsAndBlanksItsPointOnce) {
 
   canvas().clearRecords();
   setTotals(10010, 10, 0, 100);
-  ComputeTripValues(trip, 0);
+  computeTripValues(trip, 0);
   display.liveRedraw();
   EXPECT_EQ(digitAt(canvas(), true, 680, 302), 1);
   EXPECT_FALSE(cellDrawn(canvas(), 660, 302));

@@ -83,7 +83,7 @@ TEST_F(VeLearnDisplayTest, radioButtonsForwardKeysAndControlsGoAway) {
 
 TEST_F(VeLearnDisplayTest, viewButtonsSwitchTheTableAndRepaint) {
   ve.originalVe[1][1] = 128;  // 50 %
-  ClearVeLearn(ve);
+  clearVeLearn(ve);
   ve.learnedVe[1][1] = 64;      // 25 %
   ve.veCorrection[1][1] = 136;  // +6 %
   ve.veCorrection[1][2] = 120;  // -6 %
@@ -121,7 +121,7 @@ TEST_F(VeLearnDisplayTest, viewButtonsSwitchTheTableAndRepaint) {
 
 TEST_F(VeLearnDisplayTest, clearDataDiscardsTheLearningRepaintsAndGivesTheFocusBack) {
   ve.originalVe[1][1] = 128;
-  ClearVeLearn(ve);
+  clearVeLearn(ve);
   setVeView(ve, VeView::New);
   ve.learnedVe[1][1] = 64;
   ve.veCorrection[1][1] = 136;

@@ -17,7 +17,7 @@ TEST_F(VeLearnDisplayTest, paintWritesHeadingTitleAndEveryRowOfTheOriginalTable)
   ve.originalVe[1][2] = 255;  // 99.6 % rounds to 100
   ve.originalVe[32][14] = 1;  // 0.39 % rounds to 0
   ve.originalVe[32][13] = 2;  // 0.78 % rounds to 1
-  ClearVeLearn(ve);
+  clearVeLearn(ve);
   paint();
 
   const auto heading = canvas().textAt(160, 54);
@@ -75,7 +75,7 @@ TEST_F(VeLearnDisplayTest, highlightFillsTheNearestBreakpointAndRewritesItsValue
   for (const Case c : {Case{true, kGreen}, Case{false, kYellow}}) {
     SCOPED_TRACE(c.accepted);
     ve.originalVe[22][9] = 192;  // 3000 RPM, 60 kPa: 75 %
-    ClearVeLearn(ve);
+    clearVeLearn(ve);
     ve.fineRow = 102;    // 2950 RPM
     ve.fineColumn = 42;  // 62 kPa
     ve.engineRunning = true;
@@ -107,7 +107,7 @@ TEST_F(VeLearnDisplayTest, noHighlightOnceTheProgramsEngineLatchHasDropped) {
 TEST_F(VeLearnDisplayTest, notesAppearAtTheirPlaces) {
   ve.blmWarning = true;
   ve.originalVe[22][9] = 240;
-  ClearVeLearn(ve);  // also drops the warning: set it again below
+  clearVeLearn(ve);  // also drops the warning: set it again below
   ve.blmWarning = true;
   ve.veCorrection[22][9] = 144;  // kept by the rebuild: no samples
   // Enough samples around 3000 RPM / 60 kPa for a correction of 144: 240 x 144 / 128 = 270.

@@ -102,12 +102,12 @@ class ModalCheckingDialogs : public AboutDialogs {
 
 TEST(AboutDialogMenu, helpMenuItemsOpenTheirDialogWithModalOpenSet) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   ModalCheckingDialogs dialogs(rig.program().state.modalOpen);
   rig.shell().setAboutDialogs(dialogs);
   rig.window().menu().action(id::kHelp)->trigger();
   EXPECT_FALSE(rig.program().state.modalOpen.load());
-  EXPECT_TRUE(rig.shell().DispatchMenuCommand(id::kAbout));
+  EXPECT_TRUE(rig.shell().dispatchMenuCommand(id::kAbout));
   EXPECT_FALSE(rig.program().state.modalOpen.load());
   using Shown = std::vector<std::pair<std::string, bool>>;
   EXPECT_EQ(dialogs.shown, (Shown{{"Help", true}, {"About", true}}));
@@ -169,14 +169,14 @@ TEST(AboutDialogWindows, menuCommandRunsTheModalDialogUntilOkOrEscape) {
       {id::kAbout, aboutDialogLayout, CloseBy::Escape},
   };
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   for (const OpenDialogCase& c : cases) {
     SCOPED_TRACE(c.command);
     SCOPED_TRACE(static_cast<int>(c.close));
     const AboutDialogLayout& layout = c.layout();
     SeenDialog seen;
     inspectAndClose(rig, c.close, seen);
-    EXPECT_TRUE(rig.shell().DispatchMenuCommand(c.command));  // returns once the dialog ended
+    EXPECT_TRUE(rig.shell().dispatchMenuCommand(c.command));  // returns once the dialog ended
     ASSERT_TRUE(seen.found);
     EXPECT_FALSE(rig.program().state.modalOpen.load());
     EXPECT_TRUE(seen.modalOpen);

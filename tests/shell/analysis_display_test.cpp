@@ -58,7 +58,7 @@ class AnalysisDisplayTest : public ::testing::Test {
   AnalysisDisplayTest() {
     // The jobs run at once here; the worker thread has its own test among the threaded ones.
     display().setPoster(nullptr);
-    rig.shell().SwitchDisplay(id::kVantix);
+    rig.shell().switchDisplay(id::kVantix);
     // The focus moves are checked, and only the active window has a focus widget.
     rig.window().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&rig.window()));
@@ -91,7 +91,7 @@ class AnalysisDisplayTest : public ::testing::Test {
     return path;
   }
   void enterAndView(const LogBytes& log, const std::string& name = "run.dat") {
-    rig.shell().DispatchMenuCommand(id::kAnalysis);
+    rig.shell().dispatchMenuCommand(id::kAnalysis);
     rig.dialogs.fileAnswers.push_back(writeLog(log, name));
     click("View Log");
   }
@@ -125,7 +125,7 @@ class AnalysisDisplayTest : public ::testing::Test {
 };
 
 TEST_F(AnalysisDisplayTest, switchingInReleasesTheLiveSideAndSwitchingOutBringsItBack) {
-  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  rig.shell().dispatchMenuCommand(id::kMalfCodes);
   ASSERT_TRUE(rig.window().malfunctionWindow().exists());
   EXPECT_FALSE(rig.grey(id::kAnalysis));
 
@@ -156,7 +156,7 @@ TEST_F(AnalysisDisplayTest, switchingInReleasesTheLiveSideAndSwitchingOutBringsI
   EXPECT_TRUE(
       test::showsText(image, 320, 6, "Data Analysis", FontId::Title, HorizontalAlign::Left));
 
-  rig.shell().DispatchMenuCommand(id::kVantix);
+  rig.shell().dispatchMenuCommand(id::kVantix);
   EXPECT_EQ(p.state.displayMode.load(), DisplayMode::Main);
   EXPECT_FALSE(p.displayRequests().held());
   EXPECT_EQ(p.source.mode(), SourceMode::Live);
@@ -171,8 +171,8 @@ TEST_F(AnalysisDisplayTest, afterEndAndASwitchAwayAndBackTheBarStartsAfresh) {
   enterAndView(launchLog(3000));
   QTest::keyClick(bar(), Qt::Key_End);
   EXPECT_EQ(view().topLine(), 3000 - 26);
-  rig.shell().DispatchMenuCommand(id::kVantix);
-  rig.shell().DispatchMenuCommand(id::kAnalysis);
+  rig.shell().dispatchMenuCommand(id::kVantix);
+  rig.shell().dispatchMenuCommand(id::kAnalysis);
   ASSERT_NE(bar(), nullptr);
   EXPECT_EQ(bar()->value(), 0);
   EXPECT_EQ(bar()->maximum(), 0);
@@ -256,7 +256,7 @@ TEST_F(AnalysisDisplayTest, aClickHighlightsItsLineAndTheNextClickPutsTheFlagBac
 }
 
 TEST_F(AnalysisDisplayTest, findMarkGoesToEachMarkedLineAndThenReportsTheEnd) {
-  rig.shell().DispatchMenuCommand(id::kAnalysis);
+  rig.shell().dispatchMenuCommand(id::kAnalysis);
   click("Find Mark");
   EXPECT_EQ(messages(), std::vector<std::string>{"No Data Log Opened: Please open a data log..."});
   rig.dialogs.fileAnswers.push_back(writeLog(launchLog(120, {40}, {70})));
@@ -460,7 +460,7 @@ TEST_F(AnalysisDisplayTest, aRebuildReopensTheGraphAndAnotherLogClosesIt) {
 }
 
 TEST_F(AnalysisDisplayTest, dumpLogWritesTheTextOrTheCsvFormBesideTheLog) {
-  rig.shell().DispatchMenuCommand(id::kAnalysis);
+  rig.shell().dispatchMenuCommand(id::kAnalysis);
   const std::string log = writeLog(launchLog(40, {10}));
   rig.dialogs.fileAnswers = {log, log};
   click("Dump Log");
@@ -483,7 +483,7 @@ TEST_F(AnalysisDisplayTest, dumpLogWritesTheTextOrTheCsvFormBesideTheLog) {
 }
 
 TEST_F(AnalysisDisplayTest, aDumpThatWouldOverwriteItsOwnLogIsRefused) {
-  rig.shell().DispatchMenuCommand(id::kAnalysis);
+  rig.shell().dispatchMenuCommand(id::kAnalysis);
   click("Create .csv");
   const std::string log = writeLog(launchLog(20), "run.csv");
   const std::string original = readTextFile(log);
@@ -515,7 +515,7 @@ TEST_F(AnalysisDisplayTest, theClickedButtonKeepsTheFocusAfterItsAction) {
 }
 
 TEST_F(AnalysisDisplayTest, tabEnterAndEscapeMoveTheFocusAcrossTheControls) {
-  rig.shell().DispatchMenuCommand(id::kAnalysis);
+  rig.shell().dispatchMenuCommand(id::kAnalysis);
   ASSERT_TRUE(button("View Log")->hasFocus());
   const char* order[] = {"Dump Log", "Single Header", "Create .csv", "1/4 Mile", "Find Mark"};
   for (const char* next : order) {

@@ -42,7 +42,7 @@ class AnalysisFindTest : public ::testing::Test {
  protected:
   AnalysisFindTest() {
     display().setPoster(nullptr);
-    rig.shell().SwitchDisplay(id::kVantix);
+    rig.shell().switchDisplay(id::kVantix);
     rig.window().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&rig.window()));
   }
@@ -69,7 +69,7 @@ class AnalysisFindTest : public ::testing::Test {
     return {};
   }
   void view(const LogBytes& log) {
-    rig.shell().DispatchMenuCommand(id::kAnalysis);
+    rig.shell().dispatchMenuCommand(id::kAnalysis);
     const std::string path = rig.path("run.dat");
     ASSERT_TRUE(log.writeTo(path));
     rig.dialogs.fileAnswers.push_back(path);

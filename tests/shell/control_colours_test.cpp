@@ -49,7 +49,7 @@ TEST(ControlColours, radioButtonsAndGroupBoxesOfTheVeAndKnockDisplaysSitOnPanelG
   const QRgb panelGrey = qRgb(kPanelGrey.r, kPanelGrey.g, kPanelGrey.b);
   for (int command : {id::kSpkKnock, id::kVeLearn}) {
     SCOPED_TRACE(command);
-    rig.shell().SwitchDisplay(command);
+    rig.shell().switchDisplay(command);
     int checked = 0;
     for (QWidget* w : rig.surface().findChildren<QWidget*>()) {
       if (w->isHidden()) continue;
@@ -68,12 +68,12 @@ TEST(ControlColours, radioButtonsAndGroupBoxesOfTheVeAndKnockDisplaysSitOnPanelG
 TEST(ControlColours, aPressedPauseButtonDiffersClearlyFromAReleasedOne) {
   DesktopRig rig;
   rig.window().show();
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   std::vector<test::Payload> frames(40, test::Payload().runtime(500));
   const std::vector<uint8_t> bytes = test::logBytes(frames);
   test::writeTextFile(rig.path("p.dat"), std::string(bytes.begin(), bytes.end()));
   rig.dialogs.fileAnswers = {rig.path("p.dat")};
-  rig.shell().DispatchMenuCommand(id::kPlayback);
+  rig.shell().dispatchMenuCommand(id::kPlayback);
   QAbstractButton* pause = test::shownButton(rig.surface(), "Pause");
   ASSERT_NE(pause, nullptr);
   ASSERT_TRUE(pause->isCheckable());

@@ -18,12 +18,12 @@ constexpr Rgb kAlertRedInk{210, 63, 10};
 class DataLogMenu : public ::testing::Test {
  protected:
   explicit DataLogMenu(const std::string& config = "") : rig_(config) {
-    rig_.shell().SwitchDisplay(id::kVantix);
+    rig_.shell().switchDisplay(id::kVantix);
     rig_.window().activateWindow();
   }
   void startLog() {
     rig_.dialogs.fileAnswers = {rig_.path("trip")};  // typed without an extension
-    rig_.shell().DispatchMenuCommand(id::kDataLog);
+    rig_.shell().dispatchMenuCommand(id::kDataLog);
   }
   bool showsLoggingValue(const char* text, Rgb colour = kTextBlack) {
     return test::showsText(rig_.image(), 130, 142, text, FontId::System, HorizontalAlign::Right,
@@ -52,7 +52,7 @@ TEST_F(DataLogMenu, openingWritesTheHeadAndSwapsTheMenuItems) {
   EXPECT_NE(config.find("[DLOG] " + rig_.path("trip.dat") + "\r\n"), std::string::npos);
   EXPECT_NE(config.find("[ANALYSISNAME] trip.dat\r\n"), std::string::npos);
 
-  rig_.shell().DispatchMenuCommand(id::kCloseDataLog);
+  rig_.shell().dispatchMenuCommand(id::kCloseDataLog);
   EXPECT_FALSE(rig_.program().recorder.logging());
   EXPECT_FALSE(rig_.grey(id::kDataLog));
   EXPECT_TRUE(rig_.grey(id::kCloseDataLog));
@@ -64,7 +64,7 @@ TEST_F(DataLogMenu, openingWritesTheHeadAndSwapsTheMenuItems) {
 
 TEST_F(DataLogMenu, aLogThatCannotBeOpenedLeavesTheMenuAlone) {
   rig_.dialogs.fileAnswers = {rig_.path("no-such-folder/x.dat")};
-  rig_.shell().DispatchMenuCommand(id::kDataLog);
+  rig_.shell().dispatchMenuCommand(id::kDataLog);
   ASSERT_EQ(rig_.dialogs.messages.size(), 1u);
   EXPECT_EQ(rig_.dialogs.messages[0].text, "Can not open Data Logging File");
   EXPECT_EQ(rig_.dialogs.messages[0].caption, "File Open Error");

@@ -26,7 +26,7 @@ struct Step {
 
 TEST(DisplaySwitch, eachSwitchGreysTheShownDisplaysItemAndPaintsItsTitle) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   const Step steps[] = {
       {id::kDiagnostic,
        DisplayMode::Diagnostics,
@@ -61,7 +61,7 @@ TEST(DisplaySwitch, eachSwitchGreysTheShownDisplaysItemAndPaintsItsTitle) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.command);
-    EXPECT_TRUE(rig.shell().DispatchMenuCommand(s.command));
+    EXPECT_TRUE(rig.shell().dispatchMenuCommand(s.command));
     EXPECT_EQ(rig.program().state.displayMode.load(), s.mode);
     EXPECT_TRUE(rig.grey(s.greyItem));
     EXPECT_FALSE(rig.grey(s.enabledItem));
@@ -75,7 +75,7 @@ TEST(DisplaySwitch, eachSwitchGreysTheShownDisplaysItemAndPaintsItsTitle) {
 
 TEST(DisplaySwitch, digitKeysSelectTheDisplaysThatAreBuiltIn) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   rig.window().activateWindow();
   struct Key {
     Qt::Key key;
@@ -100,13 +100,13 @@ enum class SwitchBy { Menu, QuickKey, QuickItem };
 
 TEST(DisplaySwitch, keysWorkAtOnceAfterEveryKindOfSwitchAlsoWhenAButtonHadTheFocus) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   rig.window().show();
   rig.window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.window()));
   for (SwitchBy by : {SwitchBy::Menu, SwitchBy::QuickKey, SwitchBy::QuickItem}) {
     SCOPED_TRACE(static_cast<int>(by));
-    rig.shell().DispatchMenuCommand(id::kQuickSpk);
+    rig.shell().dispatchMenuCommand(id::kQuickSpk);
     QAbstractButton* peak = test::shownButton(rig.surface(), "Peak");
     ASSERT_NE(peak, nullptr);
     QTest::mouseClick(peak, Qt::LeftButton);
@@ -114,13 +114,13 @@ TEST(DisplaySwitch, keysWorkAtOnceAfterEveryKindOfSwitchAlsoWhenAButtonHadTheFoc
     ASSERT_EQ(QApplication::focusWidget(), peak);
     switch (by) {
       case SwitchBy::Menu:
-        rig.shell().DispatchMenuCommand(id::kDiagnostic);
+        rig.shell().dispatchMenuCommand(id::kDiagnostic);
         break;
       case SwitchBy::QuickKey:
         typeKey(Qt::Key_5);  // forwarded by the button, which the switch then removes
         break;
       case SwitchBy::QuickItem:
-        rig.shell().DispatchMenuCommand(id::kQuickDiag);
+        rig.shell().dispatchMenuCommand(id::kQuickDiag);
         break;
     }
     ASSERT_TRUE(test::pumpUntil(
@@ -135,19 +135,19 @@ TEST(DisplaySwitch, keysWorkAtOnceAfterEveryKindOfSwitchAlsoWhenAButtonHadTheFoc
 
 TEST(DisplaySwitch, choosingAPortWhilePlayingBackWaitsForTheStop) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   test::writeTextFile(rig.path("some.dat"), std::string(4709 * 3, '\0'));
   rig.dialogs.fileAnswers = {rig.path("some.dat")};
-  rig.shell().DispatchMenuCommand(id::kPlayback);
+  rig.shell().dispatchMenuCommand(id::kPlayback);
   ASSERT_TRUE(rig.program().playback.playing());
   EXPECT_EQ(rig.program().comm.requestedState(), LinkState::Closed);
 
-  rig.shell().DispatchMenuCommand(commPortMenuId(5));
+  rig.shell().dispatchMenuCommand(commPortMenuId(5));
   EXPECT_EQ(rig.program().settings.port, "COM5");
   EXPECT_NE(rig.configText().find("[PORT] COM5\r\n"), std::string::npos);
   EXPECT_EQ(rig.program().comm.requestedState(), LinkState::Closed);
 
-  rig.shell().DispatchMenuCommand(id::kStopPlayback);
+  rig.shell().dispatchMenuCommand(id::kStopPlayback);
   EXPECT_EQ(rig.program().comm.requestedState(), LinkState::Reopen);
   EXPECT_EQ(rig.program().comm.portPath(), "/dev/ttyS4");
 }

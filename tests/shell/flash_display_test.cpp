@@ -21,8 +21,8 @@ using test::DesktopRig;
 class FlashDisplay : public ::testing::Test {
  protected:
   FlashDisplay() {
-    rig_.shell().SwitchDisplay(id::kVantix);
-    rig_.shell().DispatchMenuCommand(id::kFlash);
+    rig_.shell().switchDisplay(id::kVantix);
+    rig_.shell().dispatchMenuCommand(id::kFlash);
   }
   QAbstractButton* button(const QString& text) {
     for (QAbstractButton* b : rig_.surface().findChildren<QAbstractButton*>()) {
@@ -168,8 +168,8 @@ TEST_F(FlashDisplay, applyWithoutAFileNameSaysSoAndRunsNothing) {
 TEST(FlashDisplayOpening, readBankStoredAtOpeningDisablesVerifyAndTheProgramName) {
   DesktopRig rig(test::configLines({{"[FLSHACTION]", "2"}, {"[FLSHVERIFY]", "1"}}), "",
                  /*flashTools=*/true);
-  rig.shell().SwitchDisplay(id::kVantix);
-  rig.shell().DispatchMenuCommand(id::kFlash);
+  rig.shell().switchDisplay(id::kVantix);
+  rig.shell().dispatchMenuCommand(id::kFlash);
   QAbstractButton* verify = test::shownButton(rig.surface(), "Verify");
   ASSERT_NE(verify, nullptr);
   EXPECT_TRUE(test::shownButton(rig.surface(), "Read Bank")->isChecked());

@@ -37,24 +37,24 @@ TEST(FlashToolsMenu, withoutTheLaunchOptionBothItemsStayGreyAndInertInEveryDispl
   ASSERT_GE(commands.size(), 10u);
   for (int command : commands) {
     SCOPED_TRACE(command);
-    rig.shell().DispatchMenuCommand(command);
+    rig.shell().dispatchMenuCommand(command);
     EXPECT_TRUE(rig.grey(id::kBankSelect));
     EXPECT_TRUE(rig.grey(id::kFlash));
-    EXPECT_TRUE(rig.shell().DispatchMenuCommand(id::kBankSelect));
-    EXPECT_TRUE(rig.shell().DispatchMenuCommand(id::kFlash));
+    EXPECT_TRUE(rig.shell().dispatchMenuCommand(id::kBankSelect));
+    EXPECT_TRUE(rig.shell().dispatchMenuCommand(id::kFlash));
     EXPECT_FALSE(rig.window().bankSelectWindow().exists());
     EXPECT_NE(rig.program().state.displayMode.load(), DisplayMode::Flash);
   }
   // Nor does the open flag of a window opened in an earlier run bring it back.
   DesktopRig flagged(configLines({{"[ACTVFBNK]", "1"}}));
   flagged.program().settings.actvFbnk = 1;
-  flagged.shell().SwitchDisplay(id::kVantix);
+  flagged.shell().switchDisplay(id::kVantix);
   EXPECT_FALSE(flagged.window().bankSelectWindow().exists());
 }
 
 class BankSelectMenu : public ::testing::Test {
  protected:
-  BankSelectMenu() { rig_.shell().SwitchDisplay(id::kVantix); }
+  BankSelectMenu() { rig_.shell().switchDisplay(id::kVantix); }
   BankSelectWindow& window() { return rig_.window().bankSelectWindow(); }
 
   DesktopRig rig_{std::nullopt, "", /*flashTools=*/true};
@@ -64,7 +64,7 @@ TEST_F(BankSelectMenu, theLaunchOptionOffersBothItemsInEveryLiveDisplay) {
   for (int command : displayCommands(rig_.shell())) {
     if (command == id::kAnalysis) continue;
     SCOPED_TRACE(command);
-    rig_.shell().DispatchMenuCommand(command);
+    rig_.shell().dispatchMenuCommand(command);
     EXPECT_FALSE(rig_.grey(id::kBankSelect));
     EXPECT_EQ(rig_.grey(id::kFlash), !rig_.shell().commandBuilt(id::kFlash));
   }
@@ -79,7 +79,7 @@ TEST_F(BankSelectMenu, theMenuOpensTheWindowWhichTheUserClosesWithEscapeOrItsClo
   EXPECT_TRUE(rig_.program().state.bankWindowOpen.load());
 
   // Chosen again, it blinks and stays.
-  rig_.shell().DispatchMenuCommand(id::kBankSelect);
+  rig_.shell().dispatchMenuCommand(id::kBankSelect);
   test::pumpFor(400);
   EXPECT_TRUE(window().exists());
 
@@ -88,10 +88,10 @@ TEST_F(BankSelectMenu, theMenuOpensTheWindowWhichTheUserClosesWithEscapeOrItsClo
   EXPECT_FALSE(window().exists());
   EXPECT_FALSE(rig_.program().state.bankWindowOpen.load());
   EXPECT_EQ(rig_.program().settings.actvFbnk, 0);
-  rig_.shell().SwitchDisplay(id::kTripInfo);
+  rig_.shell().switchDisplay(id::kTripInfo);
   EXPECT_FALSE(window().exists());
 
-  rig_.shell().DispatchMenuCommand(id::kBankSelect);
+  rig_.shell().dispatchMenuCommand(id::kBankSelect);
   ASSERT_TRUE(window().exists());
   window().frame()->close();
   EXPECT_FALSE(window().exists());
@@ -99,7 +99,7 @@ TEST_F(BankSelectMenu, theMenuOpensTheWindowWhichTheUserClosesWithEscapeOrItsClo
 }
 
 TEST_F(BankSelectMenu, digitsTypedInTheWindowSwitchTheMainDisplay) {
-  rig_.shell().DispatchMenuCommand(id::kBankSelect);
+  rig_.shell().dispatchMenuCommand(id::kBankSelect);
   ASSERT_TRUE(window().exists());
   QTest::keyClicks(window().surface(), "4");
   test::pumpFor(20);
@@ -108,12 +108,12 @@ TEST_F(BankSelectMenu, digitsTypedInTheWindowSwitchTheMainDisplay) {
 }
 
 TEST_F(BankSelectMenu, aLiveSwitchBringsItBackUntilASaveClearsTheFlagAndPlaybackTakesItDown) {
-  rig_.shell().DispatchMenuCommand(id::kBankSelect);
+  rig_.shell().dispatchMenuCommand(id::kBankSelect);
   ASSERT_TRUE(window().exists());
   window().frame()->move(233, 144);
   window().destroy();  // as the analysis and flash displays do: the flag stays
   EXPECT_EQ(rig_.program().settings.actvFbnk, 1);
-  rig_.shell().SwitchDisplay(id::kDiagnostic);
+  rig_.shell().switchDisplay(id::kDiagnostic);
   ASSERT_TRUE(window().exists());
   EXPECT_EQ(window().frame()->pos(), QPoint(233, 144));
 
@@ -123,13 +123,13 @@ TEST_F(BankSelectMenu, aLiveSwitchBringsItBackUntilASaveClearsTheFlagAndPlayback
       test::logBytes(std::vector<test::Payload>(40, test::Payload().runtime(300)));
   test::writeTextFile(rig_.path("drive.dat"), std::string(log.begin(), log.end()));
   rig_.dialogs.fileAnswers = {rig_.path("drive.dat")};
-  rig_.shell().DispatchMenuCommand(id::kPlayback);
+  rig_.shell().dispatchMenuCommand(id::kPlayback);
   ASSERT_TRUE(rig_.program().playback.playing());
   EXPECT_FALSE(window().exists());
   EXPECT_EQ(rig_.program().settings.actvFbnk, -1);
-  rig_.shell().DispatchMenuCommand(id::kStopPlayback);
+  rig_.shell().dispatchMenuCommand(id::kStopPlayback);
   EXPECT_FALSE(window().exists());
-  rig_.shell().SwitchDisplay(id::kVantix);
+  rig_.shell().switchDisplay(id::kVantix);
   EXPECT_FALSE(window().exists());
 }
 
@@ -137,8 +137,8 @@ TEST(BankSelectPlace, thePlaceIsSavedAndTheOpenFlagNeverOutlivesTheRun) {
   std::string saved;
   {
     DesktopRig rig(std::nullopt, "", true);
-    rig.shell().SwitchDisplay(id::kVantix);
-    rig.shell().DispatchMenuCommand(id::kBankSelect);
+    rig.shell().switchDisplay(id::kVantix);
+    rig.shell().dispatchMenuCommand(id::kBankSelect);
     BankSelectWindow& bank = rig.window().bankSelectWindow();
     ASSERT_TRUE(bank.exists());
     bank.frame()->move(302, 97);
@@ -151,10 +151,10 @@ TEST(BankSelectPlace, thePlaceIsSavedAndTheOpenFlagNeverOutlivesTheRun) {
   EXPECT_TRUE(hasLine(saved, "[ACTVFBNK] -1"));
 
   DesktopRig again(saved, "", true);
-  again.shell().SwitchDisplay(id::kVantix);
+  again.shell().switchDisplay(id::kVantix);
   BankSelectWindow& bank = again.window().bankSelectWindow();
   EXPECT_FALSE(bank.exists());
-  again.shell().DispatchMenuCommand(id::kBankSelect);
+  again.shell().dispatchMenuCommand(id::kBankSelect);
   ASSERT_TRUE(bank.exists());
   EXPECT_EQ(bank.frame()->pos(), QPoint(302, 97));
 }

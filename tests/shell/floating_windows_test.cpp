@@ -103,10 +103,10 @@ class FloatingWindows : public ::testing::Test {
  protected:
   FloatingWindows() {
     rig.program().analysisDisplay->setPoster(nullptr);
-    rig.shell().SwitchDisplay(id::kVantix);
+    rig.shell().switchDisplay(id::kVantix);
   }
   void viewLog() {
-    rig.shell().DispatchMenuCommand(id::kAnalysis);
+    rig.shell().dispatchMenuCommand(id::kAnalysis);
     const std::string path = rig.path("run.dat");
     ASSERT_TRUE(shortLog().writeTo(path));
     rig.program().analysisDisplay->view().viewLog(path);
@@ -126,8 +126,8 @@ class FloatingWindows : public ::testing::Test {
 };
 
 TEST_F(FloatingWindows, everyOneIsOwnedByTheMainWindow) {
-  rig.shell().DispatchMenuCommand(id::kMalfCodes);
-  rig.shell().DispatchMenuCommand(id::kBankSelect);
+  rig.shell().dispatchMenuCommand(id::kMalfCodes);
+  rig.shell().dispatchMenuCommand(id::kBankSelect);
   expectOwned(rig.window().malfunctionWindow().frame(), "Malfunction Codes");
   expectOwned(rig.window().bankSelectWindow().frame(), "Flash Bank");
   viewLog();
@@ -160,7 +160,7 @@ TEST_F(FloatingWindows, theGraphWindowsOpenWhollyOnTheScreen) {
 TEST_F(FloatingWindows, aMalfunctionWindowSavedOffTheScreenComesBackOntoIt) {
   rig.program().settings.xPosMalf = 4000;
   rig.program().settings.yPosMalf = -700;
-  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  rig.shell().dispatchMenuCommand(id::kMalfCodes);
   QWidget* frame = rig.window().malfunctionWindow().frame();
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(screen().contains(QRect(frame->pos(), frame->size())));

@@ -85,7 +85,7 @@ TEST(LiveRedraw, framesDrawnOneAfterAnotherEndAsAFreshPaintOfTheLastValues) {
     // A port named by a path longer than "COM2": the panel shows its last part.
     DesktopRig rig("[UPDATERATE] 3\r\n[PORT] /dev/ecm-link\r\n");
     Program& p = rig.program();
-    rig.shell().SwitchDisplay(display.command);
+    rig.shell().switchDisplay(display.command);
     rig.image();
     for (int seed : {0, 1, 2, 3, 5, 8, 13, 4}) {
       test::pushFrame(p.ring, framePattern(seed));

@@ -62,7 +62,7 @@ class VeLearnRender : public ::testing::Test {
     for (int i = 1; i <= 32; ++i) {
       for (int j = 1; j <= 14; ++j) ve.originalVe[i][j] = static_cast<uint32_t>(60 + i + 4 * j);
     }
-    ClearVeLearn(ve);
+    clearVeLearn(ve);
   }
 
   // Moves the highlight to each (fine row, fine column) with a live redraw, then compares the

@@ -42,14 +42,14 @@ class LogGraphWindowTest : public ::testing::Test {
  protected:
   LogGraphWindowTest() {
     analysis().setPoster(nullptr);
-    rig.shell().SwitchDisplay(id::kVantix);
+    rig.shell().switchDisplay(id::kVantix);
   }
   AnalysisDisplay& analysis() { return *rig.program().analysisDisplay; }
   LogGraphWindow& graph() { return rig.window().logGraphWindow(); }
   const LogGraphView& graphView() { return graph().display().view(); }
 
   void viewLog() {
-    rig.shell().DispatchMenuCommand(id::kAnalysis);
+    rig.shell().dispatchMenuCommand(id::kAnalysis);
     const std::string path = rig.path("run.dat");
     ASSERT_TRUE(knockLog().writeTo(path));
     analysis().view().viewLog(path);
@@ -77,11 +77,11 @@ TEST_F(LogGraphWindowTest, graphIsOfferedOnlyInTheAnalysisDisplayAndGoesWithIt) 
   EXPECT_FALSE(graph().exists());
   viewLog();
   EXPECT_FALSE(rig.grey(id::kGraph));
-  rig.shell().DispatchMenuCommand(id::kGraph);
+  rig.shell().dispatchMenuCommand(id::kGraph);
   ASSERT_TRUE(graph().exists());
   EXPECT_EQ(graph().frame()->windowTitle().toStdString(), kLogGraphTitle);
   EXPECT_EQ(graph().display().lineCount(), kFrames);
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   EXPECT_FALSE(graph().exists());
   EXPECT_TRUE(rig.grey(id::kGraph));
 }
@@ -234,7 +234,7 @@ TEST_F(LogGraphWindowTest, channelsZoomAndPlaceAreKeptInTheGraphsOwnFile) {
   Q_EMIT choices[0]->activated(static_cast<int>(LogGraphChannel::Wideband) + 1);
   for (int i = 0; i < 3; ++i) wheel(120);
   graph().frame()->move(37, 41);
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
 
   const LogGraphState kept = loadLogGraphState(rig.path(kLogGraphStateFileName));
   EXPECT_EQ(kept.channels, (std::vector<LogGraphChannel>{

@@ -43,14 +43,14 @@ class LogTableWindowTest : public ::testing::Test {
  protected:
   LogTableWindowTest() {
     analysis().setPoster(nullptr);
-    rig.shell().SwitchDisplay(id::kVantix);
+    rig.shell().switchDisplay(id::kVantix);
   }
   AnalysisDisplay& analysis() { return *rig.program().analysisDisplay; }
   LogTableWindow& table() { return rig.window().logTableWindow(); }
   const LogTable& cells() { return table().display().table(); }
 
   void viewLog() {
-    rig.shell().DispatchMenuCommand(id::kAnalysis);
+    rig.shell().dispatchMenuCommand(id::kAnalysis);
     const std::string path = rig.path("run.dat");
     ASSERT_TRUE(steppedLog().writeTo(path));
     analysis().view().viewLog(path);
@@ -87,11 +87,11 @@ TEST_F(LogTableWindowTest, tableIsOfferedOnlyInTheAnalysisDisplayAndGoesWithIt) 
   EXPECT_FALSE(table().exists());
   viewLog();
   EXPECT_FALSE(rig.grey(id::kTable));
-  rig.shell().DispatchMenuCommand(id::kTable);
+  rig.shell().dispatchMenuCommand(id::kTable);
   ASSERT_TRUE(table().exists());
   EXPECT_EQ(table().frame()->windowTitle().toStdString(), kLogTableTitle);
   EXPECT_EQ(table().display().lines().count(), kFrames);
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   EXPECT_FALSE(table().exists());
   EXPECT_TRUE(rig.grey(id::kTable));
   typeT();
@@ -176,7 +176,7 @@ TEST_F(LogTableWindowTest, choicesRebuildTheTableAndAreKeptInItsOwnFile) {
   EXPECT_FALSE(cells().valueRange().has_value());
   edits[3]->setText("3");
   table().frame()->move(23, 29);
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
 
   const TableState kept = loadTableState(rig.path(kTableStateFileName));
   EXPECT_EQ(kept.options.stat, TableStat::Count);

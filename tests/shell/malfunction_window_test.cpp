@@ -19,7 +19,7 @@ using test::pumpFor;
 
 TEST(MalfunctionWindow, theMenuOpensItAtTheSavedPlaceAndItShowsTheLamps) {
   DesktopRig rig(configLines({{"[XPOSMALF]", "310"}, {"[YPOSMALF]", "120"}}));
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   MalfunctionWindow& malf = rig.window().malfunctionWindow();
   EXPECT_FALSE(malf.exists());
   EXPECT_FALSE(rig.grey(id::kMalfCodes));
@@ -34,7 +34,7 @@ TEST(MalfunctionWindow, theMenuOpensItAtTheSavedPlaceAndItShowsTheLamps) {
   // A frame's flags light their lamps through the display thread's hook.
   std::array<uint8_t, 273> payload{};
   payload[18] = 0x81;
-  rig.program().malfunctionCodes.UpdateMalfIndicators(payload.data());
+  rig.program().malfunctionCodes.updateMalfIndicators(payload.data());
   malf.surface()->runPendingPaint();
   const QImage image = malf.surface()->snapshot();
   EXPECT_EQ(pixelAt(image, 86, 14), kMalfLampOn);     // DRP lamp 1
@@ -46,7 +46,7 @@ TEST(MalfunctionWindow, theMenuOpensItAtTheSavedPlaceAndItShowsTheLamps) {
       test::showsText(image, 10, 128, "IAT HI 25", FontId::SmallFixed, HorizontalAlign::Left));
 
   // Chosen again, it blinks and stays.
-  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  rig.shell().dispatchMenuCommand(id::kMalfCodes);
   pumpFor(400);
   EXPECT_TRUE(malf.exists());
 }
@@ -54,8 +54,8 @@ TEST(MalfunctionWindow, theMenuOpensItAtTheSavedPlaceAndItShowsTheLamps) {
 // Focus to it, to the main window, to it again, then back to the main window: two blinks.
 TEST(MalfunctionWindow, chosenWhileOpenItBlinksTwiceAndLeavesTheFocusOnTheMainWindow) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
-  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  rig.shell().switchDisplay(id::kVantix);
+  rig.shell().dispatchMenuCommand(id::kMalfCodes);
   MalfunctionWindow& malf = rig.window().malfunctionWindow();
   ASSERT_TRUE(malf.exists());
   pumpFor(50);
@@ -64,14 +64,14 @@ TEST(MalfunctionWindow, chosenWhileOpenItBlinksTwiceAndLeavesTheFocusOnTheMainWi
     const char* owner = now == malf.surface() ? "malf" : now == &rig.surface() ? "main" : "";
     if (*owner != '\0' && (owners.empty() || owners.back() != owner)) owners.emplace_back(owner);
   });
-  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  rig.shell().dispatchMenuCommand(id::kMalfCodes);
   pumpFor(3 * kFloatingBlinkStepMs + 100);
   EXPECT_EQ(owners, (std::vector<std::string>{"malf", "main", "malf", "main"}));
 }
 
 TEST(MalfunctionWindow, neverPlacedItOpensBesideTheMainWindowNotOverIt) {
   DesktopRig rig;  // [XPOSMALF] and [YPOSMALF] at -1
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   rig.window().move(40, 30);
   rig.window().show();
   MalfunctionWindow& malf = rig.window().malfunctionWindow();
@@ -90,8 +90,8 @@ TEST(MalfunctionWindow, openAtExitItIsSavedAndComesBackWithTheFirstDisplay) {
   std::string saved;
   {
     DesktopRig rig;
-    rig.shell().SwitchDisplay(id::kVantix);
-    rig.shell().DispatchMenuCommand(id::kMalfCodes);
+    rig.shell().switchDisplay(id::kVantix);
+    rig.shell().dispatchMenuCommand(id::kMalfCodes);
     MalfunctionWindow& malf = rig.window().malfunctionWindow();
     ASSERT_TRUE(malf.exists());
     malf.frame()->move(205, 77);
@@ -104,7 +104,7 @@ TEST(MalfunctionWindow, openAtExitItIsSavedAndComesBackWithTheFirstDisplay) {
   EXPECT_TRUE(hasLine(saved, "[ACTVMALF] 1"));
 
   DesktopRig again(saved);
-  again.shell().SwitchDisplay(id::kVantix);
+  again.shell().switchDisplay(id::kVantix);
   MalfunctionWindow& malf = again.window().malfunctionWindow();
   ASSERT_TRUE(malf.exists());
   EXPECT_EQ(malf.frame()->pos(), QPoint(205, 77));
@@ -114,18 +114,18 @@ TEST(MalfunctionWindow, closedByTheUserItStaysClosedAcrossSwitchesAndRestarts) {
   std::string saved;
   {
     DesktopRig rig;
-    rig.shell().SwitchDisplay(id::kVantix);
-    rig.shell().DispatchMenuCommand(id::kMalfCodes);
+    rig.shell().switchDisplay(id::kVantix);
+    rig.shell().dispatchMenuCommand(id::kMalfCodes);
     MalfunctionWindow& malf = rig.window().malfunctionWindow();
     ASSERT_TRUE(malf.exists());
     malf.frame()->close();  // the close box
     EXPECT_FALSE(malf.exists());
     EXPECT_FALSE(rig.program().state.malfunctionWindowOpen.load());
     EXPECT_EQ(rig.program().settings.actvMalf, 0);
-    rig.shell().SwitchDisplay(id::kTripInfo);
+    rig.shell().switchDisplay(id::kTripInfo);
     EXPECT_FALSE(malf.exists());
 
-    rig.shell().DispatchMenuCommand(id::kMalfCodes);
+    rig.shell().dispatchMenuCommand(id::kMalfCodes);
     ASSERT_TRUE(malf.exists());
     QTest::keyClick(malf.surface(), Qt::Key_Escape);
     pumpFor(20);
@@ -135,7 +135,7 @@ TEST(MalfunctionWindow, closedByTheUserItStaysClosedAcrossSwitchesAndRestarts) {
   }
   EXPECT_TRUE(hasLine(saved, "[ACTVMALF] 0"));
   DesktopRig again(saved);
-  again.shell().SwitchDisplay(id::kVantix);
+  again.shell().switchDisplay(id::kVantix);
   EXPECT_FALSE(again.window().malfunctionWindow().exists());
 }
 
@@ -143,18 +143,18 @@ TEST(MalfunctionWindow, aLiveDisplaySwitchReopensItWhenItsFlagIsSet) {
   DesktopRig rig(configLines({{"[ACTVMALF]", "1"}}));
   MalfunctionWindow& malf = rig.window().malfunctionWindow();
   EXPECT_FALSE(malf.exists());
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   ASSERT_TRUE(malf.exists());
   malf.destroy();  // as the analysis and flash displays do: the flag stays
   EXPECT_EQ(rig.program().settings.actvMalf, 1);
-  rig.shell().SwitchDisplay(id::kQuickDiag);
+  rig.shell().switchDisplay(id::kQuickDiag);
   EXPECT_TRUE(malf.exists());
 }
 
 TEST(MalfunctionWindow, digitsTypedInItSwitchTheMainWindowsDisplay) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
-  rig.shell().DispatchMenuCommand(id::kMalfCodes);
+  rig.shell().switchDisplay(id::kVantix);
+  rig.shell().dispatchMenuCommand(id::kMalfCodes);
   MalfunctionWindow& malf = rig.window().malfunctionWindow();
   ASSERT_TRUE(malf.exists());
   QTest::keyClicks(malf.surface(), "3");

@@ -89,15 +89,15 @@ TEST(MainMenu, theQuickDisplayLabelCannotBeChosen) {
   QAction* label = rig.window().menu().action(id::kQuickLabel);
   ASSERT_NE(label, nullptr);
   EXPECT_FALSE(label->isEnabled());
-  EXPECT_FALSE(rig.shell().DispatchMenuCommand(id::kQuickLabel));
+  EXPECT_FALSE(rig.shell().dispatchMenuCommand(id::kQuickLabel));
 }
 
 TEST(MainMenu, itemsOfPartsNotBuiltInStayGreyAndDoNothing) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   for (int item : {id::kFlash, id::kBankSelect}) {
     EXPECT_TRUE(rig.grey(item)) << item;
-    EXPECT_TRUE(rig.shell().DispatchMenuCommand(item)) << item;  // a menu command, ignored
+    EXPECT_TRUE(rig.shell().dispatchMenuCommand(item)) << item;  // a menu command, ignored
     EXPECT_EQ(rig.program().state.displayMode.load(), DisplayMode::Main) << item;
   }
   for (int item :
@@ -108,12 +108,12 @@ TEST(MainMenu, itemsOfPartsNotBuiltInStayGreyAndDoNothing) {
         commPortMenuId(40)}) {
     EXPECT_FALSE(rig.grey(item)) << item;
   }
-  EXPECT_FALSE(rig.shell().DispatchMenuCommand(12345));  // not the menu's: default handling
+  EXPECT_FALSE(rig.shell().dispatchMenuCommand(12345));  // not the menu's: default handling
 }
 
 TEST(MainMenu, choosingAnItemRunsItsCommand) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   rig.window().menu().action(id::kQuickDiag)->trigger();
   EXPECT_EQ(rig.program().state.displayMode.load(), DisplayMode::Diagnostics);
   rig.window().menu().action(commPortMenuId(7))->trigger();
@@ -165,7 +165,7 @@ TEST(SerialPortList, detectedPortsFollowCom40AndSelectTheirPath) {
   EXPECT_EQ(portTexts[40], "/dev/ttyUSB0");
   EXPECT_EQ(portTexts[41], "/dev/ttyACM0");
   EXPECT_EQ(portTexts[43], "&Other Port...");
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   rig.window().menu().action(id::kFirstDetectedPort + 1)->trigger();
   EXPECT_EQ(rig.program().settings.port, "/dev/ttyACM0");
   EXPECT_EQ(rig.program().comm.portPath(), "/dev/ttyACM0");
@@ -176,7 +176,7 @@ TEST(SerialPortList, detectedPortsFollowCom40AndSelectTheirPath) {
 // nor COM1 to COM40 is refused with a message and changes nothing, as does a cancel.
 TEST(SerialPortList, otherPortTakesATypedPathOrComName) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   const std::string before = rig.program().settings.port;
   rig.dialogs.textAnswers = {
       std::nullopt, std::string("ttyUSB0"), std::string("COM41"),

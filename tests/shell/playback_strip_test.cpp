@@ -37,11 +37,11 @@ class PlaybackMenu : public ::testing::Test {
     std::vector<test::Payload> frames(40, test::Payload().runtime(500));
     const std::vector<uint8_t> bytes = test::logBytes(frames);
     test::writeTextFile(logPath_, std::string(bytes.begin(), bytes.end()));
-    rig_.shell().SwitchDisplay(id::kVantix);
+    rig_.shell().switchDisplay(id::kVantix);
   }
   void play() {
     rig_.dialogs.fileAnswers = {logPath_};
-    rig_.shell().DispatchMenuCommand(id::kPlayback);
+    rig_.shell().dispatchMenuCommand(id::kPlayback);
   }
 
   DesktopRig rig_;
@@ -121,14 +121,14 @@ TEST_F(PlaybackMenu, pauseTogglesAndTheRateFollowsTheTrackbar) {
 
 TEST_F(PlaybackMenu, onlyTheMainDisplayHasBackUpAndRate) {
   play();
-  rig_.shell().DispatchMenuCommand(id::kDiagnostic);
+  rig_.shell().dispatchMenuCommand(id::kDiagnostic);
   QApplication::processEvents();
   EXPECT_NE(button(rig_.surface(), "Pause"), nullptr);
   EXPECT_EQ(button(rig_.surface(), "<-BackUp"), nullptr);
   EXPECT_TRUE(shown<QSlider>(rig_.surface()).empty());
   EXPECT_FALSE(test::showsText(rig_.image(), 665, 123, "Playback Rate", FontId::SmallFixed,
                                HorizontalAlign::Left));
-  rig_.shell().DispatchMenuCommand(id::kVantix);
+  rig_.shell().dispatchMenuCommand(id::kVantix);
   EXPECT_EQ(shown<QAbstractButton>(rig_.surface()).size(), 2u);
   EXPECT_EQ(shown<QSlider>(rig_.surface()).size(), 1u);
 }
@@ -145,7 +145,7 @@ TEST_F(PlaybackMenu, aDigitTypedOnTheStripSwitchesTheDisplay) {
 
 TEST_F(PlaybackMenu, stoppingRestoresTheMenuAndTheStripAndReopensThePort) {
   play();
-  rig_.shell().DispatchMenuCommand(id::kStopPlayback);
+  rig_.shell().dispatchMenuCommand(id::kStopPlayback);
   QApplication::processEvents();
   Program& p = rig_.program();
   EXPECT_FALSE(p.playback.playing());
@@ -162,7 +162,7 @@ TEST_F(PlaybackMenu, stoppingRestoresTheMenuAndTheStripAndReopensThePort) {
 
 TEST_F(PlaybackMenu, aLogThatCannotBeOpenedLeavesEverythingAsItWas) {
   rig_.dialogs.fileAnswers = {rig_.path("missing.dat")};
-  rig_.shell().DispatchMenuCommand(id::kPlayback);
+  rig_.shell().dispatchMenuCommand(id::kPlayback);
   ASSERT_EQ(rig_.dialogs.messages.size(), 1u);
   EXPECT_EQ(rig_.dialogs.messages[0].text, "Can not open Playback Data File");
   EXPECT_EQ(rig_.dialogs.messages[0].caption, "File Open Error");

@@ -27,7 +27,7 @@ using test::DesktopRig;
 class PreferencesDialog : public ::testing::Test {
  protected:
   explicit PreferencesDialog(const std::string& config = "") : rig_(config) {
-    rig_.shell().SwitchDisplay(id::kVantix);
+    rig_.shell().switchDisplay(id::kVantix);
   }
   QtPreferencesDialog& open() {
     host_ = std::make_unique<ConfigDialogHost>(rig_.shell().configDialogHost());
@@ -308,7 +308,7 @@ TEST_F(PreferencesDialog, theMenuItemOpensItModallyAndOkSavesThePlaybackRate) {
     trackbar->setValue(80);
     QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
   });
-  ASSERT_TRUE(rig_.shell().DispatchMenuCommand(id::kPreferences));
+  ASSERT_TRUE(rig_.shell().dispatchMenuCommand(id::kPreferences));
   EXPECT_TRUE(modal);
   EXPECT_EQ(title, "Preferences");
   EXPECT_FALSE(rig_.program().state.modalOpen.load());

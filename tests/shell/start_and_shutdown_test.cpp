@@ -51,7 +51,7 @@ TEST(StartUp, windowIsAFixedClientAreaBelowTheMenuWithTitleAndIcon) {
 
 TEST(StartUp, selectingTheMainDisplayOpensTheConfiguredPortAndSavesTheConfiguration) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   EXPECT_EQ(rig.program().comm.requestedState(), LinkState::Reopen);
   EXPECT_EQ(rig.program().comm.portPath(), "/dev/ttyS1");
   EXPECT_TRUE(contains(rig.configText(), "[PORT] COM2\r\n"));
@@ -66,7 +66,7 @@ TEST(StartUp, selectingTheMainDisplayOpensTheConfiguredPortAndSavesTheConfigurat
 
 TEST(Shutdown, closingSavesTheWindowPositionAndClosesTheLink) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   rig.window().move(40, 50);
   rig.window().close();
   const std::string saved = rig.configText();
@@ -79,7 +79,7 @@ TEST(Shutdown, closingSavesTheWindowPositionAndClosesTheLink) {
 TEST(Shutdown, exitCommandClosesTheWindowThroughTheShutdown) {
   DesktopRig rig;
   rig.window().move(33, 44);
-  EXPECT_TRUE(rig.shell().DispatchMenuCommand(id::kExit));
+  EXPECT_TRUE(rig.shell().dispatchMenuCommand(id::kExit));
   EXPECT_FALSE(rig.window().isVisible());
   EXPECT_TRUE(contains(rig.configText(), "[XPOSHWND] 33\r\n"));
 }
@@ -96,9 +96,9 @@ TEST(Shutdown, aMinimizedWindowKeepsThePositionSavedBefore) {
 
 TEST(Shutdown, anOpenDataLogIsClosedWithItsHead) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   rig.dialogs.fileAnswers = {rig.path("run.dat")};
-  rig.shell().DispatchMenuCommand(id::kDataLog);
+  rig.shell().dispatchMenuCommand(id::kDataLog);
   ASSERT_TRUE(rig.program().recorder.logging());
   rig.window().close();
   EXPECT_FALSE(rig.program().recorder.logging());
@@ -113,7 +113,7 @@ TEST(Shutdown, aRunningVeLearnIsWrittenToItsNewImage) {
   const std::string fresh = rig.path("learned.bin");
   test::writeByteFile(source, test::classicImage(1, false, test::risingVe));
   Program& p = rig.program();
-  ASSERT_EQ(BeginVeLearnRun(p.veLearn, {source, fresh, 1, 0, 0}, {}).status, 0);
+  ASSERT_EQ(beginVeLearnRun(p.veLearn, {source, fresh, 1, 0, 0}, {}).status, 0);
   ASSERT_TRUE(p.veLearn.veLearnRunning.load());
   rig.window().close();
   EXPECT_FALSE(p.veLearn.veLearnRunning.load());

@@ -32,16 +32,16 @@ bool holdsDrivenTotals(const std::string& text) {
 TEST(TripTotalsSaved, everySaveDuringARunAndEveryLogHeadHoldTheCurrentTotals) {
   DesktopRig rig(test::configLines({{"[SAVETRIP]", "1"}, {"[TOTALVSS]", "50000"}}));
   Shell& shell = rig.shell();
-  shell.SwitchDisplay(id::kVantix);
+  shell.switchDisplay(id::kVantix);
   drive(rig.program().trip);
 
-  shell.SwitchDisplay(id::kTripInfo);  // the port step saves
+  shell.switchDisplay(id::kTripInfo);  // the port step saves
   EXPECT_TRUE(holdsDrivenTotals(rig.configText())) << rig.configText();
 
   rig.dialogs.fileAnswers = {rig.path("run.dat")};
-  shell.DispatchMenuCommand(id::kDataLog);
+  shell.dispatchMenuCommand(id::kDataLog);
   ASSERT_TRUE(rig.program().recorder.logging());
-  shell.DispatchMenuCommand(id::kCloseDataLog);
+  shell.dispatchMenuCommand(id::kCloseDataLog);
   EXPECT_TRUE(holdsDrivenTotals(test::readTextFile(rig.path("run.dat"))));
 }
 

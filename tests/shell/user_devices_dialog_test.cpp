@@ -26,7 +26,7 @@ using test::DesktopRig;
 class UserDevicesDialog : public ::testing::Test {
  protected:
   explicit UserDevicesDialog(const std::string& config = "") : rig_(config) {
-    rig_.shell().SwitchDisplay(id::kVantix);
+    rig_.shell().switchDisplay(id::kVantix);
   }
   QtUserDevicesDialog& open() {
     host_ = std::make_unique<ConfigDialogHost>(rig_.shell().configDialogHost());
@@ -229,7 +229,7 @@ TEST_F(UserDevicesDialog, closingWithAPendingEditAsksAndTheMenuItemOpensTheDialo
     QTest::mouseClick(dialog->findChild<QPushButton*>("close"), Qt::LeftButton);
   });
   rig_.dialogs.messageAnswers = {MessageResult::Yes};
-  ASSERT_TRUE(rig_.shell().DispatchMenuCommand(id::kUserDevices));
+  ASSERT_TRUE(rig_.shell().dispatchMenuCommand(id::kUserDevices));
   EXPECT_TRUE(modal);
   EXPECT_FALSE(rig_.program().state.modalOpen.load());
   ASSERT_EQ(rig_.dialogs.messages.size(), 1u);

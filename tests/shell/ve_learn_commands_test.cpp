@@ -55,7 +55,7 @@ class LearnRunTest : public VeLearnTest {
                    },
                    modalOpen,
                    ticks,
-                   [this] { SaveConfig(settings, folder.path("ARV_Vantix.cfg")); },
+                   [this] { saveConfig(settings, folder.path("ARV_Vantix.cfg")); },
                    [this](bool learning) { menu.push_back(learning); },
                    [this] { ++repaints; }};
     return s;
@@ -65,7 +65,7 @@ class LearnRunTest : public VeLearnTest {
     source = image("Mycal_00007.bin", classicImage(7, false, risingVe));
     dialogs.fileAnswers = {source, folder.path("Mycal_00008.bin")};
     VeLearnShell shell = shellWith(dialogs);
-    StartVeLearn(*state, shell);
+    startVeLearn(*state, shell);
     ASSERT_TRUE(state->veLearnRunning.load());
   }
   // Steady frames at 1500 RPM and 50 kPa with the ECM's block learn at blm.
@@ -142,11 +142,11 @@ TEST_F(LearnRunTest, newNameTypedWithoutExtensionIsStoredWithBin) {
   source = image("cal.bin", classicImage(0, false, risingVe));
   dialogs.fileAnswers = {source, folder.path("Out.")};
   VeLearnShell shell = shellWith(dialogs);
-  StartVeLearn(*state, shell);
+  startVeLearn(*state, shell);
   EXPECT_EQ(dialogs.fileRequests[1].proposedName, "cal_00001.bin");
   EXPECT_EQ(settings.newVe, folder.path("Out.bin"));
   EXPECT_EQ(settings.newVeName, "Out.bin");
-  ASSERT_EQ(StopVeLearn(*state, shell), 0);
+  ASSERT_EQ(stopVeLearn(*state, shell), 0);
   EXPECT_EQ(readByteFile(folder.path("Out.bin")).size(), 16384u);
 }
 
@@ -158,7 +158,7 @@ TEST_F(LearnRunTest, cancellingEitherDialogLeavesLearningOff) {
     RecordingDialogs d;
     d.fileAnswers = answers;
     VeLearnShell shell = shellWith(d);
-    StartVeLearn(*state, shell);
+    startVeLearn(*state, shell);
     EXPECT_EQ(d.fileRequests.size(), answers.size());
     EXPECT_FALSE(state->veLearnRunning.load());
     EXPECT_FALSE(modalOpen.load());
@@ -186,7 +186,7 @@ TEST_F(LearnRunTest, refusedSourcesShowTheirMessageAndChangeNothing) {
     RecordingDialogs d;
     d.fileAnswers = {c.path, folder.path("new.bin")};
     VeLearnShell shell = shellWith(d);
-    StartVeLearn(*state, shell);
+    startVeLearn(*state, shell);
     ASSERT_EQ(d.messages.size(), 1u);
     EXPECT_EQ(d.messages[0].text, c.text);
     EXPECT_EQ(d.messages[0].caption, c.caption);
@@ -204,7 +204,7 @@ TEST_F(LearnRunTest, sourceThatCannotBeReadLeavesLearningOff) {
   d.source = image("cal.bin", classicImage(0, false, risingVe));
   d.fileAnswers = {d.source, folder.path("new.bin")};
   VeLearnShell shell = shellWith(d);
-  StartVeLearn(*state, shell);
+  startVeLearn(*state, shell);
   ASSERT_EQ(d.messages.size(), 1u);
   EXPECT_EQ(d.messages[0].text, "Error reading VE table from BIN File");
   EXPECT_EQ(d.messages[0].caption, "File Read Error");
@@ -216,16 +216,16 @@ TEST_F(LearnRunTest, startWhileLearningDoesNothing) {
   start();
   dialogs.fileRequests.clear();
   VeLearnShell shell = shellWith(dialogs);
-  StartVeLearn(*state, shell);
+  startVeLearn(*state, shell);
   EXPECT_TRUE(dialogs.fileRequests.empty());
 }
 
 TEST_F(LearnRunTest, stopWritesTheLearnedTableIntoTheNewImage) {
   start();
   learn(140);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   VeLearnShell shell = shellWith(dialogs);
-  ASSERT_EQ(StopVeLearn(*state, shell), 0);
+  ASSERT_EQ(stopVeLearn(*state, shell), 0);
   EXPECT_FALSE(state->veLearnRunning.load());
   EXPECT_EQ(steps, 1);  // learning went off between two frames
   EXPECT_EQ(menu, (std::vector<bool>{true, false}));
@@ -234,7 +234,7 @@ TEST_F(LearnRunTest, stopWritesTheLearnedTableIntoTheNewImage) {
   EXPECT_EQ(storedChecksum(out), classicChecksum(out));
   EXPECT_EQ(newImageVe(12, 7), (risingVe(12, 7) * 136) >> 7);  // 1500 RPM, 50 kPa: +6 %
   EXPECT_EQ(newImageVe(12, 8), risingVe(12, 8));
-  EXPECT_EQ(StopVeLearn(*state, shell), 1);  // already off: nothing more
+  EXPECT_EQ(stopVeLearn(*state, shell), 1);  // already off: nothing more
   EXPECT_EQ(steps, 1);
 }
 
@@ -247,7 +247,7 @@ TEST_F(LearnRunTest, learnVeRefusesTheSourceOrAnotherFileAsTheNewImage) {
     dialogs.messages.clear();
     dialogs.fileAnswers.insert(dialogs.fileAnswers.end(), {source, chosen});
     VeLearnShell shell = shellWith(dialogs);
-    StartVeLearn(*state, shell);
+    startVeLearn(*state, shell);
     EXPECT_FALSE(state->veLearnRunning.load());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text.rfind("Can not write the new BIN " + chosen + ": ", 0), 0u)
@@ -265,7 +265,7 @@ TEST_F(LearnRunTest, failedStopWriteIsReportedAndLearningStaysOff) {
     state->newPath = folder.path("gone/new.bin");
   }
   VeLearnShell shell = shellWith(dialogs);
-  EXPECT_EQ(StopVeLearn(*state, shell), -1);
+  EXPECT_EQ(stopVeLearn(*state, shell), -1);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   // With the system's reason.
   EXPECT_EQ(dialogs.messages[0].text,
@@ -284,11 +284,11 @@ TEST_F(LearnRunTest, aLearningThreadThatDoesNotAnswerKeepsStopFromWritingButNotE
   learn(140);
   VeLearnShell shell = shellWith(dialogs);
   shell.betweenFrames = [](const std::function<void()>&) { return false; };
-  EXPECT_EQ(StopVeLearn(*state, shell), -1);
+  EXPECT_EQ(stopVeLearn(*state, shell), -1);
   EXPECT_TRUE(state->veLearnRunning.load());
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_FALSE(std::filesystem::exists(folder.path("Mycal_00008.bin")));
-  VeLearnExitWrite(*state, shell);
+  veLearnExitWrite(*state, shell);
   EXPECT_FALSE(state->veLearnRunning.load());
   EXPECT_EQ(newImage()[1], 8);
 }
@@ -296,7 +296,7 @@ TEST_F(LearnRunTest, aLearningThreadThatDoesNotAnswerKeepsStopFromWritingButNotE
 TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
   start();
   learn(140);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   VeLearnShell shell = shellWith(dialogs);
   ASSERT_EQ(autoSaveVeAndReport(*state, shell), 0);
   const uint32_t saved = (risingVe(12, 7) * 136) >> 7;
@@ -308,7 +308,7 @@ TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
   EXPECT_EQ(state->learnCount.at(1500 / 25 - 16, 30), 0u);
 
   learn(140);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   ASSERT_EQ(autoSaveVeAndReport(*state, shell), 0);
   EXPECT_EQ(newImageVe(12, 7), (saved * 136) >> 7);
   EXPECT_EQ(newImage()[1], 8);  // every save of the run writes the source's revision + 1
@@ -319,7 +319,7 @@ TEST_F(LearnRunTest, autoSaveWritesAndLearnsOnFromTheWrittenImage) {
 TEST_F(LearnRunTest, failedAutoSaveIsReportedAndLearningGoesOn) {
   start();
   learn(140);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   ASSERT_EQ(::mkdir(folder.path("Mycal_00008.bin").c_str(), 0755), 0);  // cannot be written
   VeLearnShell shell = shellWith(dialogs);
   EXPECT_EQ(autoSaveVeAndReport(*state, shell), -1);
@@ -333,7 +333,7 @@ TEST_F(LearnRunTest, failedAutoSaveIsReportedAndLearningGoesOn) {
 TEST_F(LearnRunTest, autoSaveAndExitDoNothingWhileLearningIsOff) {
   VeLearnShell shell = shellWith(dialogs);
   EXPECT_EQ(autoSaveVeAndReport(*state, shell), 1);
-  VeLearnExitWrite(*state, shell);
+  veLearnExitWrite(*state, shell);
   EXPECT_EQ(steps, 0);
   EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -341,14 +341,14 @@ TEST_F(LearnRunTest, autoSaveAndExitDoNothingWhileLearningIsOff) {
 TEST_F(LearnRunTest, exitWritesWithoutAnyMessage) {
   start();
   learn(140);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   // A table the smoother cannot fit would normally raise its message.
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) state->learnedVe[i][j] = (i + j) % 2 ? 255 : 0;
   }
   settings.smoothFac = 1;
   VeLearnShell shell = shellWith(dialogs);
-  VeLearnExitWrite(*state, shell);
+  veLearnExitWrite(*state, shell);
   EXPECT_FALSE(state->veLearnRunning.load());
   EXPECT_EQ(steps, 1);
   EXPECT_TRUE(dialogs.messages.empty());

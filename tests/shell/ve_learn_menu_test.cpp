@@ -14,14 +14,14 @@ using test::DesktopRig;
 
 TEST(VeLearnMenu, learnAndStopWriteTheNewImageAndTurnTheMenuAround) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   test::writeByteFile(rig.path("source.bin"), test::classicImage(7, false, test::risingVe));
   rig.dialogs.fileAnswers = {rig.path("source.bin"), rig.path("learned.bin")};
 
   QAction* stop = rig.window().menu().action(id::kStopLearnVe);
   ASSERT_NE(stop, nullptr);
   EXPECT_EQ(stop->text(), "St&op Learn VE");
-  ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kLearnVe));
+  ASSERT_TRUE(rig.shell().dispatchMenuCommand(id::kLearnVe));
   EXPECT_TRUE(rig.program().veLearn.veLearnRunning.load());
   EXPECT_TRUE(rig.grey(id::kLearnVe));
   EXPECT_FALSE(rig.grey(id::kStopLearnVe));
@@ -32,7 +32,7 @@ TEST(VeLearnMenu, learnAndStopWriteTheNewImageAndTurnTheMenuAround) {
   EXPECT_NE(rig.configText().find("[NEWVE] " + rig.path("learned.bin") + "\r\n"),
             std::string::npos);
 
-  ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kStopLearnVe));
+  ASSERT_TRUE(rig.shell().dispatchMenuCommand(id::kStopLearnVe));
   EXPECT_FALSE(rig.program().veLearn.veLearnRunning.load());
   EXPECT_FALSE(rig.grey(id::kLearnVe));
   EXPECT_TRUE(rig.grey(id::kStopLearnVe));
@@ -45,9 +45,9 @@ TEST(VeLearnMenu, learnAndStopWriteTheNewImageAndTurnTheMenuAround) {
 
 TEST(VeLearnMenu, cancellingTheFirstDialogLeavesLearningOff) {
   DesktopRig rig;
-  rig.shell().SwitchDisplay(id::kVantix);
+  rig.shell().switchDisplay(id::kVantix);
   rig.dialogs.fileAnswers = {std::nullopt};
-  ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kLearnVe));
+  ASSERT_TRUE(rig.shell().dispatchMenuCommand(id::kLearnVe));
   EXPECT_FALSE(rig.program().veLearn.veLearnRunning.load());
   EXPECT_FALSE(rig.grey(id::kLearnVe));
   EXPECT_TRUE(rig.grey(id::kStopLearnVe));

@@ -22,7 +22,7 @@ class KnockMapTest : public ::testing::Test {
     return Payload().running().rpm(3200).mapByte(224).knockCounter(counter).retard(retard);
   }
   bool feed(const Payload& p, bool running = true, bool active = false) {
-    return KnockFrame(map_, decodeEngineValues(p.data(), {}), active, running, 3);
+    return knockFrame(map_, decodeEngineValues(p.data(), {}), active, running, 3);
   }
   uint32_t standard(KnockView view, int row, int column) const {
     return map_.standard.grid(view).cell[row][column];
@@ -51,12 +51,12 @@ TEST(KnockEvents, counterStepsDividedBy63AndWrapsCounted) {
 
 TEST_F(KnockMapTest, theFirstCounterAfterASourceChangeOnlyBecomesThePreviousOne) {
   feed(knockAt(568), false);
-  KnockSourceChanged(map_);
+  knockSourceChanged(map_);
   feed(knockAt(64000));  // another stream: not a step of this one
   EXPECT_EQ(total_.load(), 0);
   feed(knockAt(64126));  // inside the new stream again
   EXPECT_EQ(total_.load(), 2);
-  KnockSourceChanged(map_);
+  knockSourceChanged(map_);
   feed(knockAt(100), false);  // a stopped engine takes the counter just the same
   feed(knockAt(226));
   EXPECT_EQ(total_.load(), 4);
@@ -206,7 +206,7 @@ TEST_F(KnockMapTest, boostByteZeroKeepsATwoBarFrameInTheStandardSet) {
 TEST_F(KnockMapTest, clearKnockMapEmptiesDataKeepsAxesAndZeroesTheTotal) {
   feed(knockAt(0));
   feed(knockAt(630));
-  ClearKnockMap(map_);
+  clearKnockMap(map_);
   EXPECT_EQ(total_.load(), 0);
   EXPECT_EQ(standard(KnockView::Counts, 13, 10), 0u);
   EXPECT_EQ(standard(KnockView::Counts, 13, 0), 3200u);
@@ -218,9 +218,9 @@ TEST_F(KnockMapTest, clearKnockMapEmptiesDataKeepsAxesAndZeroesTheTotal) {
 TEST_F(KnockMapTest, redrawIsDueOnlyForTheActiveDisplayAfterTheFrameSkip) {
   const EngineValues frame = decodeEngineValues(knockAt(0).data(), {});
   int due = 0;
-  for (int i = 0; i < 12; ++i) due += KnockFrame(map_, frame, true, true, 3) ? 1 : 0;
+  for (int i = 0; i < 12; ++i) due += knockFrame(map_, frame, true, true, 3) ? 1 : 0;
   EXPECT_EQ(due, 3);
-  for (int i = 0; i < 12; ++i) EXPECT_FALSE(KnockFrame(map_, frame, false, true, 3));
+  for (int i = 0; i < 12; ++i) EXPECT_FALSE(knockFrame(map_, frame, false, true, 3));
 }
 
 TEST_F(KnockMapTest, tableTextsOfTheStandardSet) {

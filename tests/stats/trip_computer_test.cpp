@@ -32,7 +32,7 @@ class TripComputerTest : public ::testing::Test {
     in.engineRunning = running;
     in.frameSkipCount = 3;
     in.preferredWideband = 14.75;
-    return TripFrame(trip_, decodeEngineValues(p.data(), {}), active, in);
+    return tripFrame(trip_, decodeEngineValues(p.data(), {}), active, in);
   }
   // Fills the warm-up (74 frames) with a steady frame.
   void warmUp(const Payload& p) {
@@ -90,7 +90,7 @@ TEST_F(TripComputerTest, fuelIsWeightedByTheSmallestInjectorConstantOfTheRun) {
 // constant 0 must not become the run's minimum and stop the fuel count.
 TEST_F(TripComputerTest, aFrameWithInjectorConstantZeroLeavesTheMinimumAndTheFuelCount) {
   auto run = [this](bool zeroFrame) {
-    ClearTrip(trip_, 3);
+    clearTrip(trip_, 3);
     warmUp(frame(0, 0));
     for (int i = 1; i <= 200; ++i) {
       Payload p = frame(i % 256, (i * 3) % 256);
@@ -117,13 +117,13 @@ TEST_F(TripComputerTest, highRpmAddsTheCountsTheEcmMissesAboveTheThreshold) {
     TripFrameInputs in;
     in.engineRunning = true;
     const EngineValues steady = decodeEngineValues(frame(0, 0, c.rpm).data(), {});
-    for (int i = 0; i < kTripWarmUpFrames; ++i) TripFrame(trip, steady, false, in);
-    TripFrame(trip, decodeEngineValues(frame(0, 10, c.rpm).data(), {}), false, in);
+    for (int i = 0; i < kTripWarmUpFrames; ++i) tripFrame(trip, steady, false, in);
+    tripFrame(trip, decodeEngineValues(frame(0, 10, c.rpm).data(), {}), false, in);
     EXPECT_DOUBLE_EQ(trip.totalPw, c.added) << c.rpm << " RPM";
   }
-  EXPECT_EQ(HighRpmThreshold(8), 2400);
-  EXPECT_EQ(HighRpmThreshold(2), 9600);
-  EXPECT_EQ(HighRpmThreshold(9), 0);
+  EXPECT_EQ(highRpmThreshold(8), 2400);
+  EXPECT_EQ(highRpmThreshold(2), 9600);
+  EXPECT_EQ(highRpmThreshold(9), 0);
 }
 
 TEST_F(TripComputerTest, distanceFuelAndAverageFromTheTotals) {
@@ -131,43 +131,43 @@ TEST_F(TripComputerTest, distanceFuelAndAverageFromTheTotals) {
   trip_.bfrFlwCnst = 100;
   trip_.totalVss = 20020;  // 10 miles
   trip_.totalPw = 36864;   // 1.0000 gallons
-  ComputeTripValues(trip_, 0);
+  computeTripValues(trip_, 0);
   TripShown shown = tripShown(trip_);
   EXPECT_EQ(shown.distance, 100);
   EXPECT_EQ(shown.fuel, 100);
   EXPECT_EQ(shown.average, 100);
 
-  ComputeTripValues(trip_, 1);
+  computeTripValues(trip_, 1);
   shown = tripShown(trip_);
   EXPECT_EQ(shown.distance, 160);  // 16.0 km
   EXPECT_EQ(shown.fuel, 378);      // 3.78 litres
   EXPECT_EQ(shown.average, 42);    // 4.2 km/L
 
   trip_.totalPw = 0;  // no fuel: the average keeps what it showed
-  ComputeTripValues(trip_, 0);
+  computeTripValues(trip_, 0);
   EXPECT_EQ(tripShown(trip_).average, 42);
   EXPECT_EQ(tripShown(trip_).fuel, 0);
 }
 
 TEST_F(TripComputerTest, instantEconomyOverTheHistoryWindow) {
   for (int i = 1; i <= kTripWarmUpFrames + 1; ++i) feed(frame((2 * i) & 0xFF, i));
-  ComputeTripValues(trip_, 0);
+  computeTripValues(trip_, 0);
   // 134 pulses and 67 counts over the 67 steps: 0.06693 miles on 0.0018175 gallons.
   EXPECT_EQ(tripShown(trip_).instant, 37);
-  ComputeTripValues(trip_, 1);
+  computeTripValues(trip_, 1);
   EXPECT_EQ(tripShown(trip_).instant, 15);
 }
 
 TEST_F(TripComputerTest, noFuelInTheWindowShows99AndEconomyIsCapped) {
   for (int i = 1; i <= kTripWarmUpFrames + 1; ++i) feed(frame(i, 0));
-  ComputeTripValues(trip_, 0);
+  computeTripValues(trip_, 0);
   EXPECT_EQ(tripShown(trip_).instant, 99);
 
   trip_.bfrVssPpm = 100;  // a huge distance on a drop of fuel
   trip_.bfrFlwCnst = 1;
   trip_.totalVss = 1e12;
   trip_.totalPw = 1;
-  ComputeTripValues(trip_, 0);
+  computeTripValues(trip_, 0);
   EXPECT_EQ(tripShown(trip_).average, 999);
   EXPECT_GT(tripShown(trip_).distance, 0);
 }
@@ -195,7 +195,7 @@ TEST_F(TripComputerTest, zeroConstantsShowZerosAndNeverNan) {
     trip.minInjectorConstant = static_cast<int>(c.injector);
     trip.totalVss = 5000;
     trip.totalPw = 5000;
-    ComputeTripValues(trip, 0);
+    computeTripValues(trip, 0);
     const TripShown s = tripShown(trip);
     for (int v : {s.instant, s.average, s.distance, s.fuel}) {
       EXPECT_GE(v, 0) << c.what;
@@ -212,7 +212,7 @@ TEST_F(TripComputerTest, zeroConstantsShowZerosAndNeverNan) {
     }
   }
   TripComputer fresh(settings_);
-  ComputeTripValues(fresh, 0);
+  computeTripValues(fresh, 0);
   const TripShown s = tripShown(fresh);
   EXPECT_EQ(s.instant, 99);
   EXPECT_EQ(s.average, 0);
@@ -223,7 +223,7 @@ TEST_F(TripComputerTest, zeroConstantsShowZerosAndNeverNan) {
 TEST_F(TripComputerTest, clearTripEmptiesEverythingAndTheFirstWarmFrameRedraws) {
   warmUp(frame(0, 0));
   feed(frame(50, 50));
-  ClearTrip(trip_, 3);
+  clearTrip(trip_, 3);
   EXPECT_EQ(trip_.totalVss, 0.0);
   EXPECT_EQ(trip_.history.back().speedCount, 0u);
   EXPECT_EQ(trip_.bfrVssPpm, 0);
@@ -241,7 +241,7 @@ TEST_F(TripComputerTest, clearTripEmptiesEverythingAndTheFirstWarmFrameRedraws) 
 TEST_F(TripComputerTest, resetTripRunRestartsTheWarmUpButKeepsTotals) {
   warmUp(frame(0, 0));
   feed(frame(30, 30));
-  ResetTripRun(trip_, 3);
+  resetTripRun(trip_, 3);
   EXPECT_FALSE(trip_.warmedUp);
   for (int i = 0; i < kTripWarmUpFrames; ++i) feed(frame(60, 60));
   EXPECT_EQ(trip_.totalVss, 30.0);
@@ -256,7 +256,7 @@ TEST_F(TripComputerTest, tripKeysComeFromAndGoBackToTheSettings) {
   settings_.bfrVssPpm = 4004;
   settings_.bfrFlwCnst = 17;
   TripComputer trip(settings_);
-  ComputeTripValues(trip, 0);
+  computeTripValues(trip, 0);
   EXPECT_EQ(tripShown(trip).distance, 10);
   Settings out;
   storeTripKeys(trip, out);
@@ -268,33 +268,33 @@ TEST_F(TripComputerTest, tripKeysComeFromAndGoBackToTheSettings) {
 
 TEST_F(TripComputerTest, bannerAndMapBarFollowTheLatestFrame) {
   warmUp(frame(0, 0).set(13, 0x80).set(3, 0x04).mapByte(128));  // PE wins over lean cruise
-  ComputeTripValues(trip_, 0);
+  computeTripValues(trip_, 0);
   EXPECT_TRUE(tripShown(trip_).pe);
   EXPECT_FALSE(tripShown(trip_).leanCruise);
   EXPECT_DOUBLE_EQ(tripShown(trip_).mapBarValue, 60.0);
-  BannerPaint banner = DrawTripBanner(trip_);
+  BannerPaint banner = drawTripBanner(trip_);
   EXPECT_TRUE(banner.erase);
   EXPECT_EQ(banner.show, TripBanner::Pe);
-  EXPECT_FALSE(DrawTripBanner(trip_).erase);  // already shown
+  EXPECT_FALSE(drawTripBanner(trip_).erase);  // already shown
 
-  MapBarStroke bar = DrawTripMapBar(trip_);
+  MapBarStroke bar = drawTripMapBar(trip_);
   EXPECT_EQ(bar.bar->newTop, 171 - 86 - 1);  // 60 kPa of 20..100 is half the bar
   EXPECT_TRUE(bar.erase);
   EXPECT_EQ(bar.firstRow, 0);
   EXPECT_EQ(bar.lastRow, 83);
 
   feed(frame(0, 0).set(3, 0x04).mapByte(255));
-  ComputeTripValues(trip_, 0);
+  computeTripValues(trip_, 0);
   EXPECT_TRUE(tripShown(trip_).leanCruise);
-  EXPECT_EQ(DrawTripBanner(trip_).show, TripBanner::LeanCruise);
-  bar = DrawTripMapBar(trip_);
+  EXPECT_EQ(drawTripBanner(trip_).show, TripBanner::LeanCruise);
+  bar = drawTripMapBar(trip_);
   EXPECT_FALSE(bar.erase);
   EXPECT_EQ(bar.firstRow, 0);  // 99.7 kPa fills the bar to its top row
   EXPECT_EQ(bar.lastRow, 84);
 
   feed(frame(0, 0).sensorBars(2).rawMap(100));
-  ComputeTripValues(trip_, 0);
-  EXPECT_TRUE(DrawTripMapBar(trip_).repaintWindow);
+  computeTripValues(trip_, 0);
+  EXPECT_TRUE(drawTripMapBar(trip_).repaintWindow);
   EXPECT_DOUBLE_EQ(tripShown(trip_).mapBarValue, 100 * 0.7705 + 8);
 }
 

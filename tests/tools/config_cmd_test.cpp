@@ -32,8 +32,8 @@ TEST_F(ConfigCommandTest, printsExactlyWhatTheProgramWouldSave) {
   EXPECT_EQ(err, "");
 
   Settings settings;
-  LoadConfig(settings, folder_ + "library.cfg");
-  ASSERT_TRUE(SaveConfig(settings, folder_ + "library.cfg").saved());
+  loadConfig(settings, folder_ + "library.cfg");
+  ASSERT_TRUE(saveConfig(settings, folder_ + "library.cfg").saved());
   EXPECT_EQ(out, test::readTextFile(folder_ + "library.cfg"));
   EXPECT_NE(out.find("\r\n[PORT] OM3\r\n"), std::string::npos);
   EXPECT_NE(out.find("\r\n[TOTALPW] 1234.500000\r\n"), std::string::npos);

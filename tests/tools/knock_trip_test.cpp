@@ -115,7 +115,7 @@ TEST(TripCommand, distanceMatchesTheModelsSpeedPulses) {
   Settings settings = sim::synthLogSettings();
   std::FILE* f = std::fopen(config.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  ASSERT_EQ(WriteConfigLines(settings, f), 0);
+  ASSERT_EQ(writeConfigLines(settings, f), 0);
   std::fclose(f);
 
   ASSERT_EQ(tool.run("trip " + log.arg() + " --config '" + config + "'"), 0);

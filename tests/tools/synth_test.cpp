@@ -49,7 +49,7 @@ ReadBack readLog(const std::string& path) {
 std::string headFor(const SynthLogOptions& options) {
   Settings settings = synthLogSettings();
   std::string head = formatTimeMarker(options.start);
-  WriteConfigLines(settings, head);
+  writeConfigLines(settings, head);
   return head;
 }
 

@@ -51,7 +51,7 @@ class TableCommandTest : public ::testing::Test {
     Settings settings = sim::synthLogSettings();
     std::FILE* f = std::fopen(config_.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(WriteConfigLines(settings, f), 0);
+    ASSERT_EQ(writeConfigLines(settings, f), 0);
     std::fclose(f);
   }
   int table(const std::string& log, const std::string& options) {

@@ -75,7 +75,7 @@ class VeCommandTest : public test::ToolTest {
   std::string config(const std::function<void(Settings&)>& change) {
     Settings settings = sim::synthLogSettings();
     change(settings);
-    EXPECT_TRUE(SaveConfig(settings, path("test.cfg")).saved());
+    EXPECT_TRUE(saveConfig(settings, path("test.cfg")).saved());
     return path("test.cfg");
   }
   std::string learnArgs(const std::string& cfg, const std::string& print = "") {
@@ -188,7 +188,7 @@ TEST_F(VeCommandTest, learnedTableIsSmoothedByTheConfiguredFactor) {
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) expected[i][j] = unsmoothed[classicVeOffset(i, j, false)];
   }
-  ASSERT_EQ(SmoothLearnedVe(expected, false, 12), 0);
+  ASSERT_EQ(smoothLearnedVe(expected, false, 12), 0);
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) {
       ASSERT_EQ(smoothed[classicVeOffset(i, j, false)], expected[i][j]) << i << "," << j;
@@ -269,7 +269,7 @@ TEST_F(VeCommandTest, smoothWritesTheSmoothedTableWithTheNextRevision) {
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) expected[i][j] = noisyVe(i, j);
   }
-  ASSERT_EQ(SmoothLearnedVe(expected, false, 12), 0);
+  ASSERT_EQ(smoothLearnedVe(expected, false, 12), 0);
   std::vector<bool> table(result.size(), false);
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) {
@@ -294,7 +294,7 @@ TEST_F(VeCommandTest, smoothFactorComesFromTheConfigurationOrTheBuiltInValue) {
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) builtIn[i][j] = noisyVe(i, j);
   }
-  ASSERT_EQ(SmoothLearnedVe(builtIn, false, Settings{}.smoothFac), 0);
+  ASSERT_EQ(smoothLearnedVe(builtIn, false, Settings{}.smoothFac), 0);
   ASSERT_EQ(run("ve-smooth '" + path("in.bin") + "' '" + path("out.bin") + "'"), 0) << err;
   EXPECT_EQ(readByteFile(path("out.bin"))[classicVeOffset(9, 4, false)], builtIn[9][4]);
 
@@ -317,7 +317,7 @@ TEST_F(VeCommandTest, smootherErrorIsPrintedAndTheTableWrittenUnsmoothed) {
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j) probe[i][j] = checker(i, j);
   }
-  const int error = SmoothLearnedVe(probe, false, 1);
+  const int error = smoothLearnedVe(probe, false, 1);
   ASSERT_GT(error, 0);
   EXPECT_EQ(run("ve-smooth '" + path("in.bin") + "' '" + path("out.bin") + "' --factor 1"), 1);
   EXPECT_EQ(err, "arvtool: Smoother Error: " + std::to_string(error) +

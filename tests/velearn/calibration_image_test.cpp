@@ -28,9 +28,9 @@ class CalibrationImageTest : public VeLearnTest {
   }
   // Reads `source` and writes its table, as learned so far, into `target`.
   int copyTable(const std::string& source, const std::string& target, int revision) {
-    EXPECT_EQ(ReadBinVe(*state, source), 0);
-    ClearVeLearn(*state);
-    return WriteBinVe(*state, source, target, revision).status;
+    EXPECT_EQ(readBinVe(*state, source), 0);
+    clearVeLearn(*state);
+    return writeBinVe(*state, source, target, revision).status;
   }
   static void expectChecksumHolds(const std::vector<uint8_t>& bytes) {
     EXPECT_EQ(storedChecksum(bytes), classicChecksum(bytes));
@@ -41,14 +41,14 @@ class CalibrationImageTest : public VeLearnTest {
 
 TEST_F(CalibrationImageTest, checkGivesTheRevisionOfAClassicImage) {
   const std::string path = image("cal.bin", classicImage(0x1234, false, risingVe));
-  const ClassicBinCheck check = CheckClassicBin(path);
+  const ClassicBinCheck check = checkClassicBin(path);
   EXPECT_EQ(check.revision, 0x1234);
   EXPECT_TRUE(check.ok());
   EXPECT_TRUE(check.text.empty());
 }
 
 TEST_F(CalibrationImageTest, checkRefusesMissingShortAndWronglySignedImages) {
-  const ClassicBinCheck missing = CheckClassicBin(folder.path("none.bin"));
+  const ClassicBinCheck missing = checkClassicBin(folder.path("none.bin"));
   EXPECT_EQ(missing.revision, -1);
   EXPECT_EQ(missing.error, ENOENT);
   EXPECT_TRUE(missing.text.empty());
@@ -57,7 +57,7 @@ TEST_F(CalibrationImageTest, checkRefusesMissingShortAndWronglySignedImages) {
   flash[5] = 'F';  // "ARVF", the Flash edition
   const std::vector<std::vector<uint8_t>> refused = {flash, {0x00, 0x01, 'A', 'R', 'V'}, {}};
   for (size_t k = 0; k < refused.size(); ++k) {
-    const ClassicBinCheck check = CheckClassicBin(image("bad.bin", refused[k]));
+    const ClassicBinCheck check = checkClassicBin(image("bad.bin", refused[k]));
     EXPECT_EQ(check.revision, -2) << "image " << k;
     EXPECT_EQ(check.text, "Not an ARV Classic BIN!");
     EXPECT_EQ(check.caption, "Incorrect BIN File");
@@ -91,7 +91,7 @@ TEST_F(CalibrationImageTest, checkRefusesImagesTooShortForTheirTablesOrWithABadC
         Case{"extendedShort", extendedShort, -3, tooShort},
         Case{"damaged", damaged, -4, "BIN File checksum is wrong: the file is damaged"}}) {
     SCOPED_TRACE(c.name);
-    const ClassicBinCheck check = CheckClassicBin(image(c.name + ".bin", c.bytes));
+    const ClassicBinCheck check = checkClassicBin(image(c.name + ".bin", c.bytes));
     EXPECT_EQ(check.revision, c.revision);
     EXPECT_EQ(check.text, c.text);
     EXPECT_EQ(check.caption, c.text.empty() ? "" : "Incorrect BIN File");
@@ -99,7 +99,7 @@ TEST_F(CalibrationImageTest, checkRefusesImagesTooShortForTheirTablesOrWithABadC
   // A pipe is refused as no file at all, and at once.
   const std::string pipe = folder.path("pipe.bin");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  const ClassicBinCheck piped = CheckClassicBin(pipe);
+  const ClassicBinCheck piped = checkClassicBin(pipe);
   EXPECT_EQ(piped.revision, -1);
   EXPECT_EQ(piped.problem(), "a pipe, not a regular file");
 }
@@ -122,13 +122,13 @@ TEST_F(CalibrationImageTest, aFullDiskAtAnyPointLeavesTheOldNewImageWhole) {
   const std::string src = image("cal.bin", classicImage(4, true, risingVe));
   const std::vector<uint8_t> before = classicImage(11, true, risingVe);
   const std::string dst = image("new.bin", before);
-  ASSERT_EQ(ReadBinVe(*state, src), 0);
+  ASSERT_EQ(readBinVe(*state, src), 0);
   for (const size_t room : {size_t{0}, size_t{2}, size_t{4000}, size_t{16383}}) {
     SCOPED_TRACE(room);
     BinVeWrite written;
     {
       const FailingWriter full(room);
-      written = WriteBinVe(*state, src, dst, 4);
+      written = writeBinVe(*state, src, dst, 4);
     }
     EXPECT_EQ(written.status, -1);
     EXPECT_EQ(written.reason, "No space left on device");
@@ -138,7 +138,7 @@ TEST_F(CalibrationImageTest, aFullDiskAtAnyPointLeavesTheOldNewImageWhole) {
 }
 
 TEST_F(CalibrationImageTest, readsThe32RowTableTakingSharedRowsFromTheLaterTable) {
-  ASSERT_EQ(ReadBinVe(*state, image("cal.bin", classicImage(1, false, risingVe))), 0);
+  ASSERT_EQ(readBinVe(*state, image("cal.bin", classicImage(1, false, risingVe))), 0);
   EXPECT_FALSE(state->extendedRpmTable);
   for (int i = 1; i <= 32; ++i) {
     for (int j = 1; j <= 14; ++j)
@@ -150,7 +150,7 @@ TEST_F(CalibrationImageTest, readsThe32RowTableTakingSharedRowsFromTheLaterTable
 }
 
 TEST_F(CalibrationImageTest, readsThe35RowTableWith6500AtRow32) {
-  ASSERT_EQ(ReadBinVe(*state, image("cal.bin", classicImage(1, true, risingVe))), 0);
+  ASSERT_EQ(readBinVe(*state, image("cal.bin", classicImage(1, true, risingVe))), 0);
   EXPECT_TRUE(state->extendedRpmTable);
   EXPECT_EQ(veTableRows(*state), 35);
   for (int i = 1; i <= 35; ++i) {
@@ -161,7 +161,7 @@ TEST_F(CalibrationImageTest, readsThe35RowTableWith6500AtRow32) {
     EXPECT_EQ((*grid)[32][0], 6500u);
   }
   // A 32-row image read next gives the standard axis back.
-  ASSERT_EQ(ReadBinVe(*state, image("cal32.bin", classicImage(1, false, risingVe))), 0);
+  ASSERT_EQ(readBinVe(*state, image("cal32.bin", classicImage(1, false, risingVe))), 0);
   EXPECT_FALSE(state->extendedRpmTable);
   EXPECT_EQ(state->learnedVe[32][0], 6375u);
 }
@@ -170,7 +170,7 @@ TEST_F(CalibrationImageTest, shortImageIsReadAsFarAsItGoes) {
   originalVeAll(7);
   std::vector<uint8_t> bytes = classicImage(1, false, risingVe);
   bytes.resize(253 + 2 * 14 + 5);  // ends inside row 19, the 2400 RPM row
-  ASSERT_EQ(ReadBinVe(*state, image("short.bin", bytes)), 0);
+  ASSERT_EQ(readBinVe(*state, image("short.bin", bytes)), 0);
   EXPECT_EQ(state->originalVe[18][14], risingVe(18, 14));
   EXPECT_EQ(state->originalVe[19][5], risingVe(19, 5));
   EXPECT_EQ(state->originalVe[19][6], 7u);
@@ -179,13 +179,13 @@ TEST_F(CalibrationImageTest, shortImageIsReadAsFarAsItGoes) {
   EXPECT_EQ(state->originalVe[18][0], 6375u);
   EXPECT_EQ(state->originalVe[32][0], 6375u);
   // A complete image read next puts the axis back in place.
-  ASSERT_EQ(ReadBinVe(*state, image("cal.bin", classicImage(1, false, risingVe))), 0);
+  ASSERT_EQ(readBinVe(*state, image("cal.bin", classicImage(1, false, risingVe))), 0);
   EXPECT_EQ(state->originalVe[18][0], 2200u);
 }
 
 TEST_F(CalibrationImageTest, failedReadLeavesTheTablesAsTheyWere) {
-  ASSERT_EQ(ReadBinVe(*state, image("cal.bin", classicImage(1, true, risingVe))), 0);
-  EXPECT_EQ(ReadBinVe(*state, folder.path("none.bin")), -1);
+  ASSERT_EQ(readBinVe(*state, image("cal.bin", classicImage(1, true, risingVe))), 0);
+  EXPECT_EQ(readBinVe(*state, folder.path("none.bin")), -1);
   EXPECT_TRUE(state->extendedRpmTable);
   EXPECT_EQ(state->originalVe[35][14], risingVe(35, 14));
 }
@@ -193,12 +193,12 @@ TEST_F(CalibrationImageTest, failedReadLeavesTheTablesAsTheyWere) {
 TEST_F(CalibrationImageTest, newImageIsTheSourceWithTheLearnedRowsNextRevisionAndChecksum) {
   const std::vector<uint8_t> source = classicImage(7, false, risingVe);
   const std::string src = image("Mycal_00007.bin", source);
-  ASSERT_EQ(ReadBinVe(*state, src), 0);
-  ClearVeLearn(*state);
+  ASSERT_EQ(readBinVe(*state, src), 0);
+  clearVeLearn(*state);
   for (int i = 1; i <= 35; ++i) {
     for (int j = 1; j <= 14; ++j) state->learnedVe[i][j] = 300 + i * 14 + j;  // low 8 bits land
   }
-  ASSERT_EQ(WriteBinVe(*state, src, folder.path("Mycal_00008.bin"), 7).status, 0);
+  ASSERT_EQ(writeBinVe(*state, src, folder.path("Mycal_00008.bin"), 7).status, 0);
   const std::vector<uint8_t> out = readByteFile(folder.path("Mycal_00008.bin"));
   ASSERT_EQ(out.size(), 16384u);
   EXPECT_EQ(out[0], 0x00);
@@ -289,7 +289,7 @@ TEST_F(CalibrationImageTest, everyRewriteKeepsTheChecksumRight) {
   ASSERT_EQ(copyTable(src, dst, 9), 0);
   for (int pass = 0; pass < 3; ++pass) {
     for (int j = 1; j <= 14; ++j) state->learnedVe[5][j] += 17;
-    ASSERT_EQ(WriteBinVe(*state, src, dst, 9).status, 0);
+    ASSERT_EQ(writeBinVe(*state, src, dst, 9).status, 0);
     const std::vector<uint8_t> out = readByteFile(dst);
     expectChecksumHolds(out);
     EXPECT_EQ(out[1], 10);  // the same revision on every write of the run
@@ -298,13 +298,13 @@ TEST_F(CalibrationImageTest, everyRewriteKeepsTheChecksumRight) {
 
 TEST_F(CalibrationImageTest, unopenableFilesFailTheWrite) {
   const std::string src = image("cal.bin", classicImage(1, false, risingVe));
-  EXPECT_EQ(WriteBinVe(*state, folder.path("none.bin"), folder.path("new.bin"), 1).status, -1);
+  EXPECT_EQ(writeBinVe(*state, folder.path("none.bin"), folder.path("new.bin"), 1).status, -1);
   EXPECT_TRUE(readByteFile(folder.path("new.bin")).empty());  // not created
-  EXPECT_EQ(WriteBinVe(*state, src, folder.path("no/such/folder.bin"), 1).status, -1);
+  EXPECT_EQ(writeBinVe(*state, src, folder.path("no/such/folder.bin"), 1).status, -1);
   // A target that exists but cannot be written: a folder of that name.
   const std::string folderTarget = folder.path("taken.bin");
   ASSERT_EQ(::mkdir(folderTarget.c_str(), 0755), 0);
-  EXPECT_EQ(WriteBinVe(*state, src, folderTarget, 1).status, -1);
+  EXPECT_EQ(writeBinVe(*state, src, folderTarget, 1).status, -1);
 }
 
 TEST_F(CalibrationImageTest, smoothingFactorSmoothsTheWrittenTable) {
@@ -313,11 +313,11 @@ TEST_F(CalibrationImageTest, smoothingFactorSmoothsTheWrittenTable) {
     return static_cast<uint8_t>(60 + 3 * i + 5 * j + ((i * 7 + j * 3) % 5) - 2);
   });
   const std::string src = image("cal.bin", bytes);
-  ASSERT_EQ(ReadBinVe(*state, src), 0);
-  ClearVeLearn(*state);
+  ASSERT_EQ(readBinVe(*state, src), 0);
+  clearVeLearn(*state);
   VeGridCells expected = state->learnedVe;
-  ASSERT_EQ(SmoothLearnedVe(expected, false, 12), 0);
-  ASSERT_EQ(WriteBinVe(*state, src, folder.path("new.bin"), 1).status, 0);
+  ASSERT_EQ(smoothLearnedVe(expected, false, 12), 0);
+  ASSERT_EQ(writeBinVe(*state, src, folder.path("new.bin"), 1).status, 0);
   const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));
   int changed = 0;
   for (int i = 1; i <= 32; ++i) {
@@ -353,7 +353,7 @@ TEST_F(CalibrationImageTest, smootherErrorIsReportedAndTheTableWrittenUnsmoothed
     for (int i = 1; i <= 35; ++i) {
       for (int j = 1; j <= 14; ++j) grid[i][j] = noisy(i, j);
     }
-    if (SmoothLearnedVe(grid, true, 12) == kSmoothUnusable) cases.push_back({true, 12, noisy});
+    if (smoothLearnedVe(grid, true, 12) == kSmoothUnusable) cases.push_back({true, 12, noisy});
   }
   ASSERT_EQ(cases.size(), 2u) << "no table found that the smoother calls unusable";
 
@@ -364,12 +364,12 @@ TEST_F(CalibrationImageTest, smootherErrorIsReportedAndTheTableWrittenUnsmoothed
     const std::vector<uint8_t> bytes = classicImage(1, c.extended, c.ve);
     const std::string src = image("cal.bin", bytes);
     std::remove(folder.path("new.bin").c_str());
-    ASSERT_EQ(ReadBinVe(*state, src), 0);
-    ClearVeLearn(*state);
+    ASSERT_EQ(readBinVe(*state, src), 0);
+    clearVeLearn(*state);
     VeGridCells probe = state->learnedVe;
-    const int error = SmoothLearnedVe(probe, c.extended, c.factor);
+    const int error = smoothLearnedVe(probe, c.extended, c.factor);
     ASSERT_GT(error, 0);
-    const BinVeWrite written = WriteBinVe(*state, src, folder.path("new.bin"), 1);
+    const BinVeWrite written = writeBinVe(*state, src, folder.path("new.bin"), 1);
     ASSERT_EQ(written.status, 0);
     EXPECT_EQ(written.smootherError, error);
     EXPECT_EQ(written.text, "Error Smoothing VE table for VE Learn");

@@ -170,7 +170,7 @@ TEST(SmoothingKnownTables, smoothedCellsEqualThePublishedRoutinesResults) {
     SCOPED_TRACE(c.name);
     const VeGridCells before = gridWith(c.rows, c.cell);
     VeGridCells grid = before;
-    ASSERT_EQ(SmoothLearnedVe(grid, c.rows == 35, c.smoothFactor), 0);
+    ASSERT_EQ(smoothLearnedVe(grid, c.rows == 35, c.smoothFactor), 0);
     const std::vector<std::uint32_t> expected = parseCells(c.expected);
     ASSERT_EQ(expected.size(), static_cast<size_t>(c.rows * 14));
     for (int i = 0; i <= 35; ++i) {
@@ -188,7 +188,7 @@ TEST(SmoothingKnownTables, failedFitReturnsItsErrorAndLeavesTheTableUnchanged) {
   // smoothing parameter runs out of iterations (3).
   const VeGridCells before = gridWith(32, [](int i, int j) { return (i + j) % 2 ? 255 : 0; });
   VeGridCells grid = before;
-  EXPECT_EQ(SmoothLearnedVe(grid, false, 1), 3);
+  EXPECT_EQ(smoothLearnedVe(grid, false, 1), 3);
   EXPECT_EQ(grid, before);
 }
 
@@ -217,13 +217,13 @@ TEST(SmoothingKnownTables, singularFitReportedAsSuccessIsRejectedAndLeavesTheTab
   for (const std::uint64_t seed : {4u, 9u, 24u}) {
     const VeGridCells before = noisyExtendedTable(seed);
     VeGridCells grid = before;
-    EXPECT_EQ(SmoothLearnedVe(grid, true, 12), kSmoothUnusable) << "seed " << seed;
+    EXPECT_EQ(smoothLearnedVe(grid, true, 12), kSmoothUnusable) << "seed " << seed;
     EXPECT_EQ(grid, before) << "seed " << seed;
   }
   // Tables of the same kind that fit well are still smoothed.
   for (const std::uint64_t seed : {1u, 2u, 3u}) {
     VeGridCells grid = noisyExtendedTable(seed);
-    EXPECT_EQ(SmoothLearnedVe(grid, true, 12), 0) << "seed " << seed;
+    EXPECT_EQ(smoothLearnedVe(grid, true, 12), 0) << "seed " << seed;
   }
 }
 
@@ -240,7 +240,7 @@ TEST(SmoothingKnownTables, tableOfEqualCellsComesBackUnchanged) {
       for (int s = 1; s <= 20; ++s) {
         const VeGridCells before = gridWith(extended ? 35 : 32, [&](int, int) { return value; });
         VeGridCells grid = before;
-        ASSERT_EQ(SmoothLearnedVe(grid, extended, s), 0) << value << " factor " << s;
+        ASSERT_EQ(smoothLearnedVe(grid, extended, s), 0) << value << " factor " << s;
         ASSERT_EQ(grid, before) << value << " factor " << s;
       }
     }

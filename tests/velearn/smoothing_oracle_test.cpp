@@ -200,7 +200,7 @@ TEST(SmoothingOracle, everyFactorGivesScipysErrorNumberKnotsAndStoredCells) {
       EXPECT_NEAR(fit.fp, want.fp, 1e-9 * std::max(1.0, want.fp));
 
       VeGridCells smoothed = t.cells;
-      const int result = SmoothLearnedVe(smoothed, t.rows == 35, s);
+      const int result = smoothLearnedVe(smoothed, t.rows == 35, s);
       if (want.regridIer >= 1 || want.bispevIer >= 1) {
         EXPECT_EQ(result, want.regridIer >= 1 ? want.regridIer : want.bispevIer);
         EXPECT_EQ(smoothed, t.cells) << "a failed fit must leave the table alone";

@@ -25,19 +25,19 @@ class VeCorrectionsTest : public VeLearnTest {
 TEST_F(VeCorrectionsTest, gatherWeighsTheCellsByTheKernel) {
   put(1500, 50, 0, 0, 140, 10);   // centre, weight 5
   put(1500, 50, 1, -1, 120, 10);  // first ring, weight 4
-  EXPECT_EQ(GatherCellCorrection(*state, 1500, 50), (5u * 140 + 4u * 120) / 9);
+  EXPECT_EQ(gatherCellCorrection(*state, 1500, 50), (5u * 140 + 4u * 120) / 9);
   // The wide kernel's rings are two rows deep: 2 rows off still weighs 4, 8 rows off 1.
   put(4000, 50, 0, 0, 100, 10);
   put(4000, 50, 2, 0, 160, 10);
   put(4000, 50, -8, 0, 200, 10);
-  EXPECT_EQ(GatherCellCorrection(*state, 4000, 50), (5u * 100 + 4u * 160 + 1u * 200) / 10);
+  EXPECT_EQ(gatherCellCorrection(*state, 4000, 50), (5u * 100 + 4u * 160 + 1u * 200) / 10);
 }
 
 TEST_F(VeCorrectionsTest, gatherNeedsFifteenWeightedSamples) {
   put(1500, 50, 2, 0, 140, 4);  // the window's edge row: weight 3, 12 weighted samples
-  EXPECT_EQ(GatherCellCorrection(*state, 1500, 50), 0u);
+  EXPECT_EQ(gatherCellCorrection(*state, 1500, 50), 0u);
   put(1500, 50, 2, 0, 140, 5);  // 15
-  EXPECT_EQ(GatherCellCorrection(*state, 1500, 50), 140u);
+  EXPECT_EQ(gatherCellCorrection(*state, 1500, 50), 140u);
 }
 
 struct WindowCase {
@@ -64,23 +64,23 @@ TEST_F(VeCorrectionsTest, eachBreakpointSeesOnlyItsWindow) {
     state = std::make_unique<VeLearnState>(settings);
     state->extendedRpmTable = c.extended;
     put(c.rpm, c.map, c.rows, c.columns, 150, 100);
-    EXPECT_EQ(GatherCellCorrection(*state, c.rpm, c.map), 150u);
+    EXPECT_EQ(gatherCellCorrection(*state, c.rpm, c.map), 150u);
     const int outRows = c.rows + (c.rows < 0 ? -1 : 1);
     const int outColumns = c.columns + (c.columns < 0 ? -1 : 1);
     state = std::make_unique<VeLearnState>(settings);
     state->extendedRpmTable = c.extended;
     put(c.rpm, c.map, outRows, c.columns, 150, 100);
     put(c.rpm, c.map, c.rows, outColumns, 150, 100);
-    EXPECT_EQ(GatherCellCorrection(*state, c.rpm, c.map), 0u);
+    EXPECT_EQ(gatherCellCorrection(*state, c.rpm, c.map), 0u);
   }
 }
 
 TEST_F(VeCorrectionsTest, windowsStopAtTheGridEdges) {
   state->extendedRpmTable = true;
   put(8000, 100, -1, 0, 130, 100);  // 8000 RPM sits beyond the last fine row
-  EXPECT_EQ(GatherCellCorrection(*state, 8000, 100), 130u);
+  EXPECT_EQ(gatherCellCorrection(*state, 8000, 100), 130u);
   put(400, 20, 0, 0, 126, 100);
-  EXPECT_EQ(GatherCellCorrection(*state, 400, 20), 126u);
+  EXPECT_EQ(gatherCellCorrection(*state, 400, 20), 126u);
 }
 
 struct GainCase {
@@ -102,7 +102,7 @@ TEST_F(VeCorrectionsTest, correctionIsTheGainedAverageWithinTwelveAndAHalfPercen
     state = std::make_unique<VeLearnState>(settings);
     originalVeAll(128);
     put(1500, 50, 0, 0, c.gathered, 20);
-    RecomputeVeCorrections(*state);
+    recomputeVeCorrections(*state);
     EXPECT_EQ(state->veCorrection[12][7], c.correction);  // 1500 RPM, 50 kPa
     EXPECT_EQ(state->learnedVe[12][7], c.correction);     // 128 x c / 128
     EXPECT_EQ(state->veCorrection[12][8], 0u);            // 55 kPa has no data
@@ -114,14 +114,14 @@ TEST_F(VeCorrectionsTest, overflowIsCappedAndNotedUntilARebuildWithout) {
   originalVeAll(100);
   state->originalVe[22][9] = 240;  // 3000 RPM, 60 kPa
   put(3000, 60, 0, 0, 160, 20);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   EXPECT_EQ(state->learnedVe[22][9], 255u);   // 240 x 144 / 128 = 270
   EXPECT_EQ(state->learnedVe[22][10], 100u);  // 65 kPa has no data
   EXPECT_EQ(state->overflowNote.text, "Overflow on VE:");
   EXPECT_EQ(state->overflowNote.rpmLine, "3000 RPM   ");
   EXPECT_EQ(state->overflowNote.mapLine, "60 KPa   ");
   state->originalVe[22][9] = 200;
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   EXPECT_EQ(state->learnedVe[22][9], 225u);
   EXPECT_EQ(state->overflowNote.text, "");
 }
@@ -130,7 +130,7 @@ TEST_F(VeCorrectionsTest, lastOverflowInRowOrderIsTheOneNoted) {
   originalVeAll(250);
   put(1500, 50, 0, 0, 150, 20);
   put(5200, 90, 0, 0, 150, 20);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   EXPECT_EQ(state->overflowNote.rpmLine, "5200 RPM   ");
   EXPECT_EQ(state->overflowNote.mapLine, "90 KPa   ");
 }
@@ -138,16 +138,16 @@ TEST_F(VeCorrectionsTest, lastOverflowInRowOrderIsTheOneNoted) {
 TEST_F(VeCorrectionsTest, rowsAboveTheTableInUseAreNeverLearned) {
   originalVeAll(128);
   put(7000, 50, 0, 0, 140, 50);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   EXPECT_EQ(state->veCorrection[33][7], 0u);
   state->extendedRpmTable = true;
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   EXPECT_EQ(state->veCorrection[33][7], 136u);
 }
 
 TEST_F(VeCorrectionsTest, beforeAnyImageEverythingStaysZero) {
   put(1500, 50, 0, 0, 140, 50);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   EXPECT_EQ(state->learnedVe[12][7], 0u);
   EXPECT_EQ(state->veCorrection[12][7], 136u);
 }
@@ -185,7 +185,7 @@ class VeRecoveryTest : public VeLearnTest {
     for (int i = 1; i <= 35; ++i) {
       for (int j = 1; j <= 14; ++j) state->originalVe[i][j] = 150;
     }
-    ClearVeLearn(*state);
+    clearVeLearn(*state);
     learnOn();
     bool up = true;
     for (int rpm = 1600; rpm <= 3400; rpm += 25) {
@@ -200,7 +200,7 @@ class VeRecoveryTest : public VeLearnTest {
       }
       up = !up;
     }
-    RecomputeVeCorrections(*state);
+    recomputeVeCorrections(*state);
   }
 
   // Breakpoints well inside the lean region and well outside it, within the sweep.

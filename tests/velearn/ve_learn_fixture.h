@@ -45,7 +45,7 @@ class VeLearnTest : public ::testing::Test {
   void learnOn() { state->veLearnRunning.store(true); }
   // One frame with the engine running (or not) and the VE display hidden unless active.
   bool feed(const Payload& p, double wideband = 0, bool running = true, bool active = false) {
-    return VeLearnFrame(*state, decodeEngineValues(p.data(), {}), active, {running, wideband});
+    return veLearnFrame(*state, decodeEngineValues(p.data(), {}), active, {running, wideband});
   }
   static int fineRow(int rpm) { return rpm / 25 - 16; }
   static int fineColumn(int kpa) { return kpa - 20; }
@@ -60,7 +60,7 @@ class VeLearnTest : public ::testing::Test {
     for (int i = 1; i <= 35; ++i) {
       for (int j = 1; j <= 14; ++j) state->originalVe[i][j] = value;
     }
-    ClearVeLearn(*state);
+    clearVeLearn(*state);
   }
 
   Settings settings;

@@ -122,7 +122,7 @@ TEST_F(VeLearnFrameTest, nothingIsLearnedOrRememberedUnlessRunningAndLearning) {
 
 TEST_F(VeLearnFrameTest, samplesAverageIntoTheirFineCell) {
   settle();
-  ClearVeLearn(*state);
+  clearVeLearn(*state);
   feed(learnableFrame(kRpm, kMap, 140));
   EXPECT_EQ(average(kRpm, kMap), 140u);
   feed(learnableFrame(kRpm, kMap, 120));
@@ -154,7 +154,7 @@ TEST_F(VeLearnFrameTest, fineCellOfTheFrame) {
 TEST_F(VeLearnFrameTest, widebandSampleIsMeasuredOverCommandedAfr) {
   settings.lrnInp = 1;
   settle();
-  ClearVeLearn(*state);
+  clearVeLearn(*state);
   feed(widebandFrame(kRpm, kMap), 15.876);  // 8 % lean of 14.7
   EXPECT_TRUE(state->sampleAccepted);
   EXPECT_EQ(average(kRpm, kMap), 138u);  // 128 x 1.08 = 138.24
@@ -165,7 +165,7 @@ TEST_F(VeLearnFrameTest, widebandSampleIsMeasuredOverCommandedAfr) {
 TEST_F(VeLearnFrameTest, widebandWithoutCommandedAfrShowsTakenButStoresNothing) {
   settings.lrnInp = 1;
   settle();
-  ClearVeLearn(*state);
+  clearVeLearn(*state);
   feed(widebandFrame(kRpm, kMap).set(165, 0), 14.7);
   EXPECT_TRUE(state->sampleAccepted);
   EXPECT_EQ(count(kRpm, kMap), 0u);
@@ -178,7 +178,7 @@ TEST_F(VeLearnFrameTest, widebandWithoutAChannelCountsButNeverCorrects) {
   for (int k = 0; k < 40; ++k) feed(widebandFrame(kRpm, kMap), 0.0);
   EXPECT_EQ(count(kRpm, kMap), 41u);  // with the settling frame's
   EXPECT_EQ(average(kRpm, kMap), 0u);
-  RecomputeVeCorrections(*state);
+  recomputeVeCorrections(*state);
   EXPECT_EQ(state->veCorrection[19][7], 0u);
 }
 
@@ -193,7 +193,7 @@ TEST_F(VeLearnFrameTest, blmWarningStaysUntilTheDataAreCleared) {
   feed(widebandFrame(kRpm, kMap), 14.7);
   EXPECT_TRUE(state->sampleAccepted);
   EXPECT_TRUE(state->blmWarning);
-  ClearVeLearn(*state);
+  clearVeLearn(*state);
   EXPECT_FALSE(state->blmWarning);
 }
 

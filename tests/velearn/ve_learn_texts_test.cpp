@@ -20,7 +20,7 @@ TEST_F(VeTextsTest, headingAndRowsOfTheOriginalView) {
   state->originalVe[1][1] = 255;  // 99.6 %
   state->originalVe[1][2] = 1;    // 0.39 %
   state->originalVe[1][3] = 2;    // 0.78 %
-  ClearVeLearn(*state);
+  clearVeLearn(*state);
   const VeLearnTexts t = veLearnTexts(*state);
   EXPECT_EQ(t.heading.text, "RPM/MAP 20  25  30  35  40  45  50  55  60  65  70  80  90 100 ");
   EXPECT_EQ(t.heading.x, 160);

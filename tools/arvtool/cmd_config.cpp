@@ -14,9 +14,9 @@ constexpr Operand kOperands[] = {{"FILE"}};
 
 int runConfig(const ParsedArgs& args) {
   Settings settings;
-  const ConfigResult loaded = LoadConfig(settings, args.operands.at(0), ConfigCreate::Never);
+  const ConfigResult loaded = loadConfig(settings, args.operands.at(0), ConfigCreate::Never);
   if (!loaded.read() || loaded.status == ConfigStatus::Missing) return fail(loaded.oneLine());
-  if (WriteConfigLines(settings, stdout) != 0 || std::fflush(stdout) != 0) {
+  if (writeConfigLines(settings, stdout) != 0 || std::fflush(stdout) != 0) {
     return fail("cannot write the configuration to standard output");
   }
   return 0;

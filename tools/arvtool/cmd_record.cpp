@@ -195,7 +195,7 @@ int runRecord(const ParsedArgs& args) {
 
   Settings settings;
   if (r.config) {
-    const ConfigResult loaded = LoadConfig(settings, *r.config, ConfigCreate::Never);
+    const ConfigResult loaded = loadConfig(settings, *r.config, ConfigCreate::Never);
     if (!loaded.read() || loaded.status == ConfigStatus::Missing) return fail(loaded.oneLine());
   }
 

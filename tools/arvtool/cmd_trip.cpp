@@ -34,7 +34,7 @@ int runTrip(const ParsedArgs& args) {
   if (run.play(parsed->log) < 0) return fail("cannot open " + parsed->log);
   TripComputer& trip = run.trip();
   // As a repaint of the trip display after the last frame shows them.
-  ComputeTripValues(trip, settings->kphOrMph);
+  computeTripValues(trip, settings->kphOrMph);
   const TripShown shown = tripShown(trip);
   storeTripKeys(trip, *settings);
 

@@ -91,7 +91,7 @@ int runVeLearn(const ParsedArgs& args) {
   if (!revision) return status;
   if (!checkNewImage(parsed->bin, parsed->out)) return 2;
   const VeRunFiles files{parsed->bin, parsed->out, *revision, 0, settings.autoVTime};
-  if (report(BeginVeLearnRun(*ve, files, {})) != 0) return 1;
+  if (report(beginVeLearnRun(*ve, files, {})) != 0) return 1;
   if (playLog(parsed->log, *ve, settings) < 0) return fail("cannot open " + parsed->log);
 
   // As the display would show the table at the end of the log (it rebuilds before drawing).
@@ -99,7 +99,7 @@ int runVeLearn(const ParsedArgs& args) {
   const VeLearnTexts table = veLearnTexts(*ve);
   if (parsed->print) printTable(table);
   ve->veLearnRunning.store(false);  // the log was played on this thread: no frame is in hand
-  if (report(WriteVeLearnRun(*ve)) != 0) return 1;
+  if (report(writeVeLearnRun(*ve)) != 0) return 1;
   if (std::fflush(stdout) != 0) return fail("cannot write to standard output");
   return dialogs.shown() == 0 ? 0 : 1;
 }

@@ -57,12 +57,12 @@ int runVeSmooth(const ParsedArgs& args) {
   if (!revision) return status;
   if (!checkNewImage(parsed->in, parsed->out)) return 2;
   auto ve = std::make_unique<VeLearnState>(settings);
-  if (ReadBinVe(*ve, parsed->in) != 0) {
+  if (readBinVe(*ve, parsed->in) != 0) {
     printMessage(kVeReadErrorCaption, kVeReadErrorText);
     return 1;
   }
-  ClearVeLearn(*ve);  // the learned table is the image's own
-  const BinVeWrite written = WriteBinVe(*ve, parsed->in, parsed->out, *revision);
+  clearVeLearn(*ve);  // the learned table is the image's own
+  const BinVeWrite written = writeBinVe(*ve, parsed->in, parsed->out, *revision);
   if (!written.text.empty()) printMessage(written.caption, written.text);
   if (written.status != 0) {
     printMessage(kVeWriteErrorCaption, std::string(kVeWriteErrorText) + ": " + written.reason +

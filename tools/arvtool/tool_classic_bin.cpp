@@ -8,7 +8,7 @@
 namespace arv::tool {
 
 std::optional<int> classicBinRevision(const std::string& path, int& exitStatus) {
-  const ClassicBinCheck check = CheckClassicBin(path);
+  const ClassicBinCheck check = checkClassicBin(path);
   if (check.revision == -1) {
     exitStatus = fail("cannot read " + path + ": " + check.reason);
     return std::nullopt;

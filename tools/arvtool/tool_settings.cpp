@@ -11,7 +11,7 @@ std::optional<Settings> loadToolSettings(const std::optional<std::string>& confi
   Settings settings;
   const std::string path = configPath ? *configPath : configFilePath();
   // A command-line run only reads: a missing file is never created.
-  const ConfigResult loaded = LoadConfig(settings, path, ConfigCreate::Never);
+  const ConfigResult loaded = loadConfig(settings, path, ConfigCreate::Never);
   // Without --config the program's own file is used only when it is there.
   if (!configPath && loaded.status == ConfigStatus::Missing) return settings;
   if (!loaded.read() || loaded.status == ConfigStatus::Missing) {

@@ -49,7 +49,7 @@ std::optional<std::string> AnalysisDisplay::chooseLog(const char* title) {
   return dialogs_.openFile(request);
 }
 
-void AnalysisDisplay::paint(Canvas& canvas) { DrawAnalysisView(canvas, analysisPictureOf(view_)); }
+void AnalysisDisplay::paint(Canvas& canvas) { drawAnalysisView(canvas, analysisPictureOf(view_)); }
 
 void AnalysisDisplay::createControls(ControlFactory& factory) {
   factory_ = &factory;

@@ -44,7 +44,7 @@ AnalysisPicture analysisPictureOf(AnalysisView& view) {
   return picture;
 }
 
-void DrawAnalysisView(Canvas& canvas, const AnalysisPicture& picture) {
+void drawAnalysisView(Canvas& canvas, const AnalysisPicture& picture) {
   {
     TextStyleScope title(canvas, FontId::Title, kTextBlack, kPanelGrey, kLeftTop);
     canvas.textOut(320, 6, kAnalysisTitle);

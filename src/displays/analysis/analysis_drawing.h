@@ -24,6 +24,6 @@ struct AnalysisPicture {
 AnalysisPicture analysisPictureOf(AnalysisView& view);
 
 // The whole display: labels, blank rows, the frame, then the rows of the picture.
-void DrawAnalysisView(Canvas& canvas, const AnalysisPicture& picture);
+void drawAnalysisView(Canvas& canvas, const AnalysisPicture& picture);
 
 }  // namespace arv

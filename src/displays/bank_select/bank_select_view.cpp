@@ -30,7 +30,7 @@ std::optional<int> bankChosenBy(int pressX, int releaseX) {
   return column;
 }
 
-void DrawBankSquares(Canvas& canvas, int runningBank) {
+void drawBankSquares(Canvas& canvas, int runningBank) {
   for (int bank = 0; bank < kBankCount; ++bank) {
     canvas.fillRect(squareRect(bank), bank == runningBank ? kBankLit : kBankUnlit);
   }
@@ -66,10 +66,10 @@ void BankSelectView::paint(Canvas& canvas) const {
   }
 }
 
-void BankSelectView::RedrawBankSquares(int runningBank) {
+void BankSelectView::redrawBankSquares(int runningBank) {
   std::lock_guard<std::mutex> lock(surfaceMutex_);
   if (surface_ == nullptr) return;
-  surface_->withCanvas([runningBank](Canvas& canvas) { DrawBankSquares(canvas, runningBank); });
+  surface_->withCanvas([runningBank](Canvas& canvas) { drawBankSquares(canvas, runningBank); });
 }
 
 void BankSelectView::mouseMoved(int x) {

@@ -36,7 +36,7 @@ constexpr int bankColumnAt(int x) {
 std::optional<int> bankChosenBy(int pressX, int releaseX);
 
 // The squares in the lit or unlit colour, runningBank lit (none lit for -1).
-void DrawBankSquares(Canvas& canvas, int runningBank);
+void drawBankSquares(Canvas& canvas, int runningBank);
 
 class BankSelectView {
  public:
@@ -53,7 +53,7 @@ class BankSelectView {
   // The whole window: each bank's number, outline and square, the running bank lit.
   void paint(Canvas& canvas) const;
   // Display thread, when the running bank differs from the one last drawn.
-  void RedrawBankSquares(int runningBank);
+  void redrawBankSquares(int runningBank);
 
   // The mouse, UI thread. A move frames the column under it (or takes the frame away outside
   // the banks' columns); leaving the window takes the frame away; a release returns the bank

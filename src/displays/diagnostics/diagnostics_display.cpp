@@ -71,7 +71,7 @@ void DiagnosticsDisplay::frame(const DecodedFrame& frame, bool draw) {
   }
   if (!draw) return;
   surface_.withCanvas([&](Canvas& canvas) {
-    panel_.PaintPanelValues(canvas);
+    panel_.paintPanelValues(canvas);
     drawValues(canvas, v, false);
     std::optional<double> wideband;
     if (v.hasWideband) wideband = v.wideband;

@@ -12,7 +12,7 @@ constexpr int kPins = 14;
 
 }  // namespace
 
-void DrawFlashPicture(Canvas& canvas, Point at) {
+void drawFlashPicture(Canvas& canvas, Point at) {
   // Pins above and below the body, every 11 pixels.
   for (int i = 0; i < kPins; ++i) {
     const int x = at.x + 18 + 11 * i;

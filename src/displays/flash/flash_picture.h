@@ -6,6 +6,6 @@
 
 namespace arv {
 
-void DrawFlashPicture(Canvas& canvas, Point topLeft);
+void drawFlashPicture(Canvas& canvas, Point topLeft);
 
 }  // namespace arv

@@ -94,7 +94,7 @@ void FlashView::destroyControls() {
 }
 
 void FlashView::paint(Canvas& canvas) {
-  DrawFlashPicture(canvas, kFlashPictureAt);
+  drawFlashPicture(canvas, kFlashPictureAt);
   {
     TextStyleScope style(canvas, FontId::Title, kTextBlack, kPanelGrey, kLeftTop);
     canvas.textOut(kFlashTitleAt.x, kFlashTitleAt.y, kFlashTitle);

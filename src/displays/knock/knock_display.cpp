@@ -26,9 +26,9 @@ void KnockDisplay::paint(Canvas& canvas) {
     std::lock_guard<std::mutex> lock(map_.mutex);
     shown = map_.boostView;
   }
-  DrawKnockTabs(canvas, shown, tabButtonsShown());
+  drawKnockTabs(canvas, shown, tabButtonsShown());
   const KnockMapTexts texts = shownTexts();
-  DrawKnockMap(canvas, texts);
+  drawKnockMap(canvas, texts);
   drawn_.texts.reset();
   if (texts.highlight) rememberCell(drawn_.highlights, texts.highlight->cell);
 }
@@ -42,8 +42,8 @@ bool KnockDisplay::tabButtonsShown() const {
 
 void KnockDisplay::redrawLive() {
   surface_.withCanvas([this](Canvas& canvas) {
-    panel_.PaintPanelValues(canvas);
-    RedrawKnockMap(canvas, shownTexts(), drawn_);
+    panel_.paintPanelValues(canvas);
+    redrawKnockMap(canvas, shownTexts(), drawn_);
   });
 }
 
@@ -87,7 +87,7 @@ void KnockDisplay::onNotification(const ControlNotification& notification) {
         surface_.invalidate(true);
         break;
       case KnockControlRole::Clear:
-        ClearKnockMap(map_);
+        clearKnockMap(map_);
         surface_.invalidate(true);
         surface_.takeFocus();
         break;

@@ -59,7 +59,7 @@ void drawFrame(Canvas& canvas, KnockSet shown) {
 
 }  // namespace
 
-void DrawKnockTabs(Canvas& canvas, KnockSet shown, bool tabButtonsShown) {
+void drawKnockTabs(Canvas& canvas, KnockSet shown, bool tabButtonsShown) {
   TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kLeftTop);
   const Pen pen = canvas.setPen({kTextBlack, 1, PenStyle::Solid});
   drawFrame(canvas, shown);
@@ -74,7 +74,7 @@ void DrawKnockTabs(Canvas& canvas, KnockSet shown, bool tabButtonsShown) {
 
 namespace {
 
-// Which of DrawKnockMap's parts a redraw draws: rows from firstRow on.
+// Which of drawKnockMap's parts a redraw draws: rows from firstRow on.
 struct KnockParts {
   bool title = true;
   bool heading = true;
@@ -119,16 +119,16 @@ KnockParts changedParts(const KnockMapTexts& before, const KnockMapTexts& after,
 
 }  // namespace
 
-void DrawKnockMap(Canvas& canvas, const KnockMapTexts& texts) { drawParts(canvas, texts, {}); }
+void drawKnockMap(Canvas& canvas, const KnockMapTexts& texts) { drawParts(canvas, texts, {}); }
 
-void RedrawKnockMap(Canvas& canvas, const KnockMapTexts& texts, KnockDrawn& drawn) {
+void redrawKnockMap(Canvas& canvas, const KnockMapTexts& texts, KnockDrawn& drawn) {
   const std::vector<Rect> erased =
       cellsLeft(drawn.highlights, texts.highlight ? &texts.highlight->cell : nullptr);
   for (const Rect& cell : erased) canvas.fillRect(cell, kPanelGrey);
   if (drawn.texts) {
     drawParts(canvas, texts, changedParts(*drawn.texts, texts, erased, fixedRowHeight(canvas)));
   } else {
-    DrawKnockMap(canvas, texts);
+    drawKnockMap(canvas, texts);
   }
   drawn.texts = texts;
   drawn.highlights.clear();

@@ -29,12 +29,12 @@ inline constexpr Point kBoostTabWordAt{277, 83};
 // frame's top edge left open under the tab of the set shown; then, unless the tab buttons that
 // carry the same words cover them, the tab words in the system font. 1-pixel TextBlack pen, text
 // TextBlack on PanelGrey. Leaves the canvas as it found it.
-void DrawKnockTabs(Canvas& canvas, KnockSet shown, bool tabButtonsShown);
+void drawKnockTabs(Canvas& canvas, KnockSet shown, bool tabButtonsShown);
 
 // Title, heading, rows, the rpm and map lines and, when given, the highlighted cell with its
 // value rewritten on a transparent background: all in FixedFont, TextBlack on PanelGrey.
 // Leaves the canvas as it found it.
-void DrawKnockMap(Canvas& canvas, const KnockMapTexts& texts);
+void drawKnockMap(Canvas& canvas, const KnockMapTexts& texts);
 
 // What the live redraws have left on the surface: the texts of the latest (none after a paint,
 // whose clip may have left older texts outside it) and the highlight cells filled since the last
@@ -47,7 +47,7 @@ struct KnockDrawn {
 // Erases the highlight cells the new highlight leaves, then draws what changed since `drawn` and
 // what an erased cell covered (see table_redraw.h), everything when `drawn` has no texts.
 // Updates `drawn`.
-void RedrawKnockMap(Canvas& canvas, const KnockMapTexts& texts, KnockDrawn& drawn);
+void redrawKnockMap(Canvas& canvas, const KnockMapTexts& texts, KnockDrawn& drawn);
 
 // Draws TEXT with its top-left at (x, y) as if every character were kKnockCharacterPitch wide,
 // whatever the current font's advance: each run of non-blank characters starts at its

@@ -76,7 +76,7 @@ int MalfunctionCodes::updateLamps(const uint8_t* payload, Canvas& canvas) {
   return drawn;
 }
 
-void MalfunctionCodes::UpdateMalfIndicators(const uint8_t* payload) {
+void MalfunctionCodes::updateMalfIndicators(const uint8_t* payload) {
   // Most frames change nothing; they do not lock the surface or ask for a repaint.
   if (!anyChange(payload)) return;
   std::lock_guard<std::mutex> lock(surfaceMutex_);

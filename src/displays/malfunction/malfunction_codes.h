@@ -77,7 +77,7 @@ class MalfunctionCodes {
 
   // For a frame's payload: the lamps whose state changed are stored and drawn, on the attached
   // surface (nothing when detached or nothing changed). Display thread.
-  void UpdateMalfIndicators(const uint8_t* payload);
+  void updateMalfIndicators(const uint8_t* payload);
   // The same onto a given canvas; returns how many lamps were drawn.
   int updateLamps(const uint8_t* payload, Canvas& canvas);
 

@@ -66,14 +66,14 @@ StatusPanel::StatusPanel(WindowSurface& surface, const Settings& settings,
       uiThread_(std::this_thread::get_id()),
       portName_(settings.port) {}
 
-void StatusPanel::PaintStatusPanel(Canvas& canvas) {
+void StatusPanel::paintStatusPanel(Canvas& canvas) {
   {
     TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kLeftTop);
     paintLabels(canvas);
     paintFileName(canvas);
     shown_.fill(std::string());  // a whole paint shows every value again
     paintValues(canvas);
-    PaintLoggingValue(canvas);
+    paintLoggingValue(canvas);
     paintPlaybackAndLearning(canvas);
   }
   if (log_.playing) {
@@ -108,7 +108,7 @@ void StatusPanel::paintPlaybackAndLearning(Canvas& canvas) {
   TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);
   if (!log_.playing) {
     canvas.textOut(kStateValueX, 160, " OFF   ");
-    PaintActivityIdle(canvas);
+    paintActivityIdle(canvas);
   } else if (log_.playbackEnded) {
     canvas.setTextColour(kAlertRed);
     canvas.textOut(kStateValueX, 160, " EOF   ");
@@ -124,19 +124,19 @@ void StatusPanel::paintPlaybackAndLearning(Canvas& canvas) {
   }
 }
 
-void StatusPanel::PaintPanelValues(Canvas& canvas) {
+void StatusPanel::paintPanelValues(Canvas& canvas) {
   // A frame came: the veiled values give way to a fresh paint of the whole window.
   if (stale_.exchange(false)) surface_.invalidate(true);
   paintValues(canvas);
 }
 
-void StatusPanel::ShowValuesStale() {
+void StatusPanel::showValuesStale() {
   if (!isLiveDisplay(state_.displayMode.load())) return;
   stale_.store(true);
-  surface_.withCanvas([this](Canvas& canvas) { PaintStaleVeil(canvas); });
+  surface_.withCanvas([this](Canvas& canvas) { paintStaleVeil(canvas); });
 }
 
-void StatusPanel::PaintStaleVeil(Canvas& canvas) {
+void StatusPanel::paintStaleVeil(Canvas& canvas) {
   for (const Rect& area : kDisplayValueAreas) canvas.veilRect(area, kPanelGrey, kStaleVeilPercent);
 }
 
@@ -222,7 +222,7 @@ void StatusPanel::paintEditionLine(Canvas& canvas) {
   canvas.textOut(kEditionAt.x, kEditionAt.y, text);
 }
 
-void StatusPanel::PaintLoggingValue(Canvas& canvas) {
+void StatusPanel::paintLoggingValue(Canvas& canvas) {
   TextStyleScope style(canvas, FontId::System, kTextBlack, kPanelGrey, kRightTop);
   if (!log_.logging) {
     canvas.textOut(kStateValueX, 142, " OFF   ");
@@ -234,13 +234,13 @@ void StatusPanel::PaintLoggingValue(Canvas& canvas) {
   }
 }
 
-void StatusPanel::ShowPortState(bool open) {
+void StatusPanel::showPortState(bool open) {
   portOpen_.store(open);
   silent_.store(false);
   redrawPortLine();
 }
 
-void StatusPanel::ShowLinkSilent(bool silent) {
+void StatusPanel::showLinkSilent(bool silent) {
   if (silent_.exchange(silent) == silent) return;
   redrawPortLine();
 }
@@ -253,13 +253,13 @@ void StatusPanel::redrawPortLine() {
   });
 }
 
-void StatusPanel::PaintActivityIdle(Canvas& canvas) {
+void StatusPanel::paintActivityIdle(Canvas& canvas) {
   for (int spoke = 0; spoke < kSpinnerSpokes; ++spoke) {
     paintSpoke(canvas, spoke, kSpinnerEraseColour);
   }
 }
 
-void StatusPanel::ShowSpinnerStep(int erase, int draw) {
+void StatusPanel::showSpinnerStep(int erase, int draw) {
   if (!isLiveDisplay(state_.displayMode.load())) return;
   surface_.withCanvas([&](Canvas& canvas) {
     paintSpoke(canvas, erase, kSpinnerEraseColour);

@@ -32,32 +32,32 @@ class StatusPanel {
 
   // UI thread: the whole panel, labels and values, then the playback, learning and (while
   // playing back) "Progress" texts; idle spokes while no log is played back.
-  void PaintStatusPanel(Canvas& canvas);
+  void paintStatusPanel(Canvas& canvas);
   // Any thread: the frame-dependent values, the port line and, in the main display, the edition
   // line. The live displays call it after each frame they draw.
-  void PaintPanelValues(Canvas& canvas);
+  void paintPanelValues(Canvas& canvas);
   // UI thread: the logging value alone, after a key changed the paused state.
-  void PaintLoggingValue(Canvas& canvas);
+  void paintLoggingValue(Canvas& canvas);
   // Any thread: stores the port-open flag and, in a live display, redraws the port line on the
   // surface. The communication thread calls it when it opened or closed the port; the port step
   // calls it with false before reopening.
-  void ShowPortState(bool open);
+  void showPortState(bool open);
   // UI thread: the open port brings no data ("No Data" instead of "Open") or brings it again.
   // Opening or closing the port ends the silence.
-  void ShowLinkSilent(bool silent);
+  void showLinkSilent(bool silent);
   bool linkSilent() const { return silent_.load(); }
   // All twelve spokes of the activity indicator in the idle colour.
-  void PaintActivityIdle(Canvas& canvas);
+  void paintActivityIdle(Canvas& canvas);
   // Display thread, the frame dispatch's spinner hook: the spoke `erase` back to idle and the
   // spoke `draw` dark, on the surface, in a live display.
-  void ShowSpinnerStep(int erase, int draw);
+  void showSpinnerStep(int erase, int draw);
 
   // UI thread, when the link dropped: the live values stay on the screen but are veiled, so that
   // nobody reads a dead link as a running engine, until a display draws the next frame.
-  void ShowValuesStale();
+  void showValuesStale();
   bool valuesStale() const { return stale_.load(); }
   // The veil over the display's values; the window's paint adds it last while they are stale.
-  void PaintStaleVeil(Canvas& canvas);
+  void paintStaleVeil(Canvas& canvas);
 
   // The port-open flag, 1 while the serial port is open; read by the port step.
   bool portOpen() const { return portOpen_.load(); }

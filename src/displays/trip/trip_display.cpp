@@ -50,14 +50,14 @@ void TripDisplay::paint(Canvas& canvas) {
   }
   drawMapBarFrame(canvas, bar, otherBarDrawn);
 
-  ComputeTripValues(trip_, settings_.kphOrMph);
+  computeTripValues(trip_, settings_.kphOrMph);
   TextStyleScope oem(canvas, FontId::OemFixed, kTextBlack, kPanelGrey, kLeftTop);
   const NumberDraws draws = numberDraws(true);
   drawGlyphs(canvas, draws.numbers);
   // This paint has just framed the current sensor's bar: a changed sensor needs no repaint.
-  drawMapBarRows(canvas, DrawTripMapBar(trip_));
+  drawMapBarRows(canvas, drawTripMapBar(trip_));
   // A repaint may have erased the banner, so it is drawn whether or not it changed.
-  DrawTripBanner(trip_);
+  drawTripBanner(trip_);
   TripBanner banner = TripBanner::None;
   {
     std::lock_guard<std::mutex> lock(trip_.mutex);
@@ -70,14 +70,14 @@ void TripDisplay::paint(Canvas& canvas) {
 void TripDisplay::liveRedraw() {
   bool repaint = false;
   surface_.withCanvas([&](Canvas& canvas) {
-    panel_.PaintPanelValues(canvas);
+    panel_.paintPanelValues(canvas);
     TextStyleScope oem(canvas, FontId::OemFixed, kTextBlack, kPanelGrey, kLeftTop);
     const NumberDraws draws = numberDraws(false);
     drawGlyphs(canvas, draws.numbers);
-    const MapBarStroke stroke = DrawTripMapBar(trip_);
+    const MapBarStroke stroke = drawTripMapBar(trip_);
     repaint = stroke.repaintWindow;
     if (!repaint) drawMapBarRows(canvas, stroke);
-    const BannerPaint banner = DrawTripBanner(trip_);
+    const BannerPaint banner = drawTripBanner(trip_);
     drawTripBannerPicture(canvas, banner.show, banner.erase);
     drawGlyphs(canvas, draws.wideband);
   });
@@ -96,7 +96,7 @@ void TripDisplay::destroyControls() { clear_.reset(); }
 
 void TripDisplay::onNotification(const ControlNotification& notification) {
   if (notification.id != kClearDataButtonId || notification.code != Notification::Clicked) return;
-  ClearTrip(trip_);
+  clearTrip(trip_);
   surface_.invalidate(true);
   surface_.takeFocus();
 }

@@ -57,7 +57,7 @@ void drawMapBarFrame(Canvas& c, const MapBar& bar, bool clearArea);
 // Where scale mark J of N stands below the top of a bar H pixels high.
 int mapBarTickOffset(int j, int n, int height);
 
-// The rows DrawTripMapBar found changed, erased with PanelGrey or filled with TextBlack.
+// The rows drawTripMapBar found changed, erased with PanelGrey or filled with TextBlack.
 void drawMapBarRows(Canvas& c, const MapBarStroke& stroke);
 
 // The banner SHOW, after erasing the banner area when ERASE is set. Banner texts are PanelGrey

@@ -23,16 +23,16 @@ VeLearnTexts VeLearnDisplay::shownTexts() const {
 
 void VeLearnDisplay::paint(Canvas& canvas) {
   const VeLearnTexts texts = shownTexts();
-  DrawVeBorder(canvas);
-  DrawVeLearn(canvas, texts);
+  drawVeBorder(canvas);
+  drawVeLearn(canvas, texts);
   drawn_.texts.reset();
   if (texts.highlight) rememberCell(drawn_.highlights, texts.highlight->cell);
 }
 
 void VeLearnDisplay::liveRedraw() {
   surface_.withCanvas([this](Canvas& canvas) {
-    panel_.PaintPanelValues(canvas);
-    RedrawVeLearn(canvas, shownTexts(), drawn_);
+    panel_.paintPanelValues(canvas);
+    redrawVeLearn(canvas, shownTexts(), drawn_);
   });
 }
 
@@ -76,7 +76,7 @@ void VeLearnDisplay::onNotification(const ControlNotification& notification) {
         surface_.invalidate(true);
         break;
       case VeControlRole::Clear:
-        ClearVeLearn(ve_);
+        clearVeLearn(ve_);
         surface_.invalidate(true);
         surface_.takeFocus();
         break;

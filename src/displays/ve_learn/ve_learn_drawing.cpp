@@ -12,7 +12,7 @@ namespace {
 
 void write(Canvas& canvas, const VeText& t) { canvas.textOut(t.x, t.y, t.text); }
 
-// Which of DrawVeLearn's parts a redraw draws.
+// Which of drawVeLearn's parts a redraw draws.
 struct VeParts {
   bool heading = true;
   bool title = true;
@@ -70,23 +70,23 @@ VeParts changedParts(const VeLearnTexts& before, const VeLearnTexts& after,
 
 }  // namespace
 
-void DrawVeBorder(Canvas& canvas) {
+void drawVeBorder(Canvas& canvas) {
   const Pen previous = canvas.setPen(Pen{kTextBlack, 1, PenStyle::Solid});
   canvas.polyline(kVeBorderOutline);
   canvas.setPen(previous);
 }
 
-void DrawVeLearn(Canvas& canvas, const VeLearnTexts& texts) { drawParts(canvas, texts, {}); }
+void drawVeLearn(Canvas& canvas, const VeLearnTexts& texts) { drawParts(canvas, texts, {}); }
 
-void RedrawVeLearn(Canvas& canvas, const VeLearnTexts& texts, VeDrawn& drawn) {
+void redrawVeLearn(Canvas& canvas, const VeLearnTexts& texts, VeDrawn& drawn) {
   const std::vector<Rect> erased =
       cellsLeft(drawn.highlights, texts.highlight ? &texts.highlight->cell : nullptr);
   for (const Rect& cell : erased) canvas.fillRect(cell, kPanelGrey);
-  if (!erased.empty()) DrawVeBorder(canvas);
+  if (!erased.empty()) drawVeBorder(canvas);
   if (drawn.texts) {
     drawParts(canvas, texts, changedParts(*drawn.texts, texts, erased, fixedRowHeight(canvas)));
   } else {
-    DrawVeLearn(canvas, texts);
+    drawVeLearn(canvas, texts);
   }
   drawn.texts = texts;
   drawn.highlights.clear();

@@ -62,7 +62,7 @@ class LogRecorderTest : public ::testing::Test {
   std::string head() {
     Settings copy = settings;
     std::string lines;
-    WriteConfigLines(copy, lines);
+    writeConfigLines(copy, lines);
     return kTime + lines;
   }
   // Opens PATH and returns the head it was written with.

@@ -18,8 +18,8 @@ class StatusPanelThreadsTest : public ::testing::Test, protected test::PanelRig 
 
 TEST_F(StatusPanelThreadsTest, otherThreadsDrawThePortNameLastSeenOnTheUiThread) {
   settings.port = "/dev/ttyUSB0";
-  panel.ShowPortState(false);  // the port step, on the UI thread
-  std::thread comm([this] { panel.ShowPortState(true); });
+  panel.showPortState(false);  // the port step, on the UI thread
+  std::thread comm([this] { panel.showPortState(true); });
   comm.join();
   // A device path shows by its last part; too long for the name's place, it keeps a blank after
   // "Port:" (five cells of the recording font's seven pixels after x 10).
@@ -30,23 +30,23 @@ TEST_F(StatusPanelThreadsTest, otherThreadsDrawThePortNameLastSeenOnTheUiThread)
 TEST_F(StatusPanelThreadsTest, portChangesOnTheUiThreadDoNotRaceTheDrawingThreads) {
   std::atomic<bool> stop{false};
   std::thread comm([&] {
-    for (bool open = false; !stop.load(); open = !open) panel.ShowPortState(open);
+    for (bool open = false; !stop.load(); open = !open) panel.showPortState(open);
   });
   std::thread display([&] {
     for (int step = 0; !stop.load(); step = (step + 1) % kSpinnerSpokes) {
-      surface.withCanvas([&](Canvas& c) { panel.PaintPanelValues(c); });
-      panel.ShowSpinnerStep(step, (step + 1) % kSpinnerSpokes);
+      surface.withCanvas([&](Canvas& c) { panel.paintPanelValues(c); });
+      panel.showSpinnerStep(step, (step + 1) % kSpinnerSpokes);
     }
   });
   for (int n = 1; n <= 300; ++n) {
     settings.port = "COM" + std::to_string(n % 40 + 1);
-    panel.ShowPortState(false);
-    surface.paintAfresh([&](Canvas& c) { panel.PaintStatusPanel(c); });
+    panel.showPortState(false);
+    surface.paintAfresh([&](Canvas& c) { panel.paintStatusPanel(c); });
   }
   stop = true;
   comm.join();
   display.join();
-  surface.withCanvas([&](Canvas& c) { panel.PaintPanelValues(c); });
+  surface.withCanvas([&](Canvas& c) { panel.paintPanelValues(c); });
   EXPECT_EQ(textAt(90, 120), settings.port);
 }
 

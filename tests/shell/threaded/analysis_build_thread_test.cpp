@@ -42,8 +42,8 @@ TEST(AnalysisBuildThread, aLongLogIsBuiltWhileTheWindowPaintsAndTakesNoInput) {
                        rig.path("synth.out"), rig.path("synth.err"));
   ASSERT_EQ(synth.wait(60000), 0) << synth.err();
 
-  rig.shell().SwitchDisplay(id::kVantix);
-  rig.shell().DispatchMenuCommand(id::kAnalysis);
+  rig.shell().switchDisplay(id::kVantix);
+  rig.shell().dispatchMenuCommand(id::kAnalysis);
   AnalysisDisplay& display = *rig.program().analysisDisplay;
   rig.dialogs.fileAnswers.push_back(log);
   QAbstractButton* viewLog = buttonOf(rig.surface(), "View Log");
@@ -80,7 +80,7 @@ TEST(AnalysisBuildThread, aLongLogIsBuiltWhileTheWindowPaintsAndTakesNoInput) {
   // Leaving the display while a dump runs waits for it and leaves a complete file.
   rig.dialogs.fileAnswers.push_back(log);
   QTest::mouseClick(buttonOf(rig.surface(), "Dump Log"), Qt::LeftButton);
-  rig.shell().DispatchMenuCommand(id::kVantix);
+  rig.shell().dispatchMenuCommand(id::kVantix);
   EXPECT_FALSE(display.busy());
   const std::string dump = test::readTextFile(rig.path("long.ARV"));
   EXPECT_GT(dump.size(), static_cast<size_t>(lines) * 100);
@@ -95,8 +95,8 @@ TEST(AnalysisBuildThread, escapeStopsALongBuildAndClosingTheWindowDoesNotWaitItO
   ArvtoolProcess synth({"synth", "-o", log, "--seconds", "1200", "--scenario", "wot"},
                        rig.path("synth.out"), rig.path("synth.err"));
   ASSERT_EQ(synth.wait(60000), 0) << synth.err();
-  rig.shell().SwitchDisplay(id::kVantix);
-  rig.shell().DispatchMenuCommand(id::kAnalysis);
+  rig.shell().switchDisplay(id::kVantix);
+  rig.shell().dispatchMenuCommand(id::kAnalysis);
   AnalysisDisplay& display = *rig.program().analysisDisplay;
   QAbstractButton* viewLog = buttonOf(rig.surface(), "View Log");
   ASSERT_NE(viewLog, nullptr);

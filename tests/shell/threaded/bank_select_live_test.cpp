@@ -42,7 +42,7 @@ class BankSelectLive : public ::testing::Test {
 
 TEST_F(BankSelectLive, aClickSendsTheBankCommandAndTheLightFollowsTheReportedBank) {
   ASSERT_TRUE(rig_.startAndOpen()) << rig_.linkReport();
-  rig_.shell().DispatchMenuCommand(id::kBankSelect);
+  rig_.shell().dispatchMenuCommand(id::kBankSelect);
   ASSERT_TRUE(rig_.window().bankSelectWindow().exists());
   ASSERT_TRUE(pumpUntil([&] { return lit(2); })) << rig_.linkReport();
   for (int bank = 0; bank < kBankCount; ++bank) EXPECT_EQ(lit(bank), bank == 2) << bank;

@@ -100,7 +100,7 @@ TEST_F(HeldFrameTest, aSwitchWaitsForTheFrameInHandSoTheNewDisplayShowsNothingOf
   pushTwoFrames(program());
   ASSERT_TRUE(held->entered(10000));
   releaseWhenAsked();
-  ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kTripInfo));
+  ASSERT_TRUE(rig.shell().dispatchMenuCommand(id::kTripInfo));
   EXPECT_EQ(held->framesDone(), 1);  // the main display drew its frame before the switch
   EXPECT_EQ(program().state.displayMode.load(), DisplayMode::Trip);
   const QImage switched = rig.image();
@@ -115,11 +115,11 @@ TEST_F(HeldFrameTest, playbackStopWaitsForTheFrameInHandAndNoFrameOfTheLogFollow
   test::LogFile log(test::logBytes(frames));
   holdIn(ModuleSlot::Main, *program().mainDisplay);
   rig.dialogs.fileAnswers = {log.path()};
-  ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kPlayback));
+  ASSERT_TRUE(rig.shell().dispatchMenuCommand(id::kPlayback));
   ASSERT_TRUE(program().playback.playing());
   ASSERT_TRUE(held->entered(10000));
   releaseWhenAsked();
-  ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kStopPlayback));
+  ASSERT_TRUE(rig.shell().dispatchMenuCommand(id::kStopPlayback));
   EXPECT_EQ(held->framesDone(), 1);
   EXPECT_FALSE(program().playback.playing());
   EXPECT_EQ(program().source.mode(), SourceMode::Live);
@@ -131,15 +131,15 @@ TEST_F(HeldFrameTest, playbackStopWaitsForTheFrameInHandAndNoFrameOfTheLogFollow
 
 TEST_F(HeldFrameTest, veStopWaitsForTheFrameInHandSoNoFrameLearnsAfterTheImageIsWritten) {
   holdIn(ModuleSlot::VeLearn, program().veLearnModule);
-  ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kVeLearn));
+  ASSERT_TRUE(rig.shell().dispatchMenuCommand(id::kVeLearn));
   test::writeByteFile(rig.path("source.bin"), test::classicImage(7, false, test::risingVe));
   rig.dialogs.fileAnswers = {rig.path("source.bin"), rig.path("learned.bin")};
-  ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kLearnVe));
+  ASSERT_TRUE(rig.shell().dispatchMenuCommand(id::kLearnVe));
   ASSERT_TRUE(program().veLearn.veLearnRunning.load());
   pushTwoFrames(program());
   ASSERT_TRUE(held->entered(10000));
   releaseWhenAsked();
-  ASSERT_TRUE(rig.shell().DispatchMenuCommand(id::kStopLearnVe));
+  ASSERT_TRUE(rig.shell().dispatchMenuCommand(id::kStopLearnVe));
   EXPECT_EQ(held->framesDone(), 1);  // learned with learning on, then the image was written
   EXPECT_FALSE(program().veLearn.veLearnRunning.load());
   EXPECT_EQ(test::readByteFile(rig.path("learned.bin")).size(), 16384u);

@@ -68,7 +68,7 @@ TEST(LiveLink, aLogRecordedFromTheMenuHoldsTheHeadTheStreamAndTheMarks) {
   ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
   ASSERT_TRUE(pumpUntil([&] { return rig.program().comm.bytesReceived() > 1000; }));
   rig.dialogs.fileAnswers = {rig.path("live.dat")};
-  rig.shell().DispatchMenuCommand(id::kDataLog);
+  rig.shell().dispatchMenuCommand(id::kDataLog);
   ASSERT_TRUE(rig.program().recorder.logging());
   pumpFor(1200);
   rig.window().activateWindow();
@@ -77,7 +77,7 @@ TEST(LiveLink, aLogRecordedFromTheMenuHoldsTheHeadTheStreamAndTheMarks) {
     pumpFor(200);  // one record request at a time
   }
   pumpFor(500);
-  rig.shell().DispatchMenuCommand(id::kCloseDataLog);
+  rig.shell().dispatchMenuCommand(id::kCloseDataLog);
   ASSERT_FALSE(rig.program().recorder.logging());
 
   const std::string log = test::readTextFile(rig.path("live.dat"));
@@ -105,7 +105,7 @@ TEST(LiveLink, aFullDeviceShowsTheWriteErrorOnceAndClosesTheLog) {
   {
     // Room for the configuration saved as the log opens, and for the log's head.
     const test::FileSizeLimit full(16384);
-    rig.shell().DispatchMenuCommand(id::kDataLog);
+    rig.shell().dispatchMenuCommand(id::kDataLog);
     // The stream fills the room left at its own rate, about 4.7 kB a second, and the writer
     // meets the limit only with its next batch: seconds, more under a sanitizer.
     ASSERT_TRUE(pumpUntil([&] { return !rig.program().recorder.logging(); }, 30000));
@@ -274,7 +274,7 @@ TEST(LivePlayback, knownFramesDriveTheGaugesWhileThePortIsReleased) {
   test::writeTextFile(rig.path("known.dat"), std::string(bytes.begin(), bytes.end()));
 
   rig.dialogs.fileAnswers = {rig.path("known.dat")};
-  rig.shell().DispatchMenuCommand(id::kPlayback);
+  rig.shell().dispatchMenuCommand(id::kPlayback);
   ASSERT_TRUE(rig.program().playback.playing());
   ASSERT_TRUE(rig.portClosedWithin(5000));
   ASSERT_TRUE(pumpUntil([&] { return rig.program().playback.ended(); }));
@@ -300,7 +300,7 @@ TEST(LivePlayback, knownFramesDriveTheGaugesWhileThePortIsReleased) {
   EXPECT_TRUE(test::showsText(image, 130, 160, " EOF   ", FontId::System, HorizontalAlign::Right,
                               kAlertRed));
 
-  rig.shell().DispatchMenuCommand(id::kStopPlayback);
+  rig.shell().dispatchMenuCommand(id::kStopPlayback);
   ASSERT_TRUE(rig.portOpenWithin(10000));
   EXPECT_TRUE(rig.showsPortState("Open"));
   EXPECT_TRUE(
@@ -315,7 +315,7 @@ TEST(LivePlayback, aSynthLogPlaysToItsEndWithAProgressStepEvery17Frames) {
   ASSERT_EQ(synth.wait(60000), 0);
   ASSERT_EQ(rig.desktop->start(), 0);
   rig.dialogs.fileAnswers = {log};
-  rig.shell().DispatchMenuCommand(id::kPlayback);
+  rig.shell().dispatchMenuCommand(id::kPlayback);
   ASSERT_TRUE(pumpUntil([&] { return rig.program().playback.ended(); }, 20000));
   LogPlaythrough playthrough(rig.program().settings, DisplayMode::Main);
   const long good = playthrough.play(log);

@@ -45,9 +45,9 @@ TEST(LiveSwitching, aTabTypedRightAfterASwitchFromAClickedButtonMarksTheLog) {
   ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
   rig.window().activateWindow();
   rig.dialogs.fileAnswers = {rig.path("marks.dat")};
-  rig.shell().DispatchMenuCommand(menu_id::kDataLog);
+  rig.shell().dispatchMenuCommand(menu_id::kDataLog);
   ASSERT_TRUE(rig.program().recorder.logging());
-  rig.shell().DispatchMenuCommand(menu_id::kQuickSpk);
+  rig.shell().dispatchMenuCommand(menu_id::kQuickSpk);
   QAbstractButton* counts = test::shownButton(rig.surface(), "Counts");
   ASSERT_NE(counts, nullptr);
   counts->click();
@@ -61,7 +61,7 @@ TEST(LiveSwitching, aTabTypedRightAfterASwitchFromAClickedButtonMarksTheLog) {
   ASSERT_NE(focused, nullptr);
   QTest::keyClick(focused, Qt::Key_Tab);
   pumpFor(600);
-  rig.shell().DispatchMenuCommand(menu_id::kCloseDataLog);
+  rig.shell().dispatchMenuCommand(menu_id::kCloseDataLog);
   const std::string log = test::readTextFile(rig.path("marks.dat"));
   EXPECT_NE(log.find("MARK000TIME: "), std::string::npos);
 }
@@ -84,9 +84,9 @@ TEST(LiveSwitching, tabAndSpaceAfterAClickOnADisplaysControlMarkTheLogOnEveryLiv
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
     const std::string path = rig.path(c.control);
-    rig.shell().DispatchMenuCommand(menu_id::kDataLog);
+    rig.shell().dispatchMenuCommand(menu_id::kDataLog);
     ASSERT_TRUE(rig.program().recorder.logging());
-    rig.shell().DispatchMenuCommand(c.display);
+    rig.shell().dispatchMenuCommand(c.display);
     pumpFor(50);
     QAbstractButton* button = test::shownButton(rig.surface(), c.control);
     ASSERT_NE(button, nullptr);
@@ -98,7 +98,7 @@ TEST(LiveSwitching, tabAndSpaceAfterAClickOnADisplaysControlMarkTheLogOnEveryLiv
     EXPECT_EQ(rig.window().focusWidget(), &rig.surface());
     QTest::keyClick(rig.window().focusWidget(), Qt::Key_Space);
     pumpFor(600);
-    rig.shell().DispatchMenuCommand(menu_id::kCloseDataLog);
+    rig.shell().dispatchMenuCommand(menu_id::kCloseDataLog);
     const std::string log = test::readTextFile(path + ".dat");
     EXPECT_NE(log.find("MARK000TIME: "), std::string::npos);
     // The head's time record, the mark's and the one Space asked for.

@@ -36,8 +36,8 @@ TEST(StatsSharing, feedingWhilePaintingAndClearingKeepsEveryCellInRange) {
                             .fuelCount((i / 2) & 0xFF)
                             .injector(100);
       const EngineValues values = decodeEngineValues(p.data(), {});
-      KnockFrame(map, values, true, true, 0);
-      TripFrame(trip, values, true, in);
+      knockFrame(map, values, true, true, 0);
+      tripFrame(trip, values, true, in);
     }
     done.store(true);
   });
@@ -49,10 +49,10 @@ TEST(StatsSharing, feedingWhilePaintingAndClearingKeepsEveryCellInRange) {
     setKnockView(map, static_cast<KnockView>(rounds % 4));
     setBoostView(map, rounds % 2 == 0 ? KnockSet::Standard : KnockSet::Boost);
     if (rounds % 50 == 0) {
-      ClearKnockMap(map);
-      ClearTrip(trip, 3);
+      clearKnockMap(map);
+      clearTrip(trip, 3);
     }
-    ComputeTripValues(trip, rounds % 2);
+    computeTripValues(trip, rounds % 2);
     const TripShown shown = tripShown(trip);
     EXPECT_GE(shown.instant, 0);
     ++rounds;

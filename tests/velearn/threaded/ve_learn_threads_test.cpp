@@ -22,7 +22,7 @@ TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
   const std::string source = folder.path("cal.bin");
   writeByteFile(source, classicImage(3, true, risingVe));
   settings.smoothFac = 0;
-  ASSERT_EQ(BeginVeLearnRun(*state, {source, folder.path("new.bin"), 3, 0, 0}, {}).status, 0);
+  ASSERT_EQ(beginVeLearnRun(*state, {source, folder.path("new.bin"), 3, 0, 0}, {}).status, 0);
 
   std::atomic<bool> stop{false};
   std::atomic<int> redraws{0};
@@ -35,7 +35,7 @@ TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
         redraws.fetch_add(1);
       }
       if (k % 500 == 0) {
-        EXPECT_TRUE(AutoSaveVe(*state, {}).messages.empty());
+        EXPECT_TRUE(autoSaveVe(*state, {}).messages.empty());
       }
       ++k;
     }
@@ -44,14 +44,14 @@ TEST_F(VeLearnThreadsTest, framesPaintingClearingAndSavingDoNotInterleave) {
     setVeView(*state, static_cast<VeView>(k % 3));
     const VeLearnTexts t = veLearnTexts(*state);
     ASSERT_EQ(t.rows.size(), 35u);
-    if (k % 50 == 0) ClearVeLearn(*state);
-    RecomputeVeCorrections(*state);
+    if (k % 50 == 0) clearVeLearn(*state);
+    recomputeVeCorrections(*state);
   }
   while (redraws.load() < 10) std::this_thread::yield();
   stop.store(true);
   display.join();
   state->veLearnRunning.store(false);
-  const VeRunResult written = WriteVeLearnRun(*state);
+  const VeRunResult written = writeVeLearnRun(*state);
   EXPECT_EQ(written.status, 0);
   EXPECT_TRUE(written.messages.empty());
   const std::vector<uint8_t> out = readByteFile(folder.path("new.bin"));

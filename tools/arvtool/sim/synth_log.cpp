@@ -247,7 +247,7 @@ int SynthLogWriter::write(std::FILE* out, Settings& settings) {
   }
 
   std::string head = formatTimeMarker(options_.start);
-  WriteConfigLines(settings, head);
+  writeConfigLines(settings, head);
   if (!put(out, head.data(), head.size(), stats_)) return -1;
   cursor.lastByte = static_cast<uint8_t>(head.back());
 
