@@ -58,6 +58,11 @@ class KillRecording : public ::testing::Test {
       ASSERT_TRUE(recorder->started());
       ASSERT_TRUE(waitFor([&] { return countOf(sim.out(), "stream on") == 1; }))
           << recorder->out() << recorder->err() << sim.out();
+      // The random point counts from the first frame on disk: a recorder still starting on a
+      // loaded machine has not begun the recording whose loss is measured.
+      ASSERT_TRUE(waitFor([&] {
+        return test::streamOfLog(test::readTextFile(log)).stream.size() >= 277;
+      })) << recorder->err();
       std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
       recorder->signal(SIGKILL);
       EXPECT_EQ(recorder->wait(5000), 128 + SIGKILL);
