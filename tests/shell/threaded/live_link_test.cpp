@@ -70,13 +70,22 @@ TEST(LiveLink, aLogRecordedFromTheMenuHoldsTheHeadTheStreamAndTheMarks) {
   rig.dialogs.fileAnswers = {rig.path("live.dat")};
   rig.shell().dispatchMenuCommand(id::kDataLog);
   ASSERT_TRUE(rig.program().recorder.logging());
-  pumpFor(1200);
+  // Waits on what reached the file, not on time, so a loaded machine only makes it slower.
+  const auto logText = [&] { return test::readTextFile(rig.path("live.dat")); };
+  const auto streamBytes = [&] {
+    const std::string log = logText();
+    const size_t sync = log.find("\x55\xAA");
+    return sync == std::string::npos ? size_t{0} : log.size() - sync;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return streamBytes() > 277 * 18; }, 30000));
   rig.window().activateWindow();
-  for (int mark = 0; mark < 3; ++mark) {
+  for (const char* mark : {"MARK000TIME: ", "MARK001TIME: ", "MARK002TIME: "}) {
     QTest::keyClick(&rig.surface(), Qt::Key_Tab);
-    pumpFor(200);  // one record request at a time
+    // One record request at a time.
+    ASSERT_TRUE(pumpUntil([&] { return contains(logText(), mark); }, 30000)) << mark;
   }
-  pumpFor(500);
+  const size_t marked = streamBytes();
+  ASSERT_TRUE(pumpUntil([&] { return streamBytes() > marked + 277 * 18; }, 30000));
   rig.shell().dispatchMenuCommand(id::kCloseDataLog);
   ASSERT_FALSE(rig.program().recorder.logging());
 
