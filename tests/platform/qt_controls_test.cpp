@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <thread>
 #include <vector>
@@ -262,6 +264,47 @@ TEST_F(ControlsTest, progressBarSteppedFromAnotherThreadWrapsAndShows) {
   EXPECT_EQ(progress->position(), 2);  // past 10 it starts over from the beginning
   QTest::qWait(20);
   EXPECT_EQ(widgetOf<QProgressBar>()->value(), 2);
+}
+
+// Counts the repaints of the widget it watches.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// A build moves the bar from its thread far more often than a screen shows frames, and each
+// repaint costs more than the step: the bar repaints at most once a frame, the last position
+// shown in the end.
+TEST_F(ControlsTest, progressBarMovedFromAnotherThreadRepaintsAtMostOnceAFrame) {
+  auto progress = factory_.createProgressBar(0, {612, 17, 173, 9});
+  progress->setRange(0, 100);  // every step moves the bar by a pixel or more
+  QProgressBar* bar = widgetOf<QProgressBar>();
+  PaintCounter counter;
+  bar->installEventFilter(&counter);
+  QElapsedTimer clock;
+  clock.start();
+  std::atomic<bool> stepped{false};
+  std::thread build([&] {
+    for (int i = 1; i <= 100; ++i) {
+      progress->setPosition(i);
+      // On only once the user-interface thread has handled what the step posted.
+      QMetaObject::invokeMethod(
+          &window_, [] {}, Qt::BlockingQueuedConnection);
+    }
+    stepped.store(true);
+    QMetaObject::invokeMethod(
+        &window_, [] {}, Qt::QueuedConnection);  // wakes the loop below
+  });
+  while (!stepped.load()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  build.join();
+  const qint64 frames = clock.elapsed() / 16;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 100; }));
+  EXPECT_LE(counter.paints, frames + 3) << "over " << clock.elapsed() << " ms";
+  EXPECT_GE(counter.paints, 1);
 }
 
 TEST_F(ControlsTest, aControlMayBeDestroyedByItsOwnNotification) {

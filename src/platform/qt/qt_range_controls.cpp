@@ -1,10 +1,12 @@
 // Trackbars, progress bars and scroll bars.
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -71,7 +73,8 @@ class QtTrackbar : public QtControl<TrackbarControl, QSlider> {
 };
 
 // The progress state is kept here under a mutex so that any thread may change it; the widget
-// follows on the user-interface thread.
+// follows on the user-interface thread, at most once a frame of the screen: a build moves the bar
+// hundreds of times a second, and each repaint of the bar costs more than the step behind it.
 class QtProgressBar : public QtControl<ProgressControl, QProgressBar> {
  public:
   QtProgressBar(int id, QProgressBar* bar, SharedNotificationHandler handler,
@@ -114,6 +117,7 @@ class QtProgressBar : public QtControl<ProgressControl, QProgressBar> {
   struct State {
     int minimum = 0, maximum = 100, step = 10, position = 0;  // a new bar's settings
   };
+  static constexpr qint64 kFrameMs = 16;
 
   template <class Fn>
   void change(Fn&& fn) {
@@ -123,15 +127,27 @@ class QtProgressBar : public QtControl<ProgressControl, QProgressBar> {
     }
     if (QThread::currentThread() == guiThread_) {
       refresh();
-    } else if (!showPosted_.exchange(true)) {
+    } else if (!showPending_.exchange(true)) {
       QMetaObject::invokeMethod(
-          hooks(),
-          [this] {
-            showPosted_.store(false);
-            refresh();
-          },
-          Qt::QueuedConnection);
+          hooks(), [this] { showWithinFrame(); }, Qt::QueuedConnection);
     }
+  }
+
+  // On the user-interface thread: what other threads changed is shown now when the last such
+  // showing is a frame ago, else when the frame is over. Later changes until then wait with it.
+  void showWithinFrame() {
+    const qint64 since = shownAt_.isValid() ? shownAt_.elapsed() : kFrameMs;
+    if (since >= kFrameMs) {
+      showNow();
+    } else {
+      QTimer::singleShot(static_cast<int>(kFrameMs - since), hooks(), [this] { showNow(); });
+    }
+  }
+
+  void showNow() {
+    showPending_.store(false);  // a change from here on asks again; this one is read below
+    refresh();
+    shownAt_.start();
   }
 
   void refresh() {
@@ -148,7 +164,8 @@ class QtProgressBar : public QtControl<ProgressControl, QProgressBar> {
   QThread* const guiThread_;
   mutable std::mutex mutex_;
   State state_;
-  std::atomic<bool> showPosted_{false};
+  std::atomic<bool> showPending_{false};
+  QElapsedTimer shownAt_;  // when other threads' changes were last shown
 };
 
 ScrollCode scrollCodeFor(int action) {
