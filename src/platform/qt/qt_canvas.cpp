@@ -99,6 +99,19 @@ void QtCanvas::plotLine(Point a, Point b, std::vector<QPoint>& out) {
   }
 }
 
+// An upright or level solid stroke is one fill of the pixels plotLine would set (all but the
+// end); false for any other stroke.
+bool QtCanvas::fillStraight(Point a, Point b) {
+  if ((a.x == b.x) == (a.y == b.y)) return false;
+  const auto span = [](int from, int to) {
+    return from < to ? std::pair{from, to - 1} : std::pair{to + 1, from};
+  };
+  const auto [left, right] = a.x == b.x ? std::pair{a.x, a.x} : span(a.x, b.x);
+  const auto [top, bottom] = a.y == b.y ? std::pair{a.y, a.y} : span(a.y, b.y);
+  painter_.fillRect(QRect(left, top, right - left + 1, bottom - top + 1), toQColor(pen_.colour));
+  return true;
+}
+
 void QtCanvas::touchStroke(const QRect& box) {
   const int reach = pen_.width / 2 + 2;
   touch(box.normalized().adjusted(-reach, -reach, reach, reach));
@@ -153,9 +166,11 @@ void QtCanvas::lineTo(int x, int y) {
   const Point to{x, y};
   touchStroke(QRect(QPoint(position_.x, position_.y), QPoint(x, y)));
   if (pen_.width == 1) {
-    std::vector<QPoint> points;
-    plotLine(position_, to, points);
-    drawPoints(points);
+    if (pen_.style != PenStyle::Solid || !fillStraight(position_, to)) {
+      std::vector<QPoint> points;
+      plotLine(position_, to, points);
+      drawPoints(points);
+    }
   } else {
     painter_.setPen(outlinePen());
     painter_.drawLine(position_.x, position_.y, x, y);
@@ -175,14 +190,7 @@ void QtCanvas::polyline(std::span<const Point> points) {
     for (size_t i = 1; i < points.size(); ++i) {
       const Point a = points[i - 1];
       const Point b = points[i];
-      // An upright solid stroke is one fill of the pixels plotLine would set (all but the end).
-      if (solid && a.x == b.x && a.y != b.y) {
-        const int top = a.y < b.y ? a.y : b.y + 1;
-        const int bottom = a.y < b.y ? b.y - 1 : a.y;
-        painter_.fillRect(QRect(a.x, top, 1, bottom - top + 1), toQColor(pen_.colour));
-        continue;
-      }
-      plotLine(a, b, pixels);
+      if (!solid || !fillStraight(a, b)) plotLine(a, b, pixels);
     }
     if (solid) {
       drawRuns(pixels);

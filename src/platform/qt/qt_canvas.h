@@ -54,6 +54,7 @@ class QtCanvas : public Canvas {
  private:
   // Appends the pixels of a one-pixel line from a to b, without b, honouring the dot pattern.
   void plotLine(Point a, Point b, std::vector<QPoint>& out);
+  bool fillStraight(Point a, Point b);
   void drawPoints(const std::vector<QPoint>& points);
   void drawRuns(std::vector<QPoint>& pixels);
   QPen outlinePen() const;
