@@ -293,6 +293,13 @@ void QtCanvas::drawGlyphs(int left, int top, std::string_view text, const QtFont
     drawOemText(left, top, text, font);
     return;
   }
+  if (font.glyphs.covers(text)) {
+    std::optional<AsciiGlyphPainter>& ascii = asciiPainters_[static_cast<size_t>(font_)];
+    if (!ascii) ascii.emplace(font.font, font.glyphs);
+    painter_.setPen(toQColor(textColour_));
+    ascii->draw(painter_, QPointF(left, top + font.ascent), text);
+    return;
+  }
   painter_.setFont(font.font);
   painter_.setPen(toQColor(textColour_));
   painter_.drawText(QPoint(left, top + font.ascent), ansiToQString(text));

@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <array>
 #include <optional>
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/qt/ascii_glyphs.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/text_cells.h"
 
@@ -80,6 +82,7 @@ class QtCanvas : public Canvas {
   Point position_;
   int dotPhase_ = 0;  // the dot pattern runs on across connected segments
   QRect touched_;
+  std::array<std::optional<AsciiGlyphPainter>, 6> asciiPainters_;  // per FontId, at first use
 };
 
 }  // namespace arv

@@ -56,7 +56,7 @@ QtFont oemFont() {
   font.setFamilies({"DejaVu Sans Mono", "Liberation Mono"});
   font.setStyleHint(QFont::TypeWriter);
   font.setPixelSize(kOemGlyphPixels);
-  return {font, kOemCellHeight, kOemBaseline, kOemCellWidth};
+  return {font, kOemCellHeight, kOemBaseline, kOemCellWidth, 0, {}};
 }
 
 }  // namespace
@@ -85,8 +85,9 @@ QtFont makeQtFont(FontId id) {
     }
   }
   QFontMetrics metrics(font);
-  return {font, face->cellHeight, face->cellHeight - metrics.descent(), 0,
-          face->monospace ? commonAsciiAdvance64(font) : 0};
+  const int asciiAdvance64 = face->monospace ? commonAsciiAdvance64(font) : 0;
+  return {font, face->cellHeight, face->cellHeight - metrics.descent(),
+          0,    asciiAdvance64,   asciiAdvance64 != 0 ? AsciiGlyphs::of(font) : AsciiGlyphs()};
 }
 
 std::optional<int> asciiTextWidth(const QtFont& font, std::string_view text) {

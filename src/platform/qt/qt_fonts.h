@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/canvas.h"
+#include "platform/qt/ascii_glyphs.h"
 
 namespace arv {
 
@@ -20,6 +21,7 @@ struct QtFont {
   // In 1/64 pixel, non-zero when every printable ASCII character has this same advance: the
   // width of such a text is then its length times it, rounded as Qt rounds a laid-out text.
   int asciiAdvance64 = 0;
+  AsciiGlyphs glyphs;  // for drawing such texts unshaped, when the face allows
 };
 
 // The width Qt gives a single line of printable ASCII characters in the font, when the font has
