@@ -15,6 +15,7 @@
 
 #include "analysis/analysis_line.h"
 #include "desktop_rig.h"
+#include "displays/analysis/analysis_drawing.h"
 #include "displays/analysis/analysis_geometry.h"
 #include "shell/quarter_mile_results_actions.h"
 #include "support/analysis_log_fixture.h"
@@ -233,6 +234,46 @@ TEST_F(AnalysisDisplayTest, viewingALogShowsItsRowsAndKeysWheelAndBarScrollThem)
   image = rig.image();
   EXPECT_EQ(pixelAt(image, 5, rowY(0)), (Rgb{220, 220, 220}));  // line 30: second 1
   EXPECT_EQ(pixelAt(image, 5, rowY(4)), (Rgb{240, 240, 240}));  // line 34: second 2
+}
+
+// The rows as a fresh paint of the whole display draws them, on a blank image.
+QImage freshRows(AnalysisView& view) {
+  QImage image(800, 560, QImage::Format_RGB32);
+  image.fill(QColor(kPanelGrey.r, kPanelGrey.g, kPanelGrey.b));
+  {
+    const QtFontSet fonts;
+    QtCanvas canvas(image, fonts);
+    drawAnalysisView(canvas, analysisPictureOf(view));
+  }
+  const Rect& r = kAnalysisRowsArea;
+  return image.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+QImage rowsOf(const QImage& image) {
+  const Rect& r = kAnalysisRowsArea;
+  return image.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Rows redrawn over what stood there before (other text, other shades, the highlight) show
+// exactly what a fresh paint shows, and scrolling away and back gives the first picture again.
+TEST_F(AnalysisDisplayTest, redrawnRowsAreThoseAFreshPaintDraws) {
+  enterAndView(launchLog(100, {3, 40}));
+  const QImage first = rig.image();
+  EXPECT_EQ(rowsOf(first), freshRows(view()));
+  QWidget* surface = &rig.surface();
+  for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_Down, Qt::Key_End, Qt::Key_Up, Qt::Key_PageUp}) {
+    QTest::keyClick(surface, key);
+    EXPECT_EQ(rowsOf(rig.image()), freshRows(view())) << key;
+  }
+  QTest::keyClick(surface, Qt::Key_Home);
+  EXPECT_EQ(rowsOf(rig.image()), rowsOf(first));
+  clickRow(2);  // the highlight on a row of another shade, then moved on
+  EXPECT_EQ(rowsOf(rig.image()), freshRows(view()));
+  clickRow(20);
+  EXPECT_EQ(rowsOf(rig.image()), freshRows(view()));
+  QTest::keyClick(surface, Qt::Key_PageDown);
+  QTest::keyClick(surface, Qt::Key_PageUp);
+  EXPECT_EQ(rowsOf(rig.image()), freshRows(view()));
 }
 
 TEST_F(AnalysisDisplayTest, aClickHighlightsItsLineAndTheNextClickPutsTheFlagBack) {
