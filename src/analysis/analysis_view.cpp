@@ -2,6 +2,7 @@
 #include "analysis/analysis_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "platform/paths.h"
@@ -371,11 +372,13 @@ std::vector<AnalysisRow> AnalysisView::visibleRows() {
   // While the file is being written the rows area stays clear.
   if (file_ == nullptr || top_ < 0 || busy_) return rows;
   RowColour background = kAnalysisBackground;
-  AnalysisLine line{};
-  for (long i = 0; i < kAnalysisRows; ++i) {
-    if (file_->read((top_ + i) * kAnalysisLineSize, line.data(), line.size()) != line.size()) break;
-    background = analysisRowBackground(line.data(), background);
-    rows.push_back({analysisRowText(line.data()), background});
+  // The page in one read; a line cut short at the end is no row.
+  constexpr auto kLine = static_cast<size_t>(kAnalysisLineSize);
+  std::array<char, kLine * kAnalysisRows> page{};
+  const size_t got = file_->read(top_ * kAnalysisLineSize, page.data(), page.size());
+  for (size_t at = 0; at + kLine <= got; at += kLine) {
+    background = analysisRowBackground(page.data() + at, background);
+    rows.push_back({analysisRowText(page.data() + at), background});
   }
   return rows;
 }

@@ -57,8 +57,17 @@ void drawAnalysisView(Canvas& canvas, const AnalysisPicture& picture) {
   canvas.textOut(1, 70, kAnalysisHeader1);
   canvas.textOut(1, 84, picture.header2);
   const std::string blank(kBlankRowWidth, ' ');
+  const int blankRight = 2 + canvas.textExtent(blank).width;
   for (int i = 0; i < kAnalysisRows; ++i) {
-    fillCell(canvas, 2, kAnalysisRowsTop + kAnalysisRowHeight * i, blank, kPanelGrey);
+    const int y = kAnalysisRowsTop + kAnalysisRowHeight * i;
+    if (static_cast<size_t>(i) >= picture.rows.size()) {
+      fillCell(canvas, 2, y, blank, kPanelGrey);
+      continue;
+    }
+    // A row's own cell covers the blank between these two strips.
+    const Size cell = canvas.textExtent(picture.rows[static_cast<size_t>(i)].text);
+    canvas.fillRect({2, y, 3, y + cell.height}, kPanelGrey);
+    canvas.fillRect({3 + cell.width, y, blankRight, y + cell.height}, kPanelGrey);
   }
   drawFrame(canvas);
   int y = kAnalysisRowsTop;
