@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace arv {
 
 std::string analysisTempFileName(std::time_t now) {
@@ -30,14 +32,26 @@ std::unique_ptr<AnalysisFile> AnalysisFile::create(const std::string& folder, st
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<AnalysisFile>(new AnalysisFile(stream, path));
+  auto file = std::unique_ptr<AnalysisFile>(new AnalysisFile(stream, path));
+  // The build writes some 6 MB an hour of log: a megabyte a call rather than 4 KB.
+  file->buffer_.attachTo(stream);
+  return file;
 }
 
 AnalysisFile::~AnalysisFile() { std::fclose(stream_); }
 
+// Straight from the file: through the stream, every read of a page would fill its megabyte.
 size_t AnalysisFile::read(long offset, char* data, size_t n) {
-  if (offset < 0 || std::fseek(stream_, offset, SEEK_SET) != 0) return 0;
-  return std::fread(data, 1, n, stream_);
+  if (offset < 0 || std::fflush(stream_) != 0) return 0;
+  const int fd = ::fileno(stream_);
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, data + got, n - got, offset + static_cast<long>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return got;
 }
 
 bool AnalysisFile::write(long offset, const char* data, size_t n) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "analysis/line_store.h"
+#include "platform/output_buffer.h"
 
 namespace arv {
 
@@ -38,6 +39,7 @@ class AnalysisFile : public LineStore {
   AnalysisFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {}
   std::FILE* stream_;
   std::string path_;
+  OutputBuffer buffer_;  // the stream's, closed in the destructor's body before it goes
 };
 
 }  // namespace arv

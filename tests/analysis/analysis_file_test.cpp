@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
+#include "analysis/analysis_line.h"
 #include "support/analysis_log_fixture.h"
 
 namespace arv {
@@ -76,6 +78,25 @@ TEST(AnalysisFile, restartEmptiesItAndBytesCanBeReadAndOverwritten) {
   EXPECT_STREQ(back, "2x456789");
   std::fputs("ab", file->restart());
   EXPECT_EQ(file->size(), 2);
+}
+
+// The build's stream holds a large buffer: a read sees what was written but not yet flushed,
+// and leaves the stream where it was for the lines that follow.
+TEST(AnalysisFile, readsSeeUnflushedLinesAndLeaveTheStreamInPlace) {
+  ScratchFolder folder;
+  auto file = AnalysisFile::create(folder.folder(), 6);
+  ASSERT_NE(file, nullptr);
+  std::FILE* out = file->restart();
+  const std::string line(kAnalysisLineSize, 'a');
+  for (int i = 0; i < 3; ++i) std::fputs(line.c_str(), out);
+  std::string back(2 * kAnalysisLineSize, ' ');
+  EXPECT_EQ(file->read(0, back.data(), back.size()), back.size());
+  EXPECT_EQ(back, line + line);
+  std::fputs("tail", out);
+  EXPECT_EQ(file->read(3 * kAnalysisLineSize, back.data(), back.size()), 4u);  // the end
+  EXPECT_EQ(back.substr(0, 4), "tail");
+  EXPECT_EQ(file->size(), 3 * kAnalysisLineSize + 4);
+  EXPECT_EQ(file->read(-1, back.data(), 1), 0u);
 }
 
 }  // namespace
