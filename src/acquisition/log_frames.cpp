@@ -43,14 +43,13 @@ struct LogFileFrames::Source {
 LogFileFrames::LogFileFrames(const std::string& path) : source_(std::make_unique<Source>()) {
   file_ = fopenForReading(path);
   // Whole logs are read front to back: large reads instead of one per 4 KB.
-  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, kReadBufferBytes);
-  if (file_ != nullptr) frames_ = std::make_unique<LogFrames>(source_->source, file_);
+  // Without it (it cannot fail on a fresh stream) the reads are merely smaller.
+  if (file_) (void)std::setvbuf(file_.get(), nullptr, _IOFBF, kReadBufferBytes);
+  if (file_) frames_ = std::make_unique<LogFrames>(source_->source, file_.get());
 }
 
-LogFileFrames::~LogFileFrames() {
-  frames_.reset();
-  if (file_ != nullptr) std::fclose(file_);
-}
+// The frames (declared after it) are let go before the file they read.
+LogFileFrames::~LogFileFrames() = default;
 
 std::optional<std::vector<DataFrame>> readGoodFrames(const std::string& path) {
   LogFileFrames log(path);

@@ -10,6 +10,7 @@
 
 #include "acquisition/byte_source.h"
 #include "acquisition/frame_reader.h"
+#include "platform/unique_file.h"
 
 namespace arv {
 
@@ -56,14 +57,14 @@ class LogFileFrames {
   // False when the file could not be opened; errno then tells why.
   bool isOpen() const { return frames_ != nullptr; }
   // True when reading the file failed (not merely ended).
-  bool readError() const { return file_ != nullptr && std::ferror(file_) != 0; }
+  bool readError() const { return file_ && std::ferror(file_.get()) != 0; }
   // Only while isOpen().
   LogFrames& frames() { return *frames_; }
 
  private:
   struct Source;
   std::unique_ptr<Source> source_;
-  std::FILE* file_ = nullptr;
+  UniqueFile file_;
   std::unique_ptr<LogFrames> frames_;
 };
 

@@ -10,18 +10,18 @@ namespace arv {
 LogResult LogRecorder::open(const std::string& path, Settings& settings) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (logging()) return kLogCancelled;
-  std::FILE* file = fopenForAppending(path);
-  if (file == nullptr) return {LogStatus::OpenFailed, kLogOpenErrorText, kFileOpenErrorCaption};
+  UniqueFile file = fopenForAppending(path);
+  if (!file) return {LogStatus::OpenFailed, kLogOpenErrorText, kFileOpenErrorCaption};
   std::string head = formatTimeMarker(clock_.localTime());
   writeConfigLines(settings, head);
-  file_ = file;
+  file_ = std::move(file);
   ++generation_;
   errorShown_ = false;
   paused_.store(false);
   logging_.store(true);
   // The log's writer writes the head first, so that a full disk takes the one write-error path
   // whenever it shows, and a slow disk never holds up this thread.
-  comm_.attachLog(file, head);
+  comm_.attachLog(file_.get(), head);
 
   PathParts parts = splitPath(path);
   settings.dlog = path;
@@ -48,10 +48,12 @@ bool LogRecorder::closeRecording(unsigned generation) {
   logging_.store(false);
   paused_.store(false);
   const LogRelease release = comm_.detachLog();
-  // A stalled writer keeps the file and closes it once its write returns.
   bool closed = release == LogRelease::Clean;
-  if (release != LogRelease::Stalled) closed = std::fclose(file_) == 0 && closed;
-  file_ = nullptr;
+  if (release == LogRelease::Stalled) {
+    (void)file_.release();  // the stalled writer keeps it and closes it once its write returns
+  } else {
+    closed = file_.close() && closed;
+  }
   if (closed || errorShown_) return true;
   errorShown_ = true;
   return false;

@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/unique_file.h"
 
 namespace arv {
 
@@ -75,7 +76,7 @@ class LogRecorder {
   // Opening and closing run on the UI thread and, after a write error, on the communication
   // thread; the mutex keeps them apart. The flags are read without it.
   std::mutex mutex_;
-  std::FILE* file_ = nullptr;
+  UniqueFile file_;
   unsigned generation_ = 0;  // counts opened logs, so that a late error closes only its own
   bool errorShown_ = false;  // the write-error message of this log was handed out
   std::atomic<bool> logging_{false};

@@ -192,7 +192,8 @@ void LogWriter::run(const std::shared_ptr<Shared>& shared) {
     s.writing = false;
     if (!ok) s.failed = true;
     if (s.abandoned) {
-      std::fclose(file);
+      // The file was given up as stalled, which was its error; nobody is left to tell more.
+      (void)std::fclose(file);
       s.file = nullptr;
       s.accepting = false;
       s.abandoned = false;

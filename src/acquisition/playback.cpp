@@ -9,8 +9,8 @@ namespace arv {
 
 LogResult Playback::start(const std::string& path, Settings& settings) {
   if (playing()) return kLogCancelled;
-  std::FILE* file = fopenForReading(path);
-  if (file == nullptr) {
+  UniqueFile file = fopenForReading(path);
+  if (!file) {
     return {LogStatus::OpenFailed, kPlaybackOpenErrorText, kFileOpenErrorCaption};
   }
   LogResult result;
@@ -20,19 +20,19 @@ LogResult Playback::start(const std::string& path, Settings& settings) {
   }
 
   long length = 0;
-  if (std::fseek(file, 0, SEEK_END) == 0) length = std::max(0L, std::ftell(file));
-  std::rewind(file);
+  if (std::fseek(file.get(), 0, SEEK_END) == 0) length = std::max(0L, std::ftell(file.get()));
+  std::rewind(file.get());
   progressRange_.store(playbackProgressRange(length));
   progressCount_.store(0);
 
-  file_ = file;
+  file_ = std::move(file);
   setDelay(settings.pbSpd);
   backupSteps_.store(0);
   catchUp_.store(false);
   paused_.store(false);
   source_.setPlaybackEnded(false);
   playing_.store(true);
-  source_.attachPlayback(true, file);
+  source_.attachPlayback(true, file_.get());
   source_.setMode(SourceMode::Playback);
 
   PathParts parts = splitPath(path);
@@ -42,10 +42,8 @@ LogResult Playback::start(const std::string& path, Settings& settings) {
   return result;
 }
 
-Playback::~Playback() {
-  stop();
-  for (std::FILE* file : abandoned_) std::fclose(file);
-}
+// The files a reader never left are closed only now, with the program's end.
+Playback::~Playback() { stop(); }
 
 RequestResult Playback::stop() {
   if (!playing_.exchange(false)) return RequestResult::Done;
@@ -59,11 +57,10 @@ RequestResult Playback::stop() {
   const RequestResult left =
       reader_ != nullptr ? reader_->run(leave) : (leave(), RequestResult::Done);
   if (left == RequestResult::Done) {
-    std::fclose(file_);
+    file_.reset();
   } else {
-    abandoned_.push_back(file_);
+    abandoned_.push_back(std::move(file_));
   }
-  file_ = nullptr;
   catchUp_.store(false);
   backupSteps_.store(0);
   return left;

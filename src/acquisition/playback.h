@@ -13,6 +13,7 @@
 #include "acquisition/log_result.h"
 #include "config/settings.h"
 #include "platform/request_inbox.h"
+#include "platform/unique_file.h"
 #include "protocol/frame_layout.h"
 
 namespace arv {
@@ -95,8 +96,8 @@ class Playback {
   FrameSource& source_;
   LogRecorder& recorder_;
   RequestInbox* reader_ = nullptr;
-  std::FILE* file_ = nullptr;          // UI thread
-  std::vector<std::FILE*> abandoned_;  // files the reader did not leave when asked
+  UniqueFile file_;                    // UI thread
+  std::vector<UniqueFile> abandoned_;  // files the reader did not leave when asked
   std::atomic<bool> playing_{false};
   std::atomic<bool> paused_{false};
   std::atomic<int> backupSteps_{0};

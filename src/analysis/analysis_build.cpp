@@ -37,24 +37,23 @@ bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, lon
 
 AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out,
                                       AnalysisContext& context) {
-  std::FILE* log = fopenForReading(logPath);
+  const UniqueFile log = fopenForReading(logPath);
   AnalysisBuildResult result;
-  if (log == nullptr) {
+  if (!log) {
     result.status = BuildStatus::LogUnreadable;
     return result;
   }
-  beginLogProgress(context.progress, log);
+  beginLogProgress(context.progress, log.get());
 
   long lines = 0;
   bool writeFailed = false;
   {
-    LogFrames frames(context.source, log);
+    LogFrames frames(context.source, log.get());
     writeFailed = !writeLines(frames, out, context, lines, result);
     result.checksumErrors = frames.checksumErrors();
     // Buffered lines that never reach the disk count as a failed write too.
     if (!writeFailed && std::fflush(out) != 0) writeFailed = true;
   }
-  std::fclose(log);
   if (context.progress != nullptr) context.progress->end();
   result.lines = lines;
   if (!writeFailed && context.cancelled()) {

@@ -27,23 +27,24 @@ std::unique_ptr<AnalysisFile> AnalysisFile::create(const std::string& folder, st
     ::close(fd);
     return nullptr;
   }
-  std::FILE* stream = ::fdopen(fd, "w+b");
-  if (stream == nullptr) {
+  UniqueFile stream(::fdopen(fd, "w+b"));
+  if (!stream) {
     ::close(fd);
     return nullptr;
   }
-  auto file = std::unique_ptr<AnalysisFile>(new AnalysisFile(stream, path));
+  auto file = std::unique_ptr<AnalysisFile>(new AnalysisFile(std::move(stream), path));
   // The build writes some 6 MB an hour of log: a megabyte a call rather than 4 KB.
-  file->buffer_.attachTo(stream);
+  file->buffer_.attachTo(file->stream());
   return file;
 }
 
-AnalysisFile::~AnalysisFile() { std::fclose(stream_); }
+// A scratch file, unlinked already: its close has nothing to report.
+AnalysisFile::~AnalysisFile() = default;
 
 // Straight from the file: through the stream, every read of a page would fill its megabyte.
 size_t AnalysisFile::read(long offset, char* data, size_t n) {
-  if (offset < 0 || std::fflush(stream_) != 0) return 0;
-  const int fd = ::fileno(stream_);
+  if (offset < 0 || std::fflush(stream()) != 0) return 0;
+  const int fd = ::fileno(stream());
   size_t got = 0;
   while (got < n) {
     const ssize_t r = ::pread(fd, data + got, n - got, offset + static_cast<long>(got));
@@ -55,24 +56,25 @@ size_t AnalysisFile::read(long offset, char* data, size_t n) {
 }
 
 bool AnalysisFile::write(long offset, const char* data, size_t n) {
-  if (offset < 0 || std::fseek(stream_, offset, SEEK_SET) != 0) return false;
-  if (std::fwrite(data, 1, n, stream_) != n) return false;
-  return std::fflush(stream_) == 0;
+  if (offset < 0 || std::fseek(stream(), offset, SEEK_SET) != 0) return false;
+  if (std::fwrite(data, 1, n, stream()) != n) return false;
+  return std::fflush(stream()) == 0;
 }
 
 long AnalysisFile::size() {
-  std::fflush(stream_);
+  // What is still buffered counts; a failed flush shows in the size.
+  (void)std::fflush(stream());
   struct stat st {};
-  if (::fstat(::fileno(stream_), &st) != 0) return 0;
+  if (::fstat(::fileno(stream()), &st) != 0) return 0;
   return static_cast<long>(st.st_size);
 }
 
 std::FILE* AnalysisFile::restart() {
-  std::fflush(stream_);
-  std::clearerr(stream_);
-  if (::ftruncate(::fileno(stream_), 0) != 0) return nullptr;
-  std::rewind(stream_);
-  return stream_;
+  (void)std::fflush(stream());  // the old lines go anyway
+  std::clearerr(stream());
+  if (::ftruncate(::fileno(stream()), 0) != 0) return nullptr;
+  std::rewind(stream());
+  return stream();
 }
 
 }  // namespace arv

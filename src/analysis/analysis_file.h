@@ -10,6 +10,7 @@
 
 #include "analysis/line_store.h"
 #include "platform/output_buffer.h"
+#include "platform/unique_file.h"
 
 namespace arv {
 
@@ -36,10 +37,13 @@ class AnalysisFile : public LineStore {
   const std::string& createdPath() const { return path_; }
 
  private:
-  AnalysisFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {}
-  std::FILE* stream_;
+  AnalysisFile(UniqueFile stream, std::string path)
+      : stream_(std::move(stream)), path_(std::move(path)) {}
+  std::FILE* stream() const { return stream_.get(); }
+
+  OutputBuffer buffer_;  // the stream's: declared first, so it goes after the stream's close
+  UniqueFile stream_;
   std::string path_;
-  OutputBuffer buffer_;  // the stream's, closed in the destructor's body before it goes
 };
 
 }  // namespace arv

@@ -21,12 +21,7 @@ constexpr const char* kTempFileErrorText =
     "copy contents onto the hard drive.";
 constexpr int kTitleNameLength = 30;
 
-bool readable(const std::string& path) {
-  std::FILE* f = fopenForReading(path);
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
-}
+bool readable(const std::string& path) { return static_cast<bool>(fopenForReading(path)); }
 
 }  // namespace
 

@@ -105,11 +105,10 @@ void formatDumpHeader(std::string& line, const Settings& settings, const Channel
 LogDumpResult writeLogDump(const std::string& logPath, const std::string& outputPath,
                            AnalysisContext& context) {
   LogDumpResult result;
-  std::FILE* log = fopenForReading(logPath);
-  if (log == nullptr) return {DumpStatus::LogUnreadable, 0, {}};
+  const UniqueFile log = fopenForReading(logPath);
+  if (!log) return {DumpStatus::LogUnreadable, 0, {}};
   // Checked before the output is opened: opening it for writing would already empty the log.
   if (sameFile(logPath, outputPath)) {
-    std::fclose(log);
     return {DumpStatus::OutputIsInput, 0, {{kOutputIsInputText, kAnalysisOpenErrorCaption}}};
   }
   OutputBuffer buffer;  // declared before the stream it serves, so it outlives the close
@@ -117,12 +116,10 @@ LogDumpResult writeLogDump(const std::string& logPath, const std::string& output
   FileReplacement replacement(outputPath);
   std::FILE* out = replacement.stream();
   if (out == nullptr) {
-    std::fclose(log);
     return {DumpStatus::OutputUnopenable, 0, {{kOutputOpenErrorText, kAnalysisOpenErrorCaption}}};
   }
   buffer.attachTo(out);
-  dumpFrames(log, out, context, result);
-  std::fclose(log);
+  dumpFrames(log.get(), out, context, result);
   if (context.cancelled()) {
     result.status = DumpStatus::Cancelled;
   } else if (const ReplaceResult written = replacement.commit(); !written.ok()) {
@@ -140,10 +137,9 @@ LogDumpResult writeLogDump(const std::string& logPath, const std::string& output
 
 LogDumpResult writeLogDumpTo(const std::string& logPath, std::FILE* out, AnalysisContext& context) {
   LogDumpResult result;
-  std::FILE* log = fopenForReading(logPath);
-  if (log == nullptr) return {DumpStatus::LogUnreadable, 0, {}};
-  dumpFrames(log, out, context, result);
-  std::fclose(log);
+  const UniqueFile log = fopenForReading(logPath);
+  if (!log) return {DumpStatus::LogUnreadable, 0, {}};
+  dumpFrames(log.get(), out, context, result);
   if (std::fflush(out) != 0) result.messages.push_back({kDumpCloseErrorText, kWriteErrorCaption});
   if (context.progress != nullptr) context.progress->end();
   return result;

@@ -10,13 +10,11 @@ namespace arv {
 
 LogLineStream::LogLineStream(const std::string& logPath, AnalysisContext& context)
     : context_(context), log_(std::fopen(logPath.c_str(), "rb")) {
-  if (log_ != nullptr) frames_ = std::make_unique<LogFrames>(context.source, log_);
+  if (log_) frames_ = std::make_unique<LogFrames>(context.source, log_.get());
 }
 
-LogLineStream::~LogLineStream() {
-  frames_.reset();
-  if (log_ != nullptr) std::fclose(log_);
-}
+// The frames (declared after it) are let go before the file they read.
+LogLineStream::~LogLineStream() = default;
 
 bool LogLineStream::nextFrame() {
   // A source asked again after the end of its file would wait for the file to come back.

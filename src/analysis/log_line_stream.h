@@ -37,7 +37,7 @@ class LogLineStream : public LineStore {
   bool nextFrame();
 
   AnalysisContext& context_;
-  std::FILE* log_ = nullptr;
+  UniqueFile log_;
   std::unique_ptr<LogFrames> frames_;
   bool ended_ = false;
   long framesRead_ = 0;  // lines the log has given so far

@@ -29,15 +29,14 @@ LogPlaythrough::LogPlaythrough(const Settings& settings, DisplayMode mode, VeLea
 }
 
 long LogPlaythrough::play(const std::string& path) {
-  std::FILE* file = fopenForReading(path);
-  if (file == nullptr) return -1;
-  source_.attachPlayback(true, file);
+  const UniqueFile file = fopenForReading(path);
+  if (!file) return -1;
+  source_.attachPlayback(true, file.get());
   source_.setPlaybackEnded(false);
   const SourceMode previous = source_.setMode(SourceMode::Playback);
   const long frames = dispatch_.runToEnd();
   source_.setMode(previous);
   source_.attachPlayback(false, nullptr);
-  std::fclose(file);
   return frames;
 }
 

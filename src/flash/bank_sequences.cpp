@@ -53,10 +53,9 @@ int opening(FlashLink& link, const FlashJob& job) {
 // it was chosen, and only the bytes checked here are programmed. A shorter file is refused
 // before anything is sent: its missing pages would be programmed with whatever the buffer held.
 BinCheck readCalibration(const std::string& path, Calibration& out) {
-  std::FILE* f = fopenForReading(path);
-  if (f == nullptr) return BinCheck::CannotOpen;
-  size_t got = std::fread(out.data(), 1, out.size(), f);
-  std::fclose(f);
+  const UniqueFile f = fopenForReading(path);
+  if (!f) return BinCheck::CannotOpen;
+  const size_t got = std::fread(out.data(), 1, out.size(), f.get());
   return checkFlashBin(std::span<const uint8_t>(out.data(), got));
 }
 

@@ -43,31 +43,28 @@ BinCheck checkFlashBin(std::span<const uint8_t> bytes) {
 }
 
 BinCheck checkFlashBinFile(const std::string& path) {
-  std::FILE* f = fopenForReading(path);
-  if (f == nullptr) return BinCheck::CannotOpen;
+  const UniqueFile f = fopenForReading(path);
+  if (!f) return BinCheck::CannotOpen;
   std::array<uint8_t, kCalibrationAreaSize> head{};
-  size_t got = std::fread(head.data(), 1, head.size(), f);
-  std::fclose(f);
+  const size_t got = std::fread(head.data(), 1, head.size(), f.get());
   return checkFlashBin(std::span<const uint8_t>(head.data(), got));
 }
 
 FlashBinFile inspectFlashBinFile(const std::string& path) {
   FlashBinFile file;
-  std::FILE* f = fopenForReading(path);
-  if (f == nullptr) {
+  const UniqueFile f = fopenForReading(path);
+  if (!f) {
     file.error = errno;
     return file;
   }
   struct stat st {};
-  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(::fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
     file.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    std::fclose(f);
     return file;
   }
   file.size = static_cast<uint64_t>(st.st_size);
   std::array<uint8_t, 6> head{};
-  const size_t got = std::fread(head.data(), 1, head.size(), f);
-  std::fclose(f);
+  const size_t got = std::fread(head.data(), 1, head.size(), f.get());
   if (!isFlashEditionImage(std::span<const uint8_t>(head.data(), got))) {
     file.check = BinCheck::NotFlashEdition;
   } else {

@@ -181,7 +181,7 @@ FileReplacement::FileReplacement(const std::string& path) : target_(resolvedTarg
 }
 
 FileReplacement::~FileReplacement() {
-  if (stream_ != nullptr) std::fclose(stream_);
+  stream_.reset();
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
   forgetPending(slot_);
@@ -204,19 +204,18 @@ bool FileReplacement::write(std::string_view bytes) {
 }
 
 std::FILE* FileReplacement::stream() {
-  if (stream_ == nullptr && fd_ >= 0) {
+  if (!stream_ && fd_ >= 0) {
     const cookie_io_functions_t io{nullptr, streamWrite, nullptr, nullptr};
-    stream_ = ::fopencookie(this, "wb", io);
+    stream_.reset(::fopencookie(this, "wb", io));
   }
-  return stream_;
+  return stream_.get();
 }
 
 ReplaceResult FileReplacement::commit() {
-  if (stream_ != nullptr) {
-    const bool flushed = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+  if (stream_) {
+    const bool flushed = std::fflush(stream_.get()) == 0 && std::ferror(stream_.get()) == 0;
     if (!flushed) failWith(errno != 0 ? errno : EIO);
-    std::fclose(stream_);
-    stream_ = nullptr;
+    if (!stream_.close()) failWith(errno != 0 ? errno : EIO);  // keeps a failure already had
   }
   if (!status_.ok()) return status_;
   if (currentWriter->sync(fd_) != 0) failWith(errno);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_file.h"
+
 namespace arv {
 
 struct ReplaceResult {
@@ -69,7 +71,7 @@ class FileReplacement {
   std::string temporary_;
   int fd_ = -1;
   int slot_ = -1;
-  std::FILE* stream_ = nullptr;
+  UniqueFile stream_;
   ReplaceResult status_;
   bool committed_ = false;
 };

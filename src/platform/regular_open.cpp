@@ -14,14 +14,14 @@ namespace arv {
 
 namespace {
 
-std::FILE* streamOf(OpenedFile opened, const char* mode, std::string* reason) {
-  std::FILE* file = opened.ok() ? ::fdopen(opened.fd, mode) : nullptr;
-  if (opened.ok() && file == nullptr) {
+UniqueFile streamOf(OpenedFile opened, const char* mode, std::string* reason) {
+  UniqueFile file(opened.ok() ? ::fdopen(opened.fd, mode) : nullptr);
+  if (opened.ok() && !file) {
     opened.error = errno;
     opened.reason = std::strerror(opened.error);
     ::close(opened.fd);
   }
-  if (file == nullptr) {
+  if (!file) {
     if (reason != nullptr) *reason = opened.reason;
     errno = opened.error;
   }
@@ -66,12 +66,21 @@ OpenedFile openRegularFile(const std::string& path, int flags) {
 
 OpenedFile openForReading(const std::string& path) { return openRegularFile(path, O_RDONLY); }
 
-std::FILE* fopenForReading(const std::string& path, std::string* reason) {
+UniqueFile fopenForReading(const std::string& path, std::string* reason) {
   return streamOf(openForReading(path), "rb", reason);
 }
 
-std::FILE* fopenForAppending(const std::string& path, std::string* reason) {
+UniqueFile fopenForAppending(const std::string& path, std::string* reason) {
   return streamOf(openRegularFile(path, O_RDWR | O_CREAT | O_APPEND), "a+b", reason);
+}
+
+std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
+  const UniqueFile file = fopenForReading(path);
+  if (!file) return std::nullopt;
+  std::string text(maxBytes + 1, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+  if (text.size() > maxBytes) return std::nullopt;
+  return text;
 }
 
 std::optional<std::string> readProblem(const std::string& path) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/unique_file.h"
+
 namespace arv {
 
 struct OpenedFile {
@@ -23,12 +25,16 @@ OpenedFile openRegularFile(const std::string& path, int flags);
 // Read-only.
 OpenedFile openForReading(const std::string& path);
 
-// The same as a stdio stream ("rb"); nullptr on failure with errno set as in error, and the
+// The same as a stdio stream ("rb"); none on failure with errno set as in error, and the
 // reason in *reason when given.
-std::FILE* fopenForReading(const std::string& path, std::string* reason = nullptr);
+UniqueFile fopenForReading(const std::string& path, std::string* reason = nullptr);
 
-// A stdio stream ("a+b") appending to PATH, created when absent; nullptr as above.
-std::FILE* fopenForAppending(const std::string& path, std::string* reason = nullptr);
+// A stdio stream ("a+b") appending to PATH, created when absent; none as above.
+UniqueFile fopenForAppending(const std::string& path, std::string* reason = nullptr);
+
+// The whole of a small file (a settings or history file); nothing when it cannot be opened or
+// holds more than maxBytes.
+std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes);
 
 // "cannot open PATH: No such file or directory", "cannot read PATH: a pipe, not a regular
 // file", or nothing when PATH can be read.

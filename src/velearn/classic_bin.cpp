@@ -24,12 +24,6 @@ constexpr int kLowTableLastRow = 17;  // the 2000 RPM row ends the low table
 constexpr int kHighTableFirstRow = 17;
 constexpr int kTopTableFirstRow = 31;  // the 6000 RPM row starts the top table
 
-// Closes the file and gives -1: every failure path of the image operations.
-int closeAndFail(std::FILE* f) {
-  std::fclose(f);
-  return -1;
-}
-
 // Reads rows `row`..lastRow of 14 bytes each into grid, leaving `row` at the row where the end
 // of the file was met (or lastRow + 1). False once the file has ended.
 bool readRows(std::FILE* f, VeGrid& grid, int& row, int lastRow) {
@@ -169,21 +163,22 @@ std::string newImageProblem(const std::string& sourcePath, const std::string& ne
 }
 
 int readBinVe(VeLearnState& state, const std::string& path, const std::function<void()>& repaint) {
-  std::FILE* f = fopenForReading(path);
-  if (f == nullptr) return -1;
+  UniqueFile file = fopenForReading(path);
+  if (!file) return -1;
+  std::FILE* f = file.get();
   VeGrid original;
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     original = state.originalVe;
   }
-  if (std::fseek(f, kBinFormatOffset, SEEK_SET) != 0) return closeAndFail(f);
+  if (std::fseek(f, kBinFormatOffset, SEEK_SET) != 0) return -1;
   const int formatA = std::fgetc(f);
   const int formatB = std::fgetc(f);
-  if (std::fseek(f, kBinLowVeOffset, SEEK_SET) != 0) return closeAndFail(f);
+  if (std::fseek(f, kBinLowVeOffset, SEEK_SET) != 0) return -1;
   // The 2000 RPM row is in both tables; the high table's copy is the one read.
   int row = 1;
   if (readRows(f, original, row, kLowTableLastRow - 1)) {
-    if (std::fseek(f, kBinHighVeOffset, SEEK_SET) != 0) return closeAndFail(f);
+    if (std::fseek(f, kBinHighVeOffset, SEEK_SET) != 0) return -1;
     readRows(f, original, row, kVeRowsStandard);
   }
   // The RPM axis ends on the row before the one where reading stopped (row 32 when complete).
@@ -191,11 +186,11 @@ int readBinVe(VeLearnState& state, const std::string& path, const std::function<
   const bool extended = formatA >= 2 && formatB >= 2;
   if (extended) {
     // The top table starts again at the 6000 RPM row, which it holds as well.
-    if (std::fseek(f, kBinTopVeOffset, SEEK_SET) != 0) return closeAndFail(f);
+    if (std::fseek(f, kBinTopVeOffset, SEEK_SET) != 0) return -1;
     int topTableRow = row - 2 < 1 ? 1 : row - 2;
     readRows(f, original, topTableRow, kVeRowsExtended);
   }
-  if (std::fclose(f) != 0) return -1;
+  if (!file.close()) return -1;
 
   {
     std::lock_guard<std::mutex> lock(state.mutex);

@@ -9,11 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/file_kind.h"
 #include "platform/regular_open.h"
+#include "platform/unique_file.h"
 #include "support/failing_writer.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
@@ -153,15 +157,14 @@ TEST_F(FileReplaceTest, readersOpenOnlyRegularFilesAndNeverWait) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(readProblem(c.path).value_or(""), c.problem);
     std::string reason;
-    EXPECT_EQ(fopenForReading(c.path, &reason), nullptr);
+    EXPECT_FALSE(fopenForReading(c.path, &reason));
     EXPECT_NE(c.problem.find(reason), std::string::npos);
   }
-  std::FILE* log = fopenForReading(path("log.dat"));
-  ASSERT_NE(log, nullptr);
+  const UniqueFile log = fopenForReading(path("log.dat"));
+  ASSERT_TRUE(log);
   // Blocking again once known to be a regular file.
-  EXPECT_EQ(::fcntl(::fileno(log), F_GETFL) & O_NONBLOCK, 0);
-  std::fclose(log);
-  EXPECT_EQ(fopenForAppending(path("pipe")), nullptr);
+  EXPECT_EQ(::fcntl(::fileno(log.get()), F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_FALSE(fopenForAppending(path("pipe")));
   EXPECT_TRUE(S_ISFIFO(modeOf("pipe")));
 }
 
@@ -171,6 +174,55 @@ TEST_F(FileReplaceTest, sameFileSeesThroughLinks) {
   EXPECT_TRUE(sameFile(path("l.svg"), path("v.dat")));
   EXPECT_TRUE(sameFile(path("./v.dat"), path("v.dat")));
   EXPECT_FALSE(sameFile(path("v.dat"), path("other.dat")));
+}
+
+// A stream whose every write fails as on a full disk: what it buffered is lost at the close.
+std::FILE* fullDiskStream() {
+  cookie_io_functions_t io{};
+  io.write = [](void*, const char*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  return ::fopencookie(nullptr, "w", io);
+}
+
+TEST_F(FileReplaceTest, anOwnedStreamTellsWhetherItsCloseWroteEverything) {
+  UniqueFile full(fullDiskStream());
+  ASSERT_TRUE(full);
+  ASSERT_GT(std::fputs("buffered until the close", full.get()), 0);
+  EXPECT_FALSE(full.close());
+  EXPECT_FALSE(full);
+  EXPECT_FALSE(full.close());  // nothing left open
+
+  UniqueFile good(std::fopen(path("out.txt").c_str(), "wb"));
+  ASSERT_TRUE(good);
+  ASSERT_GT(std::fputs("whole", good.get()), 0);
+  UniqueFile moved = std::move(good);
+  EXPECT_FALSE(good);
+  EXPECT_TRUE(moved.close());
+  EXPECT_EQ(readTextFile(path("out.txt")), "whole");
+
+  // Given up, the stream stays open for whoever took it.
+  UniqueFile kept = fopenForReading(path("out.txt"));
+  std::FILE* taken = kept.release();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(std::fgetc(taken), 'w');
+  EXPECT_EQ(std::fclose(taken), 0);
+}
+
+TEST_F(FileReplaceTest, aSmallFileIsReadWholeOrNotAtAll) {
+  writeTextFile(path("four"), "1234");
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    size_t maxBytes;
+    std::optional<std::string> text;
+  };
+  for (const Case& c : {Case{"four", 4, "1234"}, Case{"four", 9, "1234"}, Case{"four", 3, {}},
+                        Case{"none", 9, {}}, Case{"pipe", 9, {}}}) {
+    SCOPED_TRACE(c.name + " " + std::to_string(c.maxBytes));
+    EXPECT_EQ(readSmallFile(path(c.name), c.maxBytes), c.text);
+  }
 }
 
 }  // namespace

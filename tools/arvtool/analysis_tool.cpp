@@ -8,6 +8,7 @@
 #include "analysis/analysis_build.h"
 #include "config/config_file.h"
 #include "platform/clock.h"
+#include "platform/unique_file.h"
 #include "tool_dialogs.h"
 #include "tool_files.h"
 #include "tool_settings.h"
@@ -42,10 +43,14 @@ AnalysisToolSession::AnalysisToolSession(const Settings& loaded)
 std::optional<AnalysisToolLines> AnalysisToolSession::buildLines(const std::string& log) {
   char* data = nullptr;
   size_t size = 0;
-  std::FILE* memory = ::open_memstream(&data, &size);
-  if (memory == nullptr) return std::nullopt;
-  AnalysisBuildResult built = buildAnalysisFile(log, memory, context_);
-  std::fclose(memory);
+  UniqueFile memory(::open_memstream(&data, &size));
+  if (!memory) return std::nullopt;
+  AnalysisBuildResult built = buildAnalysisFile(log, memory.get(), context_);
+  // The lines reach data and size only with the close.
+  if (!memory.close()) {
+    std::free(data);
+    return std::nullopt;
+  }
   AnalysisToolLines lines{std::string(data, size), std::move(built.knockCounts),
                           built.checksumErrors, std::move(built.commandedAfr),
                           std::move(built.vePercent)};

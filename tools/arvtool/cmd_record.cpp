@@ -25,6 +25,7 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "platform/clock.h"
+#include "platform/unique_file.h"
 #include "signal_stop.h"
 
 namespace arv::tool {
@@ -172,20 +173,19 @@ void countFrames(FrameSource& source, FrameCounts& counts) {
 std::optional<FrameCounts> framesInLog(const std::string& path, const LogBefore& before,
                                        FrameSource& source) {
   if (before.kind == LogBefore::Kind::Other) return std::nullopt;
-  std::FILE* log = std::fopen(path.c_str(), "rb");
-  if (log == nullptr) return std::nullopt;
+  const UniqueFile log(std::fopen(path.c_str(), "rb"));
+  if (!log) return std::nullopt;
   struct stat st {};
   const off_t from = before.kind == LogBefore::Kind::Regular ? before.size : 0;
   std::optional<FrameCounts> counts;
-  if (::fstat(::fileno(log), &st) == 0 && S_ISREG(st.st_mode) &&
-      ::fseeko(log, from, SEEK_SET) == 0) {
+  if (::fstat(::fileno(log.get()), &st) == 0 && S_ISREG(st.st_mode) &&
+      ::fseeko(log.get(), from, SEEK_SET) == 0) {
     counts.emplace();
-    LogFrames frames(source, log);
+    LogFrames frames(source, log.get());
     for (FrameStatus s = frames.next(); s != FrameStatus::NoMoreBytes; s = frames.next()) {
       ++(s == FrameStatus::Good ? counts->good : counts->bad);
     }
   }
-  std::fclose(log);
   return counts;
 }
 

@@ -14,6 +14,7 @@
 #include "analysis/analysis_build.h"
 #include "analysis/log_summary/log_summary.h"
 #include "analysis_tool.h"
+#include "platform/unique_file.h"
 #include "tool_files.h"
 #include "tool_settings.h"
 
@@ -69,10 +70,7 @@ class LineBuffer {
       static_cast<LineBuffer*>(self)->text_.append(data, n);
       return static_cast<ssize_t>(n);
     };
-    file_ = ::fopencookie(this, "w", io);
-  }
-  ~LineBuffer() {
-    if (file_ != nullptr) std::fclose(file_);
+    file_.reset(::fopencookie(this, "w", io));
   }
   LineBuffer(const LineBuffer&) = delete;
   LineBuffer& operator=(const LineBuffer&) = delete;
@@ -80,13 +78,13 @@ class LineBuffer {
   // Empty, ready for the next log; nothing when the stream could not be made.
   std::FILE* restart() {
     text_.clear();
-    return file_;
+    return file_.get();
   }
   const std::string& text() const { return text_; }
 
  private:
   std::string text_;
-  std::FILE* file_ = nullptr;
+  UniqueFile file_;  // after the text its writes go to, so it is closed first
 };
 
 SummaryRow summarize(const std::string& log, AnalysisToolSession& session, LineBuffer& buffer) {

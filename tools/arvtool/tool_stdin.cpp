@@ -6,29 +6,30 @@
 #include <cstring>
 
 #include "command.h"
+#include "platform/unique_file.h"
 
 namespace arv::tool {
 
 std::optional<std::string> inputPath(const std::string& log) {
   if (log != "-") return log;
-  static std::FILE* copy = nullptr;  // one copy, however many times it is asked for
-  if (copy == nullptr) {
-    copy = std::tmpfile();
-    if (copy == nullptr) {
+  static UniqueFile copy;  // one copy, however many times it is asked for
+  if (!copy) {
+    copy.reset(std::tmpfile());
+    if (!copy) {
       fail(std::string("cannot make a file for standard input: ") + std::strerror(errno));
       return std::nullopt;
     }
     char buffer[1 << 16];
     size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-      if (std::fwrite(buffer, 1, n, copy) != n) break;
+      if (std::fwrite(buffer, 1, n, copy.get()) != n) break;
     }
-    if (std::ferror(stdin) != 0 || std::fflush(copy) != 0) {
+    if (std::ferror(stdin) != 0 || std::fflush(copy.get()) != 0) {
       fail(std::string("cannot read standard input: ") + std::strerror(errno));
       return std::nullopt;
     }
   }
-  return "/proc/self/fd/" + std::to_string(::fileno(copy));
+  return "/proc/self/fd/" + std::to_string(::fileno(copy.get()));
 }
 
 }  // namespace arv::tool

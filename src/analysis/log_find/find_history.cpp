@@ -24,12 +24,9 @@ bool usable(std::string_view condition) {
 
 std::vector<std::string> loadFindHistory(const std::string& path) {
   std::vector<std::string> history;
-  std::FILE* file = fopenForReading(path);
-  if (file == nullptr) return history;
-  std::string text(kMaxFileBytes + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  std::fclose(file);
-  if (text.size() > kMaxFileBytes) return history;
+  const std::optional<std::string> read = readSmallFile(path, kMaxFileBytes);
+  if (!read) return history;
+  const std::string& text = *read;
   size_t start = 0;
   while (start < text.size() && history.size() < kFindHistorySize) {
     size_t end = text.find('\n', start);

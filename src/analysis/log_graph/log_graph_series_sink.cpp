@@ -21,17 +21,15 @@ constexpr size_t kLine = kAnalysisLineSize;
 LogGraphSeriesSink::LogGraphSeriesSink() {
   cookie_io_functions_t io{};
   io.write = &LogGraphSeriesSink::write;
-  stream_ = ::fopencookie(this, "w", io);
-  // Whole blocks of lines at a time rather than a call a line.
-  if (stream_ != nullptr) std::setvbuf(stream_, nullptr, _IOFBF, 64 * kLine);
+  stream_.reset(::fopencookie(this, "w", io));
+  // Whole blocks of lines at a time rather than a call a line (without it, merely smaller).
+  if (stream_) (void)std::setvbuf(stream_.get(), nullptr, _IOFBF, 64 * kLine);
 }
 
 LogGraphSeriesSink::~LogGraphSeriesSink() { close(); }
 
-void LogGraphSeriesSink::close() {
-  if (stream_ != nullptr) std::fclose(stream_);
-  stream_ = nullptr;
-}
+// Its writes go into memory and cannot fail: the close has nothing to report.
+void LogGraphSeriesSink::close() { stream_.reset(); }
 
 ssize_t LogGraphSeriesSink::write(void* cookie, const char* data, size_t size) {
   auto& self = *static_cast<LogGraphSeriesSink*>(cookie);

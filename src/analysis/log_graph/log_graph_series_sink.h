@@ -9,6 +9,7 @@
 
 #include "analysis/log_graph/log_graph_series.h"
 #include "config/settings.h"
+#include "platform/unique_file.h"
 
 namespace arv {
 
@@ -20,7 +21,7 @@ class LogGraphSeriesSink {
   LogGraphSeriesSink& operator=(const LogGraphSeriesSink&) = delete;
 
   // The stream to write to; nullptr when none could be made. Closed by finish.
-  std::FILE* stream() { return stream_; }
+  std::FILE* stream() { return stream_.get(); }
   // Closes the stream and finishes the series with the lines' knock counts.
   LogGraphSeries finish(const std::vector<uint16_t>& knockCounts);
 
@@ -29,7 +30,7 @@ class LogGraphSeriesSink {
   void close();
   LogGraphSeries series_;
   std::string partial_;  // the start of a line not yet whole
-  std::FILE* stream_ = nullptr;
+  UniqueFile stream_;
 };
 
 struct LogGraphRead {

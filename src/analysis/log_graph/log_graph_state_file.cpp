@@ -120,12 +120,9 @@ std::string stateText(const LogGraphState& state) {
 
 LogGraphState loadLogGraphState(const std::string& path) {
   LogGraphState state;
-  std::FILE* file = fopenForReading(path);
-  if (file == nullptr) return state;
-  std::string text(kMaxStateBytes + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  std::fclose(file);
-  if (text.size() > kMaxStateBytes) return state;
+  const std::optional<std::string> read = readSmallFile(path, kMaxStateBytes);
+  if (!read) return state;
+  const std::string& text = *read;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

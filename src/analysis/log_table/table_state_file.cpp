@@ -167,13 +167,8 @@ TableState tableStateFromText(const std::string& text) {
 }
 
 TableState loadTableState(const std::string& path) {
-  std::FILE* file = fopenForReading(path);
-  if (file == nullptr) return {};
-  std::string text(kMaxStateBytes + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  std::fclose(file);
-  if (text.size() > kMaxStateBytes) return {};
-  return tableStateFromText(text);
+  const std::optional<std::string> text = readSmallFile(path, kMaxStateBytes);
+  return text ? tableStateFromText(*text) : TableState{};
 }
 
 bool saveTableState(const std::string& path, const TableState& state) {

@@ -76,7 +76,7 @@ void EcmSimulator::stopStream() {
   streaming_ = false;  // at once, mid-frame if need be
   frame_.clear();
   frameSent_ = 0;
-  if (sentLog_ != nullptr) std::fflush(sentLog_);
+  if (sentLog_ != nullptr) (void)std::fflush(sentLog_);  // a failure shows again at the commit
 }
 
 int EcmSimulator::run(const std::atomic<bool>& stop) {
@@ -252,7 +252,8 @@ void EcmSimulator::send(const uint8_t* bytes, size_t count) {
   // Bytes the line cannot take now are lost, as on a wire nobody listens to.
   if (n <= 0) return;
   bytesSent_ += static_cast<uint64_t>(n);
-  if (sentLog_ != nullptr) std::fwrite(bytes, 1, static_cast<size_t>(n), sentLog_);
+  // A failed write marks the stream; the commit at the end reports it.
+  if (sentLog_ != nullptr) (void)std::fwrite(bytes, 1, static_cast<size_t>(n), sentLog_);
 }
 
 }  // namespace arv::sim

@@ -37,16 +37,15 @@ BankArea generatedBank(int bank) {
 
 std::optional<LoaderBanks> loadBanks(const std::string& path, std::string& error) {
   std::string reason;
-  std::FILE* f = fopenForReading(path, &reason);
-  if (f == nullptr) {
+  const UniqueFile f = fopenForReading(path, &reason);
+  if (!f) {
     error = "cannot read " + path + ": " + reason;
     return std::nullopt;
   }
   LoaderBanks banks(kLoaderBanks);
   size_t got = 0;
-  for (BankArea& area : banks) got += std::fread(area.data(), 1, area.size(), f);
-  bool longer = std::fgetc(f) != EOF;
-  std::fclose(f);
+  for (BankArea& area : banks) got += std::fread(area.data(), 1, area.size(), f.get());
+  const bool longer = std::fgetc(f.get()) != EOF;
   if (got != kLoaderBanks * kLoaderBankSize || longer) {
     error = path + " must hold 8 banks of 4096 bytes (32768 bytes)";
     return std::nullopt;
