@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "acquisition/data_frame.h"
 
@@ -17,7 +18,11 @@ namespace {
 
 constexpr int kSliceMs = 20;      // pauses are cut into slices so that stop() is prompt
 constexpr int kIdleWaitMs = 200;  // upper bound of one idle wait; requests wake the thread
-constexpr int kSlotWaitMs = 250;  // how long a stop command waits for the packet before it to go
+// After the stop command the stream's bytes already under way are still read, until the line
+// has been quiet for longer than a frame period (59 ms at 17 frames a second) or at most the
+// bound: the ECM finishes the frame it is sending.
+constexpr int kStopQuietMs = 100;
+constexpr int kStopDrainMs = 500;
 // After bytes came, the port is left alone this long so that the next read finds a batch: at
 // 57600 baud that is about 46 bytes, far below the driver's queue, and requests still wake the
 // thread at once.
@@ -76,6 +81,11 @@ bool CommThread::waitForLinkClosed(int timeoutMs) {
                  [this] { return !looping_.load() || (!portOpen() && !reconnectPending()); });
 }
 
+bool CommThread::waitForLinkRunning(int timeoutMs) {
+  // Not looping yet is no answer: the thread may only just have been started.
+  return waitFor(timeoutMs, [this] { return stop_.load() || running(); }) && running();
+}
+
 void CommThread::reportEvent(const LinkEvent& event) {
   if (callbacks_.linkEvent) callbacks_.linkEvent(event);
 }
@@ -86,15 +96,8 @@ std::string CommThread::portPath() const {
 }
 
 void CommThread::requestLinkState(LinkState state, const std::optional<std::string>& portName) {
-  if (state != LinkState::Open && portOpen()) {
-    // The one outgoing slot is still taken while the packet before (the start command, just
-    // after the port opened) is being written; the stop must not be refused for that.
-    for (int waited = 0; outgoing_.pending() > 0 && waited < kSlotWaitMs; waited += 5) {
-      clock_.sleepMs(5);
-    }
-    commands_.streamControl(0);
-    clock_.sleepMs(100);
-  }
+  // No packet is taken from now on; the stream is stopped by this thread when it serves the
+  // request (stopStream).
   running_.store(false, std::memory_order_release);
   {
     std::lock_guard<std::mutex> lock(pathMutex_);
@@ -178,12 +181,12 @@ void CommThread::serveReconnect() {
   switch (static_cast<LinkState>(requestedState_.load())) {
     case LinkState::Closed:
       running_.store(false, std::memory_order_release);
-      writePendingBeforeClose();
+      stopStream();
       closePort(true);
       break;
     case LinkState::Reopen: {
       running_.store(false, std::memory_order_release);
-      writePendingBeforeClose();
+      stopStream();
       closePort(true);
       int reopen = static_cast<int>(LinkState::Reopen);
       requestedState_.compare_exchange_strong(reopen, static_cast<int>(LinkState::Open));
@@ -201,7 +204,7 @@ void CommThread::serveReconnect() {
       lastByteMs_ = clock_.nowMs();
       silent_.store(false, std::memory_order_relaxed);
       running_.store(true, std::memory_order_release);
-      commands_.streamControl(1);
+      streaming_ = commands_.streamControl(1) == 0;
       break;
   }
 }
@@ -245,6 +248,7 @@ bool CommThread::serveLink() {
 
 void CommThread::linkFailed(LinkEvent::Kind kind, int error) {
   running_.store(false, std::memory_order_release);
+  streaming_ = false;  // the device is gone: nothing to stop
   // A Closed or new request from the UI thread raised meanwhile wins over the reopen.
   int open = static_cast<int>(LinkState::Open);
   requestedState_.compare_exchange_strong(open, static_cast<int>(LinkState::Reopen));
@@ -327,13 +331,41 @@ int CommThread::openPort() {
   return -1;
 }
 
-void CommThread::writePendingBeforeClose() {
-  // The stop command handed over just before the request must reach the ECM even when this
-  // thread was slower than the requester's pause: the ECM would otherwise keep streaming.
-  if (!portOpen()) return;
-  if (int n = outgoing_.pending(); n > 0) {
-    port_.writeAll(outgoing_.bytes(), static_cast<size_t>(n));
-    outgoing_.release();
+void CommThread::stopStream() {
+  // A packet handed over just before the request (the start command itself, when the port had
+  // only just opened) still goes out, ahead of the stop.
+  if (portOpen()) {
+    if (const int n = outgoing_.pending(); n > 0) {
+      (void)port_.writeAll(outgoing_.bytes(), static_cast<size_t>(n));
+      outgoing_.release();
+    }
+  }
+  if (!std::exchange(streaming_, false) || !port_.isOpen()) return;
+  const uint8_t off = 0;
+  const std::optional<CommandPacket> stop = makeRPacket(kCommandXmit, &off, 1);
+  if (!stop || port_.writeAll(stop->bytes.data(), static_cast<size_t>(stop->length)) != 0) return;
+  // The bytes still under way belong in the log; the ring then starts empty for what comes
+  // next, as the stream's leftovers are of no use to a display.
+  drainStream();
+  ring_.reset();
+}
+
+void CommThread::drainStream() {
+  uint8_t buffer[kReadChunk];
+  const int64_t end = clock_.nowMs() + kStopDrainMs;
+  int64_t quietEnd = clock_.nowMs() + kStopQuietMs;
+  while (!stop_.load()) {
+    const int64_t now = clock_.nowMs();
+    const int64_t waitEnd = std::min(end, quietEnd);
+    if (now >= waitEnd) return;
+    pollfd p{port_.fd(), POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(waitEnd - now)) < 0 && errno != EINTR) return;
+    const long got = port_.readAvailable(buffer, sizeof buffer);
+    if (got < 0) return;
+    if (got > 0) {
+      deliver(buffer, got);
+      quietEnd = clock_.nowMs() + kStopQuietMs;
+    }
   }
 }
 

@@ -1,6 +1,6 @@
-// The communication thread: owns the serial port and the open data-log file, serves the other
-// threads' requests (link state, packets, ring reset, log records), copies every received byte
-// into the log and the receive ring, and reopens a lost link with growing pauses.
+// The communication thread: owns the serial port, serves the other threads' requests (link
+// state, packets, ring reset, log records), hands every received byte to the data log's writer
+// and the receive ring, and reopens a lost link with growing pauses.
 #pragma once
 
 #include <atomic>
@@ -65,8 +65,10 @@ class CommThread : public PacketLink {
   // Ends the loop and joins. The program's thread runs until exit; tools and tests stop it.
   void stop();
 
-  // UI thread. A state other than Open first stops the stream when a port is open. A port name
-  // replaces the port path; without one the path is cleared.
+  // UI thread; never waits. The communication thread serves the request: a state other than
+  // Open first stops a running stream (the stop command, then the bytes already under way read
+  // into the log and the ring) and closes the port. A port name replaces the port path; without
+  // one the path is cleared. waitForLinkClosed / waitForLinkRunning wait for the outcome.
   void requestLinkState(LinkState state, const std::optional<std::string>& portName);
 
   // Any thread.
@@ -76,10 +78,12 @@ class CommThread : public PacketLink {
   CommandSender& commands() { return commands_; }
 
   // Any thread: wait, at most timeoutMs, for this thread to serve what was asked of it. True
-  // once the one outgoing slot is free (or the link not running), or once the port is closed
-  // with no request left (or the thread not running).
+  // once the one outgoing slot is free (or the link not running); once the port is closed with
+  // no request left (or the thread not running); once the link runs, the stream started.
+  // False when the bound passed first.
   bool waitForFreeSlot(int timeoutMs);
   bool waitForLinkClosed(int timeoutMs);
+  bool waitForLinkRunning(int timeoutMs);
 
   // Data log. attachLog hands over a file to be written with `head` first: the mark counter
   // restarts at 0 and received bytes are appended after it, by the log's own writer thread.
@@ -115,7 +119,9 @@ class CommThread : public PacketLink {
   void logFailed();
   void writeLogRecord(const std::string& text);  // queued and committed
   int openPort();
-  void writePendingBeforeClose();
+  // Before a requested close: the packet still waiting, the stop command, the stream's tail.
+  void stopStream();
+  void drainStream();
   void closePort(bool tell);
   void retryOpen();
   void linkFailed(LinkEvent::Kind kind, int error);
@@ -162,6 +168,7 @@ class CommThread : public PacketLink {
   std::atomic<int> tid_{0};
   int64_t lastLogCheckMs_ = 0;  // communication thread only
   int64_t lastByteMs_ = 0;      // communication thread only
+  bool streaming_ = false;      // communication thread only: the start command went out
   std::atomic<bool> silent_{false};
   int wakeFd_ = -1;
   std::thread thread_;

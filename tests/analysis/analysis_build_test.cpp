@@ -11,7 +11,9 @@
 
 #include "analysis/analysis_line.h"
 #include "analysis/log_dump.h"
+#include "platform/unique_file.h"
 #include "support/analysis_log_fixture.h"
+#include "support/failing_writer.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
 
@@ -237,10 +239,10 @@ TEST(AnalysisBuild, aFullDiskReportsTheWriteErrorOnce) {
   LogBytes log;
   for (int n = 0; n < 60; ++n) log.frame(idlePayload(n));  // more than one stream buffer
   ASSERT_TRUE(log.writeTo(folder.path("run.dat")));
-  std::FILE* full = std::fopen("/dev/full", "wb");
-  ASSERT_NE(full, nullptr);
-  const AnalysisBuildResult result = buildAnalysisFile(folder.path("run.dat"), full, rig.context);
-  std::fclose(full);
+  const UniqueFile full(test::fullDiskStream());
+  ASSERT_TRUE(full);
+  const AnalysisBuildResult result =
+      buildAnalysisFile(folder.path("run.dat"), full.get(), rig.context);
   EXPECT_EQ(result.status, BuildStatus::WriteFailed);
   EXPECT_EQ(result.message, (UserMessage{"Error Writing to File\nDisk Full?", "File Write Error"}));
 }

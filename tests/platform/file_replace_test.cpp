@@ -176,18 +176,8 @@ TEST_F(FileReplaceTest, sameFileSeesThroughLinks) {
   EXPECT_FALSE(sameFile(path("v.dat"), path("other.dat")));
 }
 
-// A stream whose every write fails as on a full disk: what it buffered is lost at the close.
-std::FILE* fullDiskStream() {
-  cookie_io_functions_t io{};
-  io.write = [](void*, const char*, size_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
-  };
-  return ::fopencookie(nullptr, "w", io);
-}
-
 TEST_F(FileReplaceTest, anOwnedStreamTellsWhetherItsCloseWroteEverything) {
-  UniqueFile full(fullDiskStream());
+  UniqueFile full(test::fullDiskStream());
   ASSERT_TRUE(full);
   ASSERT_GT(std::fputs("buffered until the close", full.get()), 0);
   EXPECT_FALSE(full.close());

@@ -3,14 +3,26 @@
 // failSync).
 #pragma once
 
+#include <stdio.h>
 #include <sys/types.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 
 #include "platform/file_replace.h"
 
 namespace arv::test {
+
+// A stream whose every write fails as on a full disk (what it buffered is lost at its close).
+inline std::FILE* fullDiskStream() {
+  cookie_io_functions_t io{};
+  io.write = [](void*, const char*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  return ::fopencookie(nullptr, "w", io);
+}
 
 class FailingWriter : public FileWriter {
  public:

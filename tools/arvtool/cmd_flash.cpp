@@ -21,9 +21,10 @@ namespace arv::tool {
 namespace {
 
 constexpr int kOpenWaitMs = 5000;
+constexpr int kCloseWaitMs = 1000;
 // The link sends the start command as it opens; it must be out of the one outgoing slot before
 // the first flash step hands over its own packet.
-constexpr int kSettleMs = 150;
+constexpr int kSlotWaitMs = 1000;
 
 struct FlashArgs {
   FlashAction action = FlashAction::None;
@@ -68,14 +69,6 @@ class PrintedMessages : public FlashMessages {
   void clearMessages() override {}
 };
 
-bool waitFor(Clock& clock, int timeoutMs, const auto& condition) {
-  for (int waited = 0; waited < timeoutMs; waited += 5) {
-    if (condition()) return true;
-    clock.sleepMs(5);
-  }
-  return condition();
-}
-
 int runFlash(const ParsedArgs& args) {
   const FlashArgs f = parseArgs(args);
   if (f.action == FlashAction::Program) {
@@ -102,11 +95,12 @@ int runFlash(const ParsedArgs& args) {
   CommThread comm(ring, clock);
   comm.start();
   comm.requestLinkState(LinkState::Reopen, f.port);
-  if (!waitFor(clock, kOpenWaitMs, [&comm] { return comm.running(); })) {
+  if (!comm.waitForLinkRunning(kOpenWaitMs)) {
     comm.stop();
     return fail("cannot open " + f.port);
   }
-  clock.sleepMs(kSettleMs);
+  // A packet still stuck after that makes the first step's hand-over fail, which it reports.
+  (void)comm.waitForFreeSlot(kSlotWaitMs);
 
   int result = -1;
   {
@@ -121,7 +115,8 @@ int runFlash(const ParsedArgs& args) {
   }
 
   comm.requestLinkState(LinkState::Closed, std::nullopt);
-  waitFor(clock, 1000, [&comm] { return !comm.portOpen() && !comm.reconnectPending(); });
+  // Unclosed after the bound, the port still goes with the thread's stop.
+  (void)comm.waitForLinkClosed(kCloseWaitMs);
   comm.stop();
   return result == 0 ? 0 : 1;
 }

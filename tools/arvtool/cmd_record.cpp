@@ -33,6 +33,7 @@ namespace {
 
 // Without a display thread to ask for it, the recorder commits the log to disk this often.
 constexpr int64_t kFlushEveryMs = 5000;
+constexpr int kCloseWaitMs = 1000;
 constexpr double kMaxSeconds = 864000;   // ten days
 constexpr double kMinMarkEvery = 0.1;    // the recorder's loop turns every 20 ms
 constexpr double kMaxMarkEvery = 86400;  // a day
@@ -265,9 +266,8 @@ int runRecord(const ParsedArgs& args) {
   // Stop the stream first so that the bytes still under way reach the log.
   progress("stopping");
   comm.requestLinkState(LinkState::Closed, std::nullopt);
-  for (int waited = 0; waited < 1000 && (comm.portOpen() || comm.reconnectPending()); waited += 5) {
-    clock.sleepMs(5);
-  }
+  // Unclosed after the bound, the port still goes with the thread's stop.
+  (void)comm.waitForLinkClosed(kCloseWaitMs);
   if (recorder.close().status == LogStatus::WriteFailed) writeFailed.store(true);
   comm.stop();
   frames = framesInLog(r.output, before, source).value_or(frames);

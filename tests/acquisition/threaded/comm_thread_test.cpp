@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acquisition/data_frame.h"
+#include "platform/unique_file.h"
+#include "support/failing_writer.h"
 #include "support/link_peer.h"
 #include "support/scratch_folder.h"
 
@@ -40,6 +43,21 @@ Bytes operator+(Bytes a, const Bytes& b) {
 }
 
 Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Counts the pauses asked for on one thread: a request must never make its requester wait.
+class WatchedClock : public test::FastClock {
+ public:
+  void sleepMs(int ms) override {
+    if (std::this_thread::get_id() == watched_.load()) watchedSleeps_.fetch_add(1);
+    FastClock::sleepMs(ms);
+  }
+  void watchThisThread() { watched_.store(std::this_thread::get_id()); }
+  int watchedSleeps() const { return watchedSleeps_.load(); }
+
+ private:
+  std::atomic<std::thread::id> watched_{};
+  std::atomic<int> watchedSleeps_{0};
+};
 
 class CommThreadTest : public ::testing::Test {
  protected:
@@ -76,7 +94,7 @@ class CommThreadTest : public ::testing::Test {
   void openLink(PtyPeer& on, const std::string& path) {
     comm.requestLinkState(LinkState::Reopen, path);
     EXPECT_EQ(on.receive(kStartStream.size(), 3000), kStartStream);
-    EXPECT_TRUE(waitUntil([&] { return comm.running(); }, 1000));
+    EXPECT_TRUE(comm.waitForLinkRunning(1000));
   }
 
   Bytes readRing(size_t count, int timeoutMs) {
@@ -99,7 +117,7 @@ class CommThreadTest : public ::testing::Test {
   }
 
   RingBuffer ring;
-  test::FastClock clock;
+  WatchedClock clock;
   PtyPeer peer;
   std::mutex mutex;
   std::vector<std::string> events;
@@ -132,6 +150,22 @@ TEST_F(CommThreadTest, closedRequestStopsTheStreamThenClosesThePort) {
   EXPECT_FALSE(comm.running());
   EXPECT_FALSE(comm.portOpen());
   EXPECT_EQ(comm.portPath(), "");
+}
+
+// The requester only asks: the packet still in the one slot and the stop after it are written by
+// the communication thread, which then acknowledges the closed port.
+TEST_F(CommThreadTest, aStopRequestNeverWaitsOnTheRequesterAndStillSendsThePacketBeforeIt) {
+  openLink(peer, peer.slavePath());
+  const Bytes bankPacket{0x52, 0x42, 0x03, 0x00, 0x97};
+  clock.watchThisThread();
+  ASSERT_EQ(comm.handOver(bankPacket.data(), static_cast<int>(bankPacket.size())), 0);
+  comm.requestLinkState(LinkState::Closed, std::nullopt);
+  EXPECT_EQ(clock.watchedSleeps(), 0);
+  EXPECT_EQ(comm.handOver(bankPacket.data(), 1), -1);  // nothing is taken once it is asked
+  EXPECT_TRUE(comm.waitForLinkClosed(3000));
+  EXPECT_EQ(peer.receive(bankPacket.size() + kStopStream.size(), 2000), bankPacket + kStopStream);
+  EXPECT_TRUE(peer.waitSlaveClosed(2000));
+  EXPECT_EQ(countOf("closed"), 1);
 }
 
 TEST_F(CommThreadTest, closedRequestWithoutAnOpenPortSendsNothing) {
@@ -270,6 +304,24 @@ TEST_F(CommThreadLogTest, logHoldsEveryByteWithTheRecordsBetweenThem) {
   EXPECT_EQ(test::readByteFile(path2), bytesOf(std::string("MARK000TIME:") + time));
 }
 
+// The stream's bytes still under way when the stop is asked for belong in the log.
+TEST_F(CommThreadLogTest, theStreamsTailReachesTheLogBeforeThePortCloses) {
+  openLink(peer, peer.slavePath());
+  const std::string path = dir.path("t.dat");
+  std::FILE* f = openLog(path);
+  comm.attachLog(f);
+  const Bytes first = pattern(600, 3), tail = pattern(277, 4);
+  sendAndWait(first);
+  peer.send(tail);
+  comm.requestLinkState(LinkState::Closed, std::nullopt);
+  EXPECT_EQ(peer.receive(kStopStream.size(), 2000), kStopStream);
+  ASSERT_TRUE(comm.waitForLinkClosed(3000));
+  EXPECT_EQ(comm.detachLog(), LogRelease::Clean);
+  std::fclose(f);
+  EXPECT_EQ(test::readByteFile(path), first + tail);
+  EXPECT_EQ(ring.count(), 0);  // the stream's leftovers are of no use to a display
+}
+
 TEST_F(CommThreadLogTest, receivedBytesReachTheKernelWithinASecondWithoutAFlushRequest) {
   openLink(peer, peer.slavePath());
   std::string path = dir.path("k.dat");
@@ -304,9 +356,9 @@ TEST_F(CommThreadLogTest, pausedLogSkipsTheBytesThatArriveMeanwhile) {
 
 TEST_F(CommThreadLogTest, writeErrorTurnsLoggingOffOnceWhileTheLinkGoesOn) {
   openLink(peer, peer.slavePath());
-  std::FILE* full = std::fopen("/dev/full", "ab");
-  ASSERT_NE(full, nullptr);
-  comm.attachLog(full);
+  UniqueFile full(test::fullDiskStream());
+  ASSERT_TRUE(full);
+  comm.attachLog(full.get());
   Bytes first = pattern(10000, 7);
   peer.send(first);
   Bytes got = readRing(first.size(), 5000);
@@ -320,7 +372,6 @@ TEST_F(CommThreadLogTest, writeErrorTurnsLoggingOffOnceWhileTheLinkGoesOn) {
   comm.requestTimeRecord();
   EXPECT_TRUE(comm.running());
   comm.detachLog();
-  std::fclose(full);
   EXPECT_EQ(writeErrors.load(), 1);
 }
 
