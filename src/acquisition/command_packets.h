@@ -89,6 +89,8 @@ class CommandSender {
   // Codes 100..107, 200..203 as the bank window and the link use them; -1 for unknown codes.
   int dispatch(int code, int argument);
 
+  // The pauses below are the ECM's pace, not a hand-over between our threads: it reads one
+  // packet at a time between its frames, and stops or enters the loader only after a while.
   int bankSelect(int bank);     // "B" twice, 60 ms apart; 0 when either was accepted
   int streamControl(int flag);  // "X"; on stop also 60 ms and a ring reset
   int enterFlashMode();         // "F", ring resets around a 120 ms pause

@@ -8,6 +8,7 @@
 
 namespace arv {
 
+// The ECM's pace: a set bank is taken over between two of its frames before "F" may follow.
 constexpr int kBankSetPauseMs = 60;
 
 // 0 or -1. Every step and its outcome goes to the link's message list, ending with an empty line

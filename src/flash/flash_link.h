@@ -73,6 +73,8 @@ class FlashLink {
 
  private:
   int sendLoaderMessage(int type, const LoaderData& data);
+  // The ECM's reply, polled at its pace and bounded in ticks (an injected tick source, so tests
+  // drive the timeouts); the run is on its own worker thread, never the window's.
   bool waitForBytes(int count, uint32_t limitTicks, int pollMs);
   int receiveFailed(std::string_view text);
 
