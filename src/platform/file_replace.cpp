@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/file_kind.h"
 
@@ -51,12 +52,13 @@ void forgetPending(int slot) {
 }
 
 std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
 }
 
-std::string baseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string baseOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
 
 ReplaceResult failure(int error, std::string reason = {}) {
   ReplaceResult result;

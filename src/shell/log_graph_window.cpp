@@ -4,6 +4,7 @@
 
 #include "analysis/log_graph/log_graph_series_sink.h"
 #include "displays/analysis/analysis_drawing.h"
+#include "platform/paths.h"
 #include "shell/floating_place.h"
 #include "shell/user_close_frame.h"
 
@@ -100,9 +101,7 @@ void LogGraphWindow::openOverlay() {
     dialogs_.messageBox(read.error, "Overlay Log", MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
-  const size_t slash = path->find_last_of('/');
-  const std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
-  if (!display_.setOverlay(std::move(*read.series), name)) {
+  if (!display_.setOverlay(std::move(*read.series), splitPath(*path).name)) {
     dialogs_.messageBox("The logs cannot be aligned at their " +
                             overlayAlignmentName(state_.align) +
                             ": one of them has no such place. Choose another alignment.",

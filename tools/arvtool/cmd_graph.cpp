@@ -14,6 +14,7 @@
 #include "analysis/log_graph/log_graph_series_sink.h"
 #include "analysis_tool.h"
 #include "platform/file_replace.h"
+#include "platform/paths.h"
 #include "platform/svg_canvas.h"
 #include "tool_files.h"
 
@@ -151,10 +152,7 @@ std::optional<LogGraphSeries> readSeries(AnalysisToolSession& session, const std
   return series;
 }
 
-std::string baseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string baseName(const std::string& path) { return splitPath(path).name; }
 
 int runGraph(const ParsedArgs& args) {
   const std::optional<GraphArgs> parsed = parseGraphArgs(args);

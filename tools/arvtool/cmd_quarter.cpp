@@ -11,6 +11,7 @@
 #include "analysis/quarter_mile.h"
 #include "analysis/quarter_mile_results.h"
 #include "analysis_tool.h"
+#include "platform/paths.h"
 
 namespace arv::tool {
 
@@ -85,10 +86,7 @@ int runQuarter(const ParsedArgs& args) {
   if (!start) return 2;
   const QuarterMileResult r = computeQuarterMile(lines, *start, settings->kphOrMph == 1);
   if (args.has("--csv")) {
-    const std::string& log = args.operands[0];
-    const size_t slash = log.find_last_of('/');
-    const std::string csvText =
-        quarterMileResultsCsv(r, slash == std::string::npos ? log : log.substr(slash + 1));
+    const std::string csvText = quarterMileResultsCsv(r, splitPath(args.operands[0]).name);
     std::fwrite(csvText.data(), 1, csvText.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
