@@ -14,7 +14,7 @@
 #include <set>
 
 #include "analysis/analysis_line.h"
-#include "desktop_rig.h"
+#include "analysis_desktop.h"
 #include "displays/analysis/analysis_drawing.h"
 #include "displays/analysis/analysis_geometry.h"
 #include "shell/quarter_mile_results_actions.h"
@@ -57,9 +57,7 @@ int rowY(int i) { return kAnalysisRowsTop + kAnalysisRowHeight * i + 8; }
 class AnalysisDisplayTest : public ::testing::Test {
  protected:
   AnalysisDisplayTest() {
-    // The jobs run at once here; the worker thread has its own test among the threaded ones.
-    display().setPoster(nullptr);
-    rig.shell().switchDisplay(id::kVantix);
+    test::runAnalysisJobsAtOnce(rig);
     // The focus moves are checked, and only the active window has a focus widget.
     rig.window().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&rig.window()));

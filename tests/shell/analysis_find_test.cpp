@@ -13,7 +13,7 @@
 
 #include "analysis/analysis_line.h"
 #include "analysis/log_find/find_history.h"
-#include "desktop_rig.h"
+#include "analysis_desktop.h"
 #include "support/analysis_log_fixture.h"
 
 namespace arv {
@@ -41,8 +41,7 @@ LogBytes countingLog(const std::set<int>& marks = {}) {
 class AnalysisFindTest : public ::testing::Test {
  protected:
   AnalysisFindTest() {
-    display().setPoster(nullptr);
-    rig.shell().switchDisplay(id::kVantix);
+    test::runAnalysisJobsAtOnce(rig);
     rig.window().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&rig.window()));
   }

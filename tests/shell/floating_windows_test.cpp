@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "analysis/log_graph/log_graph_state_file.h"
-#include "desktop_rig.h"
+#include "analysis_desktop.h"
 #include "shell/floating_place.h"
 #include "support/analysis_log_fixture.h"
 
@@ -101,17 +101,8 @@ analysis_test::LogBytes shortLog() {
 
 class FloatingWindows : public ::testing::Test {
  protected:
-  FloatingWindows() {
-    rig.program().analysisDisplay->setPoster(nullptr);
-    rig.shell().switchDisplay(id::kVantix);
-  }
-  void viewLog() {
-    rig.shell().dispatchMenuCommand(id::kAnalysis);
-    const std::string path = rig.path("run.dat");
-    ASSERT_TRUE(shortLog().writeTo(path));
-    rig.program().analysisDisplay->view().viewLog(path);
-    rig.program().analysisDisplay->finishJob();
-  }
+  FloatingWindows() { test::runAnalysisJobsAtOnce(rig); }
+  void viewLog() { test::viewLogInAnalysis(rig, shortLog()); }
   // Owned as the X11 window manager sees it: a dialog-type window (WM_TRANSIENT_FOR is written
   // only for those) whose transient parent is the main window.
   void expectOwned(QWidget* frame, const char* what) {

@@ -10,7 +10,7 @@
 #include <QWheelEvent>
 
 #include "analysis/log_graph/log_graph_painter.h"
-#include "desktop_rig.h"
+#include "analysis_desktop.h"
 #include "support/analysis_log_fixture.h"
 #include "support/test_files.h"
 
@@ -40,21 +40,12 @@ LogBytes knockLog() {
 
 class LogGraphWindowTest : public ::testing::Test {
  protected:
-  LogGraphWindowTest() {
-    analysis().setPoster(nullptr);
-    rig.shell().switchDisplay(id::kVantix);
-  }
+  LogGraphWindowTest() { test::runAnalysisJobsAtOnce(rig); }
   AnalysisDisplay& analysis() { return *rig.program().analysisDisplay; }
   LogGraphWindow& graph() { return rig.window().logGraphWindow(); }
   const LogGraphView& graphView() { return graph().display().view(); }
 
-  void viewLog() {
-    rig.shell().dispatchMenuCommand(id::kAnalysis);
-    const std::string path = rig.path("run.dat");
-    ASSERT_TRUE(knockLog().writeTo(path));
-    analysis().view().viewLog(path);
-    analysis().finishJob();
-  }
+  void viewLog() { test::viewLogInAnalysis(rig, knockLog()); }
   void typeG() { QTest::keyClick(&rig.surface(), Qt::Key_G); }
   Point plotPoint(long line) {
     const Rect plot = logGraphPlotArea(kLogGraphArea, kMaxLogGraphChannels);

@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "desktop_rig.h"
+#include "analysis_desktop.h"
 #include "support/analysis_log_fixture.h"
 
 namespace arv {
@@ -41,21 +41,12 @@ LogBytes steppedLog() {
 
 class LogTableWindowTest : public ::testing::Test {
  protected:
-  LogTableWindowTest() {
-    analysis().setPoster(nullptr);
-    rig.shell().switchDisplay(id::kVantix);
-  }
+  LogTableWindowTest() { test::runAnalysisJobsAtOnce(rig); }
   AnalysisDisplay& analysis() { return *rig.program().analysisDisplay; }
   LogTableWindow& table() { return rig.window().logTableWindow(); }
   const LogTable& cells() { return table().display().table(); }
 
-  void viewLog() {
-    rig.shell().dispatchMenuCommand(id::kAnalysis);
-    const std::string path = rig.path("run.dat");
-    ASSERT_TRUE(steppedLog().writeTo(path));
-    analysis().view().viewLog(path);
-    analysis().finishJob();
-  }
+  void viewLog() { test::viewLogInAnalysis(rig, steppedLog()); }
   void typeT() { QTest::keyClick(&rig.surface(), Qt::Key_T); }
   // The cell of a line, and the point at its middle in the window.
   TableCellRef cellOf(long line) {
