@@ -151,12 +151,12 @@ TEST(LiveLink, whenTheLinkDropsTheLastValuesStayButVeiledUntilTheNextFrame) {
   const auto showsLive = [&] {
     return test::showsText(rig.image(), 640, 145, "INT:", FontId::LargeBold, HorizontalAlign::Left);
   };
-  EXPECT_TRUE(showsLive());
+  // Waits on what is painted, not on time: the display thread draws at its own pace.
+  EXPECT_TRUE(pumpUntil(showsLive));
   ASSERT_TRUE(rig.portClosedWithin(8000));
-  pumpFor(100);
-  EXPECT_TRUE(rig.program().statusPanel->valuesStale());
+  EXPECT_TRUE(pumpUntil([&] { return rig.program().statusPanel->valuesStale(); }));
+  EXPECT_TRUE(pumpUntil([&] { return !showsLive(); }));
   const QImage dead = rig.image();
-  EXPECT_FALSE(showsLive());
   // Veiled, not erased: the label's ink is lighter than the text ink but darker than the panel.
   const Rgb veiled = blended(kTextBlack, kPanelGrey, 65);
   int veiledInk = 0;
@@ -168,8 +168,7 @@ TEST(LiveLink, whenTheLinkDropsTheLastValuesStayButVeiledUntilTheNextFrame) {
   EXPECT_GT(veiledInk, 20);
   ASSERT_TRUE(rig.portOpenWithin(15000));
   EXPECT_TRUE(pumpUntil([&] { return !rig.program().statusPanel->valuesStale(); }, 5000));
-  pumpFor(100);
-  EXPECT_TRUE(showsLive());
+  EXPECT_TRUE(pumpUntil(showsLive));
 }
 
 // An ECM that stops talking while the port stays open (ignition off, adapter plugged in) is not
