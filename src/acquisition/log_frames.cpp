@@ -3,6 +3,7 @@
 
 #include "acquisition/ring_buffer.h"
 #include "platform/clock.h"
+#include "platform/output_buffer.h"
 #include "platform/regular_open.h"
 
 namespace arv {
@@ -32,19 +33,16 @@ bool LogFrames::nextGood() {
   }
 }
 
-constexpr size_t kReadBufferBytes = 1 << 16;
-
 // The ring is never read in the analysis mode, but a source needs one.
 struct LogFileFrames::Source {
+  ReadBuffer readBuffer;  // outlives the log's close in the destructor
   RingBuffer ring;
   FrameSource source{ring, systemClock()};
 };
 
 LogFileFrames::LogFileFrames(const std::string& path) : source_(std::make_unique<Source>()) {
   file_ = fopenForReading(path);
-  // Whole logs are read front to back: large reads instead of one per 4 KB.
-  // Without it (it cannot fail on a fresh stream) the reads are merely smaller.
-  if (file_) (void)std::setvbuf(file_.get(), nullptr, _IOFBF, kReadBufferBytes);
+  if (file_) source_->readBuffer.attachTo(file_.get());
   if (file_) frames_ = std::make_unique<LogFrames>(source_->source, file_.get());
 }
 

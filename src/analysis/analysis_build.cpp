@@ -4,6 +4,7 @@
 #include "acquisition/log_frames.h"
 #include "analysis/analysis_line_format.h"
 #include "analysis/log_progress.h"
+#include "platform/output_buffer.h"
 #include "platform/regular_open.h"
 
 namespace arv {
@@ -37,12 +38,14 @@ bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, lon
 
 AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out,
                                       AnalysisContext& context) {
+  ReadBuffer logBuffer;  // declared before the log it serves, so it outlives the close
   const UniqueFile log = fopenForReading(logPath);
   AnalysisBuildResult result;
   if (!log) {
     result.status = BuildStatus::LogUnreadable;
     return result;
   }
+  logBuffer.attachTo(log.get());
   beginLogProgress(context.progress, log.get());
 
   long lines = 0;

@@ -105,8 +105,10 @@ void formatDumpHeader(std::string& line, const Settings& settings, const Channel
 LogDumpResult writeLogDump(const std::string& logPath, const std::string& outputPath,
                            AnalysisContext& context) {
   LogDumpResult result;
+  ReadBuffer logBuffer;  // declared before the log it serves, so it outlives the close
   const UniqueFile log = fopenForReading(logPath);
   if (!log) return {DumpStatus::LogUnreadable, 0, {}};
+  logBuffer.attachTo(log.get());
   // Checked before the output is opened: opening it for writing would already empty the log.
   if (sameFile(logPath, outputPath)) {
     return {DumpStatus::OutputIsInput, 0, {{kOutputIsInputText, kAnalysisOpenErrorCaption}}};
@@ -137,8 +139,10 @@ LogDumpResult writeLogDump(const std::string& logPath, const std::string& output
 
 LogDumpResult writeLogDumpTo(const std::string& logPath, std::FILE* out, AnalysisContext& context) {
   LogDumpResult result;
+  ReadBuffer logBuffer;  // declared before the log it serves, so it outlives the close
   const UniqueFile log = fopenForReading(logPath);
   if (!log) return {DumpStatus::LogUnreadable, 0, {}};
+  logBuffer.attachTo(log.get());
   dumpFrames(log.get(), out, context, result);
   if (std::fflush(out) != 0) result.messages.push_back({kDumpCloseErrorText, kWriteErrorCaption});
   if (context.progress != nullptr) context.progress->end();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/output_buffer.h"
 #include "platform/regular_open.h"
 
 namespace arv {
@@ -29,8 +30,10 @@ LogPlaythrough::LogPlaythrough(const Settings& settings, DisplayMode mode, VeLea
 }
 
 long LogPlaythrough::play(const std::string& path) {
+  ReadBuffer buffer;  // declared before the log it serves, so it outlives the close
   const UniqueFile file = fopenForReading(path);
   if (!file) return -1;
+  buffer.attachTo(file.get());
   source_.attachPlayback(true, file.get());
   source_.setPlaybackEnded(false);
   const SourceMode previous = source_.setMode(SourceMode::Playback);
