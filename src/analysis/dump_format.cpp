@@ -145,7 +145,7 @@ void formatDumpRow(LineBuffer& line, LineEnd lineEnd, const uint8_t* p, const En
   w.integer(static_cast<int>(v.dc), 3).ch(sep);
   if (text) w.ch(' ');
   const std::string_view flagSep = text ? "  " : ",";
-  for (int row : kFlagBitRows) w.ch(statusBitSet(p, kStatusBits[row]) ? 'Y' : 'N').text(flagSep);
+  for (int row : kFlagBitRows) w.ch(((v.statusBits >> row) & 1) != 0 ? 'Y' : 'N').text(flagSep);
   appendGear(w, p, units, sep);
   w.integer(closedLoopShown(v.closedLoop), 2).ch(sep).integer(v.integrator, 3).ch(sep);
   w.integer(v.blm, 3).ch(sep).integer(v.bpc, 3).ch(sep).integer(v.iac, 3).ch(sep);

@@ -41,18 +41,106 @@ bool scaledMagnitude(double value, int precision, uint64_t& rounded) {
   uint64_t q = scaled >> shift;
   const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
   const uint64_t half = uint64_t{1} << (shift - 1);
-  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  // Half to even without a branch on the digits: they are as good as random.
+  q += static_cast<uint64_t>(rest > half) | (static_cast<uint64_t>(rest == half) & q);
   rounded = q;
   return true;
 }
 
-// Decimal digits of v, most significant first, into the end of buffer; returns the first.
+// The two digits of every value below 100, "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int v = 0; v < 100; ++v) {
+    pairs[2 * v] = static_cast<char>('0' + v / 10);
+    pairs[2 * v + 1] = static_cast<char>('0' + v % 10);
+  }
+  return pairs;
+}();
+
+constexpr uint64_t kPowersOfTenToNineteen[] = {1,
+                                               10,
+                                               100,
+                                               1000,
+                                               10000,
+                                               100000,
+                                               1000000,
+                                               10000000,
+                                               100000000,
+                                               1000000000,
+                                               10000000000,
+                                               100000000000,
+                                               1000000000000,
+                                               10000000000000,
+                                               100000000000000,
+                                               1000000000000000,
+                                               10000000000000000,
+                                               100000000000000000,
+                                               1000000000000000000,
+                                               10000000000000000000u};
+
+// The count of decimal digits of v (1 for 0), without a branch on the value: from the count of
+// its bits (1233 / 4096 just above log10 of 2), one more when v reaches that power of ten.
+int digitCount(uint64_t v) {
+  v |= 1;
+  const int guess = (std::bit_width(v) * 1233) >> 12;
+  return guess + (v >= kPowersOfTenToNineteen[guess] ? 1 : 0);
+}
+
+// Spaces or zeros stored ahead of a field in one move, the digits then stored over their end.
+constexpr size_t kFillChars = 16;
+constexpr char kSpaces[kFillChars + 1] = "                ";
+constexpr char kZeros[kFillChars + 1] = "0000000000000000";
+void fill(char* at, size_t n, const char (&block)[kFillChars + 1]) {
+  if (n <= kFillChars) {
+    std::memcpy(at, block, kFillChars);
+  } else {
+    std::memset(at, block[0], n);
+  }
+}
+
+// Decimal digits of v, most significant first, into the end of buffer, two at a time; returns
+// the first.
 char* digitsBackwards(uint64_t v, char* end) {
-  do {
-    *--end = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
+  while (v >= 100) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * v], 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
   return end;
+}
+
+// Exactly `count` digits of v (below 10^count), leading zeros included, ending at end.
+void fractionDigits(uint64_t v, int count, char* end) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + v);
+}
+
+// The whole and fractional parts of a value scaled by 10^precision, with constant divisors.
+struct ScaledParts {
+  uint64_t whole;
+  uint64_t fraction;
+};
+ScaledParts splitScaled(uint64_t scaled, int precision) {
+  switch (precision) {
+    case 1:
+      return {scaled / 10, scaled % 10};
+    case 2:
+      return {scaled / 100, scaled % 100};
+    case 3:
+      return {scaled / 1000, scaled % 1000};
+    default:
+      return {scaled, 0};
+  }
 }
 
 // "%3d" of every byte value.
@@ -172,96 +260,98 @@ void LineBuffer::grow(size_t n) {
   limit_ = begin_ + capacity;
 }
 
-void FieldWriter::pad(int used, int width, char fill) {
+void FieldWriter::grow(size_t n) {
+  out_.setEnd(at_);
+  at_ = out_.room(n);
+  limit_ = out_.limit();
+}
+
+void FieldWriter::pad(int used, int width) {
   if (used >= width) return;
   const auto n = static_cast<size_t>(width - used);
-  char* at = out_.room(n);
-  std::memset(at, fill, n);
-  out_.setEnd(at + n);
+  std::memset(room(n), ' ', n);
+  at_ += n;
 }
 
 FieldWriter& FieldWriter::byte3(uint8_t value) {
-  out_.append(kByte3[value].text, 3);
-  return *this;
+  return text(std::string_view(kByte3[value].text, 3));
 }
 
 FieldWriter& FieldWriter::storedText(std::string_view text) {
   if (lineEnd_ == LineEnd::Lf) return this->text(text);
   for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n')) {
-    out_.append(text.substr(0, lf));
-    out_.append("\r\n", 2);
+    this->text(text.substr(0, lf)).text("\r\n");
     text.remove_prefix(lf + 1);
   }
-  out_.append(text);
-  return *this;
+  return this->text(text);
 }
 
-FieldWriter& FieldWriter::fixed(double value, int width, int precision) {
+FieldWriter& FieldWriter::fixedByPrintf(double value, int width, int precision) {
+  char buffer[400];
+  const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, precision, value);
+  if (n > 0 && static_cast<size_t>(n) < sizeof buffer) {
+    return text(std::string_view(buffer, static_cast<size_t>(n)));
+  }
+  std::string wide(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+  std::snprintf(wide.data(), wide.size(), "%*.*f", width, precision, value);
+  return text(std::string_view(wide.data(), wide.size() - 1));
+}
+
+char* fixedField(char* at, double value, int width, int precision) {
   uint64_t rounded = 0;
   if (precision < 0 || precision > kMaxFastPrecision ||
       !scaledMagnitude(value, precision, rounded)) {
-    char buffer[400];
-    const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, precision, value);
-    if (n > 0 && static_cast<size_t>(n) < sizeof buffer) {
-      out_.append(buffer, static_cast<size_t>(n));
-    } else {
-      std::string wide(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-      std::snprintf(wide.data(), wide.size(), "%*.*f", width, precision, value);
-      out_.append(wide.data(), wide.size() - 1);
-    }
-    return *this;
+    return nullptr;
   }
-  char buffer[32];
-  char* const end = buffer + sizeof buffer;
-  char* first = end;
+  // The field's length is known before its first character, so every character is stored in
+  // its place: padding, sign, whole part, point and fraction.
+  const bool negative = std::signbit(value);
+  const ScaledParts parts = splitScaled(rounded, precision);
+  const int length =
+      (negative ? 1 : 0) + digitCount(parts.whole) + (precision > 0 ? precision + 1 : 0);
+  char* const end = at + std::max(length, width);
+  fill(at, static_cast<size_t>(end - at - length), kSpaces);
+  char* wholeEnd = end;
   if (precision > 0) {
-    uint64_t fraction = rounded % kPowersOfTen[precision];
-    for (int n = 0; n < precision; ++n) {
-      *--first = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
-    *--first = '.';
+    fractionDigits(parts.fraction, precision, end);
+    wholeEnd = end - precision - 1;
+    *wholeEnd = '.';
   }
-  first = digitsBackwards(rounded / kPowersOfTen[precision], first);
-  if (std::signbit(value)) *--first = '-';
-  const int length = static_cast<int>(end - first);
-  pad(length, width, ' ');
-  out_.append(first, static_cast<size_t>(length));
-  return *this;
+  char* first = digitsBackwards(parts.whole, wholeEnd);
+  if (negative) first[-1] = '-';
+  return end;
 }
 
-FieldWriter& FieldWriter::integer(long value, int width, bool zeroPad) {
-  char buffer[24];
-  char* const end = buffer + sizeof buffer;
+char* integerField(char* at, long value, int width, bool zeroPad) {
   const bool negative = value < 0;
   const uint64_t magnitude =
       negative ? ~static_cast<uint64_t>(value) + 1 : static_cast<uint64_t>(value);
-  char* first = digitsBackwards(magnitude, end);
-  const int digits = static_cast<int>(end - first);
-  const int length = digits + (negative ? 1 : 0);
+  const int length = digitCount(magnitude) + (negative ? 1 : 0);
+  char* const end = at + std::max(length, width);
+  const auto padding = static_cast<size_t>(end - at - length);
   if (zeroPad) {
     // The zeros go between the sign and the digits.
-    if (negative) out_.put('-');
-    pad(length, width, '0');
+    fill(at, padding + (negative ? 1 : 0), kZeros);
+    if (negative) at[0] = '-';
+    digitsBackwards(magnitude, end);
   } else {
-    pad(length, width, ' ');
-    if (negative) out_.put('-');
+    fill(at, padding, kSpaces);
+    char* first = digitsBackwards(magnitude, end);
+    if (negative) first[-1] = '-';
   }
-  out_.append(first, static_cast<size_t>(digits));
-  return *this;
+  return end;
 }
 
 FieldWriter& FieldWriter::rightAligned(std::string_view text, int width) {
   const int used = static_cast<int>(text.size());
   if (width < 0) {
     // A negative width left-aligns, as "%*s" does.
-    out_.append(text);
-    pad(used, -width, ' ');
+    this->text(text);
+    pad(used, -width);
     return *this;
   }
-  pad(used, width, ' ');
-  out_.append(text);
-  return *this;
+  pad(used, width);
+  return this->text(text);
 }
 
 }  // namespace arv

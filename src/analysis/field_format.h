@@ -27,6 +27,9 @@ class LineBuffer {
   }
   // The end after characters were stored into room().
   void setEnd(char* end) { end_ = end; }
+  char* end() const { return end_; }
+  // Where the room of the buffer as it stands ends.
+  char* limit() const { return limit_; }
   void put(char c) { *room(1) = c, ++end_; }
   void append(const char* text, size_t n) {
     std::memcpy(room(n), text, n);
@@ -53,37 +56,73 @@ class LineBuffer {
 // a text from the log then becomes CR LF too, as a text-mode write stores it).
 enum class LineEnd { Lf, CrLf };
 
-// A line being built from fields.
+// The characters a fast field takes beyond its width at most: sign, 20 digits and a point of a
+// value below 2^64 with three decimals.
+constexpr size_t kFastFieldChars = 24;
+
+// The fast conversions behind FieldWriter, into room for max(width, 0) + kFastFieldChars
+// characters at at; each returns the field's end. fixedField returns nullptr, having stored
+// nothing, for a value or precision that the C library must convert.
+char* fixedField(char* at, double value, int width, int precision);
+char* integerField(char* at, long value, int width, bool zeroPad);
+
+// A line being built from fields. The writer keeps its own end of the text, which the buffer
+// learns when the writer is destroyed: use the buffer again only after that.
 class FieldWriter {
  public:
   explicit FieldWriter(LineBuffer& out, LineEnd lineEnd = LineEnd::Lf)
-      : out_(out), lineEnd_(lineEnd) {}
+      : out_(out), lineEnd_(lineEnd), at_(out.end()), limit_(out.limit()) {}
+  ~FieldWriter() { out_.setEnd(at_); }
+  FieldWriter(const FieldWriter&) = delete;
+  FieldWriter& operator=(const FieldWriter&) = delete;
 
   // "%W.Pf" for precision 0 to 3; other precisions, NaN, infinities and values too large for
   // the exact integer path go through snprintf, so the result is the same for every double.
-  FieldWriter& fixed(double value, int width, int precision);
+  FieldWriter& fixed(double value, int width, int precision) {
+    char* end = fixedField(room(fieldRoom(width)), value, width, precision);
+    if (end == nullptr) return fixedByPrintf(value, width, precision);
+    at_ = end;
+    return *this;
+  }
   // "%Wd", and "%0Wd" with zeroPad.
-  FieldWriter& integer(long value, int width, bool zeroPad = false);
+  FieldWriter& integer(long value, int width, bool zeroPad = false) {
+    at_ = integerField(room(fieldRoom(width)), value, width, zeroPad);
+    return *this;
+  }
   // "%3d" of a payload byte, from a table.
   FieldWriter& byte3(uint8_t value);
   // "%*s": text right-aligned in width (left-aligned in -width when width is negative).
   FieldWriter& rightAligned(std::string_view text, int width);
   FieldWriter& text(std::string_view text) {
-    out_.append(text);
+    std::memcpy(room(text.size()), text.data(), text.size());
+    at_ += text.size();
     return *this;
   }
   // A text that may hold line feeds, stored with the writer's line ends.
   FieldWriter& storedText(std::string_view text);
   FieldWriter& ch(char c) {
-    out_.put(c);
+    *room(1) = c;
+    ++at_;
     return *this;
   }
   FieldWriter& endLine() { return text(lineEnd_ == LineEnd::CrLf ? "\r\n" : "\n"); }
 
  private:
-  void pad(int used, int width, char fill);
+  static size_t fieldRoom(int width) {
+    return static_cast<size_t>(width > 0 ? width : 0) + kFastFieldChars;
+  }
+  char* room(size_t n) {
+    if (n > static_cast<size_t>(limit_ - at_)) grow(n);
+    return at_;
+  }
+  void grow(size_t n);
+  FieldWriter& fixedByPrintf(double value, int width, int precision);
+  void pad(int used, int width);
+
   LineBuffer& out_;
   LineEnd lineEnd_;
+  char* at_;
+  char* limit_;
 };
 
 // The text std::to_chars gives a double (the shortest that reads back as the same value), at

@@ -182,6 +182,41 @@ TEST(FieldWriter, integersMatchPrintf) {
   }
 }
 
+// Digit counts change at the powers of ten; padding wider than a field's fill block goes
+// another way than the narrow padding of the layouts.
+TEST(FieldWriter, valuesAroundEveryPowerOfTenMatchPrintfInNarrowAndWideFields) {
+  std::vector<long> integers = {LONG_MIN, LONG_MAX};
+  std::vector<double> reals;
+  for (int k = 0; k <= 18; ++k) {
+    const auto power = static_cast<long>(std::pow(10.0, k));
+    for (long v : {power - 1, power, power + 1}) {
+      integers.push_back(v);
+      integers.push_back(-v);
+      reals.push_back(static_cast<double>(v) / 1000);
+      reals.push_back(-static_cast<double>(v) / 1000 - 0.0005);
+    }
+  }
+  for (int width : {0, 2, 3, 15, 16, 17, 25}) {
+    for (long v : integers) {
+      char expected[64];
+      LineBuffer out;
+      std::snprintf(expected, sizeof expected, "%*ld", width, v);
+      FieldWriter(out).integer(v, width);
+      EXPECT_EQ(out.view(), expected) << v << " width " << width;
+      out.clear();
+      std::snprintf(expected, sizeof expected, "%0*ld", width, v);
+      FieldWriter(out).integer(v, width, true);
+      EXPECT_EQ(out.view(), expected) << v << " zero-padded width " << width;
+    }
+    for (double v : reals) {
+      for (int precision = 0; precision <= 3; ++precision) {
+        EXPECT_EQ(writerFixed(v, width, precision), printfFixed(v, width, precision))
+            << v << " %" << width << "." << precision << "f";
+      }
+    }
+  }
+}
+
 TEST(FieldWriter, rightAlignedMatchesPrintfStarS) {
   const char* texts[] = {"", "WB", "PSI_1", "a much longer channel text"};
   for (const char* text : texts) {
