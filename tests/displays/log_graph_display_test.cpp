@@ -168,6 +168,17 @@ TEST_F(LogGraphDisplayTest, onTheDistanceAxisClicksAndKeysKeepToThePass) {
   // A cursor before the launch comes in at the launch with the first step.
   display.followSelection(10);
   EXPECT_EQ(display.onKey(key(Key::Right)), pass.launch);
+
+  // An overlay aligned at the start is still laid out from its own launch, and named so.
+  MemoryLineStore later = passLines(1400, 500);
+  ASSERT_TRUE(display.setOverlay(LogGraphSeries::fromLines(later), "b.dat"));
+  test::RecordingCanvas canvas(kLogGraphWidth, kLogGraphHeight);
+  display.paint(canvas);
+  bool named = false;
+  for (const test::TextRecord& t : canvas.texts()) {
+    named |= t.text.find("Lighter: b.dat from its launch") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
 }
 
 TEST_F(LogGraphDisplayTest, aLogWithoutALaunchIsDrawnAgainstTimeAndTheLegendSaysWhy) {

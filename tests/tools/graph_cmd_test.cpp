@@ -87,7 +87,7 @@ TEST_F(GraphCommandTest, plotsAPassAgainstFeetFromTheLaunchWithItsOverlay) {
   const std::string text = test::readTextFile(svg);
   EXPECT_EQ(occurrences(text, "<path d=\"M"), 12u);
   EXPECT_NE(text.find(">0 ft</text>"), std::string::npos);
-  EXPECT_NE(text.find("Lighter: b.dat at its launch"), std::string::npos);
+  EXPECT_NE(text.find("Lighter: b.dat from its launch"), std::string::npos);
   const std::string parse =
       "python3 -c \"import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])\" '" + svg + "'";
   EXPECT_EQ(std::system(parse.c_str()), 0);

@@ -224,7 +224,7 @@ int runGraph(const ParsedArgs& args) {
     }
     overlay = {&*overlaySeries, *shift,
                baseName(*parsed->overlay) + " at its " + overlayAlignmentName(align),
-               byDistance ? &overlayPass : nullptr};
+               byDistance ? &overlayPass : nullptr, baseName(*parsed->overlay)};
   }
   SvgCanvas canvas(parsed->width, parsed->height);
   const LogGraphPicture picture{.channels = parsed->channels,

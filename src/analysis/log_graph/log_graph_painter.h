@@ -35,8 +35,10 @@ struct LogGraphOverlay {
   const LogGraphSeries* series = nullptr;
   long shift = 0;
   std::string label;  // names the log and its alignment in the legend
-  // Its pass, for the distance axis: each log is laid out from its own launch.
+  // Its pass, for the distance axis: each log is laid out from its own launch, and the legend
+  // names it by `name` (the log's file name) when given, not by its alignment.
   const LogGraphPass* pass = nullptr;
+  std::string name{};
 };
 
 // Lines first … last (both drawn), shaded as a band along the time axis.

@@ -54,7 +54,9 @@ LegendReadout distanceReadout(const LogGraphSeries& series, const LogGraphView& 
   }
   if (picture.overlay == nullptr) return readout;
   if (!readout.second.empty()) readout.second += "   ";
-  readout.second += "Lighter: " + picture.overlay->label;
+  const LogGraphOverlay& overlay = *picture.overlay;
+  readout.second +=
+      "Lighter: " + (overlay.name.empty() ? overlay.label : overlay.name + " from its launch");
   if (second == nullptr) {
     readout.second += " (no launch: not shown)";
   } else if (readout.line >= 0 && *feet <= second->length()) {

@@ -278,7 +278,8 @@ bool LogGraphDisplay::alignOverlay() {
   const std::optional<long> shift = overlayShift(series_, *overlaySeries_, state_.align);
   if (!shift) return false;
   overlay_ = {overlaySeries_.get(), *shift,
-              overlayName_ + " at its " + overlayAlignmentName(state_.align), &overlayPass_};
+              overlayName_ + " at its " + overlayAlignmentName(state_.align), &overlayPass_,
+              overlayName_};
   return true;
 }
 
