@@ -3,6 +3,7 @@
 // mark.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "analysis/line_store.h"
@@ -24,6 +25,23 @@ struct QuarterMileResult {
   double quarterMile = 0;
   double quarterMileSpeed = 0;
   std::string runTime;  // the start line's "h:mm:ss"; empty when the start line does not exist
+};
+
+// The distance a run has covered since its start line, integrated from the speed sensor's rolling
+// 8-bit pulse count line by line, as the timing counts it.
+class RunDistance {
+ public:
+  // startCount: the start line's pulse count.
+  explicit RunDistance(int startCount = 0) : previous_(startCount) {}
+  // A following line; returns the feet since the start line. A line whose pulses-per-mile value
+  // is 0 adds no distance.
+  double step(int count, int pulsesPerMile);
+  double feet() const { return feet_; }
+
+ private:
+  uint32_t pulses_ = 0;
+  int previous_ = 0;
+  double feet_ = 0;
 };
 
 // Runs from line `start` to the end of the lines (or the 1/4 mile). kph: the lines' speeds are in

@@ -2,7 +2,8 @@
 // analysis display.
 #include "shell/log_graph_window.h"
 
-#include "analysis/log_graph/log_graph_series_sink.h"
+#include <cctype>
+
 #include "displays/analysis/analysis_drawing.h"
 #include "platform/paths.h"
 #include "shell/floating_place.h"
@@ -24,10 +25,14 @@ LogGraphWindow::LogGraphWindow(AnalysisDisplay& analysis, QWidget& owner, std::s
       settings_(settings),
       dialogs_(dialogs),
       state_(loadLogGraphState(statePath_)),
-      display_(state_) {}
+      display_(state_),
+      reader_([&owner](std::function<void()> call) {
+        QMetaObject::invokeMethod(&owner, std::move(call), Qt::QueuedConnection);
+      }) {}
 
 LogGraphWindow::~LogGraphWindow() {
   if (!exists()) return;
+  endOverlayRead();
   saveState();
   display_.destroyControls();
   factory_.reset();
@@ -52,7 +57,18 @@ void LogGraphWindow::open() {
   surface->setPaintHandler([this](Canvas& canvas) { display_.paint(canvas); });
   surface->setKeyHandler([this](const KeyEvent& key) {
     if (key.kind == KeyEventKind::KeyDown && key.key == Key::Escape) {
-      close();
+      // Escape stops a running overlay read first, as it stops the analysis build.
+      if (reader_.running()) {
+        reader_.cancel();
+      } else {
+        close();
+      }
+      return;
+    }
+    if (key.kind == KeyEventKind::Character) {
+      const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key.character)));
+      if (c == 'D' && distanceAction_ && distanceAction_->isEnabled()) distanceAction_->trigger();
+      if (c == 'S' && scalesAction_) scalesAction_->trigger();
       return;
     }
     picked(display_.onKey(key));
@@ -65,10 +81,17 @@ void LogGraphWindow::open() {
   frame_ = frame;
   surface_ = surface;
   factory_ = std::make_unique<QtControlFactory>(*surface, [this](const ControlNotification& n) {
-    if (display_.onNotification(n)) openOverlay();
+    if (display_.onNotification(n)) {
+      if (reader_.running()) {
+        reader_.cancel();
+      } else {
+        openOverlay();
+      }
+    }
     if (surface_) surface_->invalidate(true);
   });
   display_.createControls(*factory_);
+  addActions(*frame);
   shownGeneration_ = -1;
   analysisChanged();
   frame->show();
@@ -76,6 +99,8 @@ void LogGraphWindow::open() {
 
 void LogGraphWindow::close() {
   if (!exists()) return;
+  endOverlayRead();
+  delete scalesDialog_.data();
   saveState();
   display_.destroyControls();
   factory_.reset();
@@ -88,20 +113,88 @@ void LogGraphWindow::saveState() {
   saveLogGraphState(statePath_, state_);
 }
 
-// The second log is read once, with the settings of the first, and never written.
+// The context menu's items, with their keys.
+void LogGraphWindow::addActions(QWidget& frame) {
+  // The keys come through the graph's own key handler; the menu shows them after a tab.
+  auto* distance = new QAction(QString(kPlotByDistanceText) + "\tD", &frame);
+  distance->setCheckable(true);
+  QObject::connect(distance, &QAction::triggered, &frame, [this](bool checked) {
+    display_.setAxis(checked ? LogGraphAxis::Distance : LogGraphAxis::Time);
+    saveState();
+    if (surface_) surface_->invalidate(true);
+  });
+  auto* scales = new QAction(QString(kScalesText) + "\tS", &frame);
+  QObject::connect(scales, &QAction::triggered, &frame, [this] { openScales(); });
+  frame.addAction(distance);
+  frame.addAction(scales);
+  frame.setContextMenuPolicy(Qt::ActionsContextMenu);
+  distanceAction_ = distance;
+  scalesAction_ = scales;
+  syncActions();
+}
+
+// Distance is offered only for a log with a pass; the item stays ticked as the choice is kept.
+void LogGraphWindow::syncActions() {
+  if (!distanceAction_) return;
+  distanceAction_->setEnabled(display_.distanceAvailable());
+  distanceAction_->setChecked(display_.axis() == LogGraphAxis::Distance);
+}
+
+void LogGraphWindow::openScales() {
+  if (scalesDialog_) {
+    scalesDialog_->raise();
+    scalesDialog_->activateWindow();
+    return;
+  }
+  auto* dialog = new LogGraphScalesDialog(*frame_, display_.ranges(),
+                                          {settings_.kphOrMph == 1, settings_.temperScale == 1},
+                                          [this](std::vector<LogGraphFixedRange> ranges) {
+                                            display_.setRanges(std::move(ranges));
+                                            saveState();
+                                            if (surface_) surface_->invalidate(true);
+                                          });
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  scalesDialog_ = dialog;
+  dialog->show();
+}
+
+// The second log is read once, with the settings of the first, and never written; the read runs
+// on a worker thread with its progress over the scroll bar, and Cancel or Escape stops it.
 void LogGraphWindow::openOverlay() {
   FileDialogRequest request;
   request.title = "Overlay Log";
   request.filters = {{"Data Logs (*.dat)", "*.dat"}, {"All Files (*.*)", "*"}};
   request.mustExist = true;
   const std::optional<std::string> path = dialogs_.openFile(request);
-  if (!path) return;
-  LogGraphRead read = readLogGraphSeries(*path, settings_);
-  if (!read.series) {
-    dialogs_.messageBox(read.error, "Overlay Log", MessageButtons::Ok, MessageIcon::Warning);
+  if (!path || !exists()) return;
+  constexpr ControlRect bar{0, kLogGraphHeight - kLogGraphBarHeight, kLogGraphWidth,
+                            kLogGraphBarHeight};
+  progressBar_ = factory_->createProgressBar(kLogGraphProgressId, bar);
+  progress_ = std::make_unique<PixelStepProgress>(*progressBar_, bar.width);
+  display_.setOverlayReading(true);
+  reader_.start(*path, settings_, progress_.get(),
+                [this](OverlayReadOutcome outcome) { overlayRead(std::move(outcome)); });
+}
+
+// Stops a read still running (closing the window) before its progress bar goes.
+void LogGraphWindow::endOverlayRead() {
+  reader_.stop();
+  progress_.reset();
+  progressBar_.reset();
+  display_.setOverlayReading(false);
+}
+
+// A failed or cancelled read leaves the graph as it was.
+void LogGraphWindow::overlayRead(OverlayReadOutcome outcome) {
+  endOverlayRead();
+  if (surface_) surface_->invalidate(true);
+  if (outcome.cancelled) return;
+  if (!outcome.series) {
+    dialogs_.messageBox(outcome.error, "Overlay Log", MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
-  if (!display_.setOverlay(std::move(*read.series), splitPath(*path).name)) {
+  if (!display_.setOverlay(std::move(*outcome.series), splitPath(outcome.path).name)) {
     dialogs_.messageBox("The logs cannot be aligned at their " +
                             overlayAlignmentName(state_.align) +
                             ": one of them has no such place. Choose another alignment.",
@@ -120,6 +213,7 @@ void LogGraphWindow::analysisChanged() {
     } else {
       display_.clear();
     }
+    syncActions();
   }
   std::vector<LogGraphBand> bands;
   for (const FindStretch& s : analysis_.find().stretches()) bands.push_back({s.first, s.last});

@@ -456,9 +456,16 @@ TEST(LogGraphStateFile, roundTripsAndFallsBackLineByLine) {
   EXPECT_NE(test::readTextFile(path).find("[ALIGN] mark:3\r\n[RANGES] RPM 0 8000,WB 10.5 18\r\n"),
             std::string::npos);
   EXPECT_EQ(loadLogGraphState(path), state);
+  // So does the distance axis; the time axis is the default and writes nothing.
+  EXPECT_EQ(test::readTextFile(path).find("[XAXIS]"), std::string::npos);
+  state.axis = LogGraphAxis::Distance;
+  ASSERT_TRUE(saveLogGraphState(path, state));
+  EXPECT_NE(test::readTextFile(path).find("[XAXIS] distance\r\n"), std::string::npos);
+  EXPECT_EQ(loadLogGraphState(path), state);
 
   // A damaged line keeps its default; the others are still read.
-  test::writeTextFile(path, "[CHANNELS] RPM,NOPE\r\n[SPAN] -5\r\n[FIRST] 77\r\n[XPOS] 1e9\r\n");
+  test::writeTextFile(
+      path, "[CHANNELS] RPM,NOPE\r\n[SPAN] -5\r\n[FIRST] 77\r\n[XPOS] 1e9\r\n[XAXIS] feet\r\n");
   LogGraphState expected;
   expected.first = 77;
   EXPECT_EQ(loadLogGraphState(path), expected);

@@ -1,9 +1,12 @@
 // Log builders and scratch folders for the log-analysis tests.
 #include "analysis_log_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "protocol/payload_fields.h"
 
 namespace arv::analysis_test {
 
@@ -13,6 +16,16 @@ DataFrame idlePayload(int runtimeSeconds) {
   p[54] = 0x02;          // code level 2: pulse-rate word in use
   setWord(p, 127, 460);  // 2002 pulses per mile
   setWord(p, 235, runtimeSeconds);
+  return p;
+}
+
+DataFrame passPayload(int frame, int standing) {
+  DataFrame p = idlePayload(frame / 17);
+  const int moving = std::max(0, frame - standing);
+  long pulses = 17;
+  for (int m = 1; m <= moving; ++m) pulses += std::min(6, m / 8);
+  p[field::kVssCount] = static_cast<uint8_t>(pulses % 255);
+  p[field::kVehicleSpeed] = static_cast<uint8_t>(std::min(120, moving / 2));
   return p;
 }
 

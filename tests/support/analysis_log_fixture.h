@@ -22,6 +22,11 @@ namespace arv::analysis_test {
 // code level 2, run time as given.
 DataFrame idlePayload(int runtimeSeconds);
 
+// A frame of a standing start: idle at a standstill until frame `standing`, then moving off with
+// the speed and the speed sensor's 8-bit count (wrapping as the ECM's does) rising by more pulses
+// every frame, 2002 pulses a mile.
+DataFrame passPayload(int frame, int standing);
+
 inline void setWord(DataFrame& p, int offset, int value) {
   p[static_cast<size_t>(offset)] = static_cast<uint8_t>((value >> 8) & 0xFF);
   p[static_cast<size_t>(offset) + 1] = static_cast<uint8_t>(value & 0xFF);

@@ -74,6 +74,32 @@ TEST_F(GraphCommandTest, aMinuteLongPullIsASmallVectorPictureWithItsOverlay) {
   EXPECT_EQ(test::readTextFile(second), before);  // the overlay log is only read
 }
 
+TEST_F(GraphCommandTest, plotsAPassAgainstFeetFromTheLaunchWithItsOverlay) {
+  const std::string first = tool.path("a.dat");
+  const std::string second = tool.path("b.dat");
+  ASSERT_EQ(tool.run("synth -o '" + first + "' --seconds 60 --seed 3 --scenario wot"), 0);
+  ASSERT_EQ(tool.run("synth -o '" + second + "' --seconds 60 --seed 4 --scenario wot"), 0);
+  const std::string svg = tool.path("feet.svg");
+  ASSERT_EQ(tool.run("graph '" + first + "' -o '" + svg + "' --x distance --overlay '" + second +
+                     "' --align launch"),
+            0)
+      << tool.err;
+  const std::string text = test::readTextFile(svg);
+  EXPECT_EQ(occurrences(text, "<path d=\"M"), 12u);
+  EXPECT_NE(text.find(">0 ft</text>"), std::string::npos);
+  EXPECT_NE(text.find("Lighter: b.dat from its launch"), std::string::npos);
+  const std::string parse =
+      "python3 -c \"import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])\" '" + svg + "'";
+  EXPECT_EQ(std::system(parse.c_str()), 0);
+  // --x time is the default picture, byte for byte.
+  const std::string timeSvg = tool.path("time.svg");
+  const std::string plainSvg = tool.path("plain.svg");
+  ASSERT_EQ(tool.run("graph '" + first + "' -o '" + timeSvg + "' --x time"), 0) << tool.err;
+  ASSERT_EQ(tool.run("graph '" + first + "' -o '" + plainSvg + "'"), 0) << tool.err;
+  EXPECT_EQ(test::readTextFile(timeSvg), test::readTextFile(plainSvg));
+  EXPECT_EQ(test::readTextFile(timeSvg).find(" ft</text>"), std::string::npos);
+}
+
 TEST_F(GraphCommandTest, refusesBadArgumentsWithOneLine) {
   const std::string log = "'" + tool.path("run.dat") + "'";
   const std::string out = " -o '" + tool.path("x.svg") + "'";
@@ -95,7 +121,13 @@ TEST_F(GraphCommandTest, refusesBadArgumentsWithOneLine) {
       {"graph " + log + out + " --from 30000", "no line of"},
       {"graph " + log + out + " --from 20.5 --to 20.7", "no line of"},
       {"graph /nonexistent.dat" + out, "cannot open /nonexistent.dat"},
+      {"graph " + log + out + " --x sideways", "bad value 'sideways' for --x: time or distance"},
+      {"graph " + log + out + " --x distance --from 10", "--from and --to pick run times"},
+      {"graph " + log + out + " --x distance --overlay " + log + " --align start",
+       "--x distance lays each log out from its own launch"},
+      {"graph '" + tool.path("idle.dat") + "'" + out + " --x distance", "no launch in"},
   };
+  ASSERT_EQ(tool.run("synth -o '" + tool.path("idle.dat") + "' --seconds 20 --scenario idle"), 0);
   for (const auto& c : cases) {
     EXPECT_EQ(tool.run(c.args), 2) << c.args;
     EXPECT_NE(tool.err.find(c.says), std::string::npos) << c.args << ": " << tool.err;

@@ -42,6 +42,8 @@ constexpr Option kOptions[] = {
      FileKind::Log},
     {"align", 0, ValueKind::Text, "start|mark:N|launch",
      "how the overlay lines up with LOG (default start)"},
+    {"x", 0, ValueKind::Text, "time|distance",
+     "the x axis: run time (default) or feet from the launch line"},
 };
 
 struct GraphArgs {
@@ -54,6 +56,7 @@ struct GraphArgs {
   int height = 400;
   std::optional<std::string> overlay;
   std::optional<OverlayAlignment> align;
+  LogGraphAxis axis = LogGraphAxis::Time;
 };
 
 std::string channelNames() {
@@ -105,6 +108,22 @@ std::optional<GraphArgs> parseGraphArgs(const ParsedArgs& args) {
       return std::nullopt;
     }
   }
+  if (const std::optional<std::string> axis = args.text("--x")) {
+    const std::optional<LogGraphAxis> named = logGraphAxisNamed(axis->c_str());
+    if (!named) {
+      fail("bad value '" + *axis + "' for --x: time or distance");
+      return std::nullopt;
+    }
+    out.axis = *named;
+  }
+  if (out.axis == LogGraphAxis::Distance && (out.from || out.to)) {
+    fail("--from and --to pick run times; --x distance draws the pass from the launch line");
+    return std::nullopt;
+  }
+  if (out.axis == LogGraphAxis::Distance && out.align && out.align->how != OverlayAlign::Launch) {
+    fail("--x distance lays each log out from its own launch: --align launch, or none");
+    return std::nullopt;
+  }
   if (const std::optional<std::string> size = args.text("--size");
       size && !parseSize(*size, out.width, out.height)) {
     fail("bad value '" + *size + "' for --size: WIDTHxHEIGHT, 200x100 to 20000x20000");
@@ -152,6 +171,11 @@ std::optional<LogGraphSeries> readSeries(AnalysisToolSession& session, const std
   return series;
 }
 
+std::string noLaunch(const std::string& log) {
+  return "no launch in " + log +
+         ": it never moves off from standstill, so there is no pass to plot against distance";
+}
+
 std::string baseName(const std::string& path) { return splitPath(path).name; }
 
 int runGraph(const ParsedArgs& args) {
@@ -176,13 +200,22 @@ int runGraph(const ParsedArgs& args) {
   if (!chooseSpan(*series, *parsed, view)) {
     return fail("no line of " + parsed->analysis.log + " has a run time from --from to --to");
   }
+  const bool byDistance = parsed->axis == LogGraphAxis::Distance;
+  const LogGraphPass pass = byDistance ? logGraphPass(*series) : LogGraphPass{};
+  if (byDistance && !pass.usable()) return fail(noLaunch(parsed->analysis.log));
   std::optional<LogGraphSeries> overlaySeries;
   LogGraphOverlay overlay;
+  LogGraphPass overlayPass;
   if (parsed->overlay) {
     overlaySeries = readSeries(session, *parsed->overlay);
     if (!overlaySeries) return 1;
     if (overlaySeries->lineCount() == 0) return fail(*parsed->overlay + " holds no good frame");
-    const OverlayAlignment align = parsed->align.value_or(OverlayAlignment{});
+    if (byDistance) {
+      overlayPass = logGraphPass(*overlaySeries);
+      if (!overlayPass.usable()) return fail(noLaunch(*parsed->overlay));
+    }
+    const OverlayAlignment align = parsed->align.value_or(
+        byDistance ? OverlayAlignment{OverlayAlign::Launch, 1} : OverlayAlignment{});
     const std::optional<long> shift = overlayShift(*series, *overlaySeries, align);
     if (!shift) {
       return fail("cannot align at " + overlayAlignmentName(align) + ": " +
@@ -190,7 +223,8 @@ int runGraph(const ParsedArgs& args) {
                                                      : "a log has fewer marks"));
     }
     overlay = {&*overlaySeries, *shift,
-               baseName(*parsed->overlay) + " at its " + overlayAlignmentName(align)};
+               baseName(*parsed->overlay) + " at its " + overlayAlignmentName(align),
+               byDistance ? &overlayPass : nullptr, baseName(*parsed->overlay)};
   }
   SvgCanvas canvas(parsed->width, parsed->height);
   const LogGraphPicture picture{.channels = parsed->channels,
@@ -198,7 +232,8 @@ int runGraph(const ParsedArgs& args) {
                                 .fixedRanges = {},
                                 .units = {settings->kphOrMph == 1, settings->temperScale == 1},
                                 .readout = false,
-                                .bands = {}};
+                                .bands = {},
+                                .pass = byDistance ? &pass : nullptr};
   paintLogGraph(canvas, *series, view, picture, {0, 0, parsed->width, parsed->height});
 
   const std::string& outPath = *parsed->analysis.output;
@@ -217,6 +252,7 @@ int runGraph(const ParsedArgs& args) {
 }  // namespace
 
 ARV_COMMAND("graph", kOperands, kOptions,
-            "draw LOG's graph of up to six channels over run time as an SVG file", runGraph);
+            "draw LOG's graph of up to six channels over run time or distance as an SVG file",
+            runGraph);
 
 }  // namespace arv::tool

@@ -7,29 +7,20 @@
 #include <vector>
 
 #include "analysis/log_graph/log_graph_curve.h"
+#include "analysis/log_graph/log_graph_painter_parts.h"
 
 namespace arv {
 
+using namespace log_graph_parts;
+
 namespace {
 
-constexpr Rgb kFrameColour{20, 20, 20};
-constexpr Rgb kGridColour{215, 215, 215};
-constexpr int kTickHeight = 7;
-constexpr int kKnockDot = 5;
 constexpr int kValueInset = 5;
 constexpr int kScaleTick = 4;
-constexpr int kLabelGap = 24;  // the least room between two time labels
 constexpr int kLegendRow = 16;
-
-int plotColumns(const Rect& plot) { return plot.right - plot.left; }
 
 size_t drawnCount(const LogGraphPicture& picture) {
   return std::min<size_t>(picture.channels.size(), kMaxLogGraphChannels);
-}
-
-Rgb curveColour(LogGraphChannel channel, bool overlay) {
-  const Rgb own = logGraphChannelSpec(channel).colour;
-  return overlay ? blended(own, kLogGraphBackground, kLogGraphOverlayFade) : own;
 }
 
 void valueText(const LogGraphChannelSpec& spec, double value, std::string& out) {
@@ -38,17 +29,58 @@ void valueText(const LogGraphChannelSpec& spec, double value, std::string& out) 
   out += text;
 }
 
-void paintLegend(Canvas& canvas, const LogGraphSeries& series, const LogGraphView& view,
-                 const LogGraphPicture& picture, const Rect& area) {
-  canvas.setFont(FontId::SmallFixed);
-  canvas.setBackgroundMode(BackgroundMode::Transparent);
-  canvas.setTextAlign({HorizontalAlign::Left, VerticalAlign::Top});
-  const int cell = (area.right - area.left) / kMaxLogGraphChannels;
+// The legend's readout on the time axis: the cursor's line, the overlay's line beside it and the
+// time between them.
+LegendReadout timeReadout(const LogGraphSeries& series, const LogGraphView& view,
+                          const LogGraphPicture& picture) {
+  LegendReadout readout;
   const bool values = picture.readout && series.lineCount() > 0;
   const LogGraphOverlay* overlay = picture.overlay;
   const long overlayLine = overlay != nullptr ? view.cursor() - overlay->shift : -1;
   const bool overlayValue = values && overlay != nullptr && overlayLine >= 0 &&
                             overlayLine < overlay->series->lineCount();
+  if (values) readout.line = view.cursor();
+  if (overlayValue) readout.overlayLine = overlayLine;
+  char text[64];
+  if (values) {
+    const double at = series.seconds(view.cursor());
+    readout.second = "Cursor " + timeLabel(at, 0.1, series.seconds(series.lineCount() - 1));
+  }
+  if (overlay != nullptr) {
+    if (!readout.second.empty()) readout.second += "   ";
+    readout.second += "Lighter: " + overlay->label;
+    if (overlayValue) {
+      std::snprintf(text, sizeof text, ", %+.2f s",
+                    overlay->series->seconds(overlayLine) - series.seconds(view.cursor()));
+      readout.second += text;
+    }
+  }
+  if (picture.notice != nullptr) {
+    if (!readout.second.empty()) readout.second += "   ";
+    readout.second += picture.notice;
+  }
+  return readout;
+}
+
+}  // namespace
+
+namespace log_graph_parts {
+
+Rgb curveColour(LogGraphChannel channel, bool overlay) {
+  const Rgb own = logGraphChannelSpec(channel).colour;
+  return overlay ? blended(own, kLogGraphBackground, kLogGraphOverlayFade) : own;
+}
+
+void paintLegend(Canvas& canvas, const LogGraphSeries& series, const LogGraphPicture& picture,
+                 const LegendReadout& readout, const Rect& area) {
+  canvas.setFont(FontId::SmallFixed);
+  canvas.setBackgroundMode(BackgroundMode::Transparent);
+  canvas.setTextAlign({HorizontalAlign::Left, VerticalAlign::Top});
+  const int cell = (area.right - area.left) / kMaxLogGraphChannels;
+  const bool values = readout.line >= 0 && readout.line < series.lineCount();
+  const LogGraphOverlay* overlay = picture.overlay;
+  const bool overlayValue = values && overlay != nullptr && readout.overlayLine >= 0 &&
+                            readout.overlayLine < overlay->series->lineCount();
   for (size_t i = 0; i < drawnCount(picture); ++i) {
     const LogGraphChannel channel = picture.channels[i];
     const LogGraphChannelSpec& spec = logGraphChannelSpec(channel);
@@ -57,11 +89,11 @@ void paintLegend(Canvas& canvas, const LogGraphSeries& series, const LogGraphVie
     std::string reading;
     if (values) {
       reading += ' ';
-      valueText(spec, series.value(channel, view.cursor()), reading);
+      valueText(spec, series.value(channel, readout.line), reading);
     }
     if (overlayValue) {
       reading += '/';
-      valueText(spec, overlay->series->value(channel, overlayLine), reading);
+      valueText(spec, overlay->series->value(channel, readout.overlayLine), reading);
     }
     // The unit gives way to the values when the cell cannot hold both.
     const char* unit = logGraphChannelUnit(channel, picture.units);
@@ -71,25 +103,14 @@ void paintLegend(Canvas& canvas, const LogGraphSeries& series, const LogGraphVie
     canvas.textOut(x + 14, area.top + 3, text);
   }
 
-  // The second row: the cursor's time and the overlay's name, its time offset at the cursor.
-  std::string second;
-  char text[64];
-  if (values) {
-    const double at = series.seconds(view.cursor());
-    second = "Cursor " + timeLabel(at, 0.1, series.seconds(series.lineCount() - 1));
-  }
-  if (overlay != nullptr) {
-    if (!second.empty()) second += "   ";
-    second += "Lighter: " + overlay->label;
-    if (overlayValue) {
-      std::snprintf(text, sizeof text, ", %+.2f s",
-                    overlay->series->seconds(overlayLine) - series.seconds(view.cursor()));
-      second += text;
-    }
-  }
+  // The second row: where the cursor is and the overlay's name, how far apart they are.
   canvas.setTextColour(kFrameColour);
-  canvas.textOut(area.left + 4, area.top + 3 + kLegendRow, second);
+  canvas.textOut(area.left + 4, area.top + 3 + kLegendRow, readout.second);
 }
+
+}  // namespace log_graph_parts
+
+namespace {
 
 // The scale's side and place: channels 0, 2, 4 left of the plot outwards, 1, 3, 5 right.
 void paintScale(Canvas& canvas, LogGraphChannel channel, size_t index, const LogGraphScale& scale,
@@ -195,10 +216,7 @@ void paintCurve(Canvas& canvas, const std::vector<float>& values, long shift,
   for (const LogGraphPoint& p : curve) {
     points.push_back({plot.left + p.x, logGraphValueY(scale, p.value, plot)});
   }
-  removeStraightRuns(points);
-  if (points.size() == 1) points.push_back({points[0].x + 1, points[0].y});
-  canvas.setPen({colour, 1, PenStyle::Solid});
-  canvas.polyline(points);
+  paintPoints(canvas, points, colour);
 }
 
 void paintKnock(Canvas& canvas, const LogGraphSeries& series, const LogGraphView& view,
@@ -214,13 +232,26 @@ void paintKnock(Canvas& canvas, const LogGraphSeries& series, const LogGraphView
     if (x == lastX) continue;  // one dot a column is all the eye can tell apart
     lastX = x;
     const int yy = logGraphValueY(rpmScale, series.value(LogGraphChannel::Rpm, *it), plot);
-    canvas.ellipse(
-        {x - kKnockDot / 2, yy - kKnockDot / 2, x + kKnockDot / 2 + 1, yy + kKnockDot / 2 + 1});
+    paintKnockDot(canvas, x, yy);
   }
 }
 
 LogGraphScale scaleOf(const LogGraphSeries& series, const LogGraphView& view,
                       const LogGraphPicture& picture, LogGraphChannel channel) {
+  if (const std::optional<LogGraphScale> fixed = fixedScale(picture, channel)) return *fixed;
+  ValueExtent extent = logGraphValueExtent(series.values(channel), 0, view);
+  if (picture.overlay != nullptr) {
+    extent = extent.joined(logGraphValueExtent(picture.overlay->series->values(channel),
+                                               picture.overlay->shift, view));
+  }
+  return dataScale(channel, extent);
+}
+
+}  // namespace
+
+namespace log_graph_parts {
+
+std::optional<LogGraphScale> fixedScale(const LogGraphPicture& picture, LogGraphChannel channel) {
   for (const LogGraphFixedRange& fixed : picture.fixedRanges) {
     if (fixed.channel != channel || !(fixed.high > fixed.low)) continue;
     LogGraphScale scale = roundValueScale(fixed.low, fixed.high);
@@ -228,17 +259,35 @@ LogGraphScale scaleOf(const LogGraphSeries& series, const LogGraphView& view,
     scale.high = fixed.high;
     return scale;
   }
-  ValueExtent extent = logGraphValueExtent(series.values(channel), 0, view);
-  if (picture.overlay != nullptr) {
-    extent = extent.joined(logGraphValueExtent(picture.overlay->series->values(channel),
-                                               picture.overlay->shift, view));
-  }
+  return std::nullopt;
+}
+
+LogGraphScale dataScale(LogGraphChannel channel, const ValueExtent& extent) {
   if (extent.empty())
     return roundValueScale(logGraphChannelSpec(channel).low, logGraphChannelSpec(channel).high);
   return roundValueScale(extent.low, extent.high);
 }
 
-}  // namespace
+void paintScales(Canvas& canvas, const LogGraphPicture& picture,
+                 const std::vector<LogGraphScale>& scales, const Rect& plot) {
+  for (size_t i = 0; i < scales.size(); ++i)
+    paintScale(canvas, picture.channels[i], i, scales[i], plot);
+}
+
+void paintPoints(Canvas& canvas, std::vector<Point>& points, Rgb colour) {
+  if (points.empty()) return;
+  removeStraightRuns(points);
+  if (points.size() == 1) points.push_back({points[0].x + 1, points[0].y});
+  canvas.setPen({colour, 1, PenStyle::Solid});
+  canvas.polyline(points);
+}
+
+void paintKnockDot(Canvas& canvas, int x, int y) {
+  canvas.ellipse(
+      {x - kKnockDot / 2, y - kKnockDot / 2, x + kKnockDot / 2 + 1, y + kKnockDot / 2 + 1});
+}
+
+}  // namespace log_graph_parts
 
 Rect logGraphPlotArea(const Rect& area, size_t channelCount) {
   const int count = static_cast<int>(std::min<size_t>(channelCount, kMaxLogGraphChannels));
@@ -250,6 +299,7 @@ Rect logGraphPlotArea(const Rect& area, size_t channelCount) {
 
 std::vector<LogGraphScale> logGraphScales(const LogGraphSeries& series, const LogGraphView& view,
                                           const LogGraphPicture& picture) {
+  if (picture.pass != nullptr) return distanceScales(series, picture);
   std::vector<LogGraphScale> scales;
   for (size_t i = 0; i < drawnCount(picture); ++i) {
     scales.push_back(scaleOf(series, view, picture, picture.channels[i]));
@@ -279,13 +329,16 @@ void paintLogGraph(Canvas& canvas, const LogGraphSeries& series, const LogGraphV
   canvas.setPen({kFrameColour, 1, PenStyle::Solid});
   canvas.setBrush({kLogGraphBackground, true});
   canvas.frameRect(plot);
-  paintLegend(canvas, series, view, picture, area);
+  if (picture.pass != nullptr) {
+    paintByDistance(canvas, series, view, picture, area, plot);
+    return;
+  }
+  paintLegend(canvas, series, picture, timeReadout(series, view, picture), area);
   if (series.lineCount() == 0 || plotColumns(plot) <= 0) return;
 
   paintBands(canvas, view, picture.bands, plot);
   const std::vector<LogGraphScale> scales = logGraphScales(series, view, picture);
-  for (size_t i = 0; i < scales.size(); ++i)
-    paintScale(canvas, picture.channels[i], i, scales[i], plot);
+  paintScales(canvas, picture, scales, plot);
   paintAxis(canvas, series, view, plot, area);
   paintTicks(canvas, view, series.timeLines(), kLogGraphTimeColour, plot);
   paintTicks(canvas, view, series.markLines(), kLogGraphMarkColour, plot);

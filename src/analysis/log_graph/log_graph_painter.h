@@ -2,13 +2,15 @@
 // values under the cursor in the window), each channel's value scale in its colour beside the
 // plot, the curves of up to six channels with a second log's curves lighter over them on the same
 // scales, marks and time records as ticks, knock events as dots on the RPM curve, the time axis
-// at round steps and the cursor. The window and the SVG export share it.
+// (or a pass's distance from its launch) at round steps and the cursor. The window and the SVG
+// export share it.
 #pragma once
 
 #include <span>
 #include <string>
 #include <vector>
 
+#include "analysis/log_graph/log_graph_distance.h"
 #include "analysis/log_graph/log_graph_scale.h"
 #include "analysis/log_graph/log_graph_series.h"
 #include "analysis/log_graph/log_graph_view.h"
@@ -33,6 +35,10 @@ struct LogGraphOverlay {
   const LogGraphSeries* series = nullptr;
   long shift = 0;
   std::string label;  // names the log and its alignment in the legend
+  // Its pass, for the distance axis: each log is laid out from its own launch, and the legend
+  // names it by `name` (the log's file name) when given, not by its alignment.
+  const LogGraphPass* pass = nullptr;
+  std::string name{};
 };
 
 // Lines first … last (both drawn), shaded as a band along the time axis.
@@ -48,6 +54,9 @@ struct LogGraphPicture {
   LogGraphUnits units;
   bool readout = true;                  // the legend shows the values at the cursor
   std::span<const LogGraphBand> bands;  // in the order of their lines
+  // When set, the x axis is this pass's distance from its launch instead of the time.
+  const LogGraphPass* pass = nullptr;
+  const char* notice = nullptr;  // said at the end of the legend's second row
 };
 
 // The part of `area` the curves are drawn in, between the scales of `channelCount` channels (the
@@ -65,6 +74,13 @@ int logGraphValueY(const LogGraphScale& scale, double value, const Rect& plot);
 
 // The x pixel of a fractional line position, as LogGraphView::columnOf places whole lines.
 double logGraphLineX(const LogGraphView& view, double line, const Rect& plot);
+
+// The distance the x axis spans on the distance axis: the longer of the two passes.
+double logGraphDistanceSpan(const LogGraphPicture& picture);
+// The x pixel of a distance from the launch, 0 ft and the span just inside the frame, and the
+// distance at an x pixel.
+double logGraphFeetX(double feet, double span, const Rect& plot);
+double logGraphFeetAt(int x, double span, const Rect& plot);
 
 void paintLogGraph(Canvas& canvas, const LogGraphSeries& series, const LogGraphView& view,
                    const LogGraphPicture& picture, const Rect& area);

@@ -63,6 +63,21 @@ double roundTimeStep(double seconds, int maxLabels) {
   return step;
 }
 
+double roundDistanceStep(double feet, int maxLabels) {
+  if (maxLabels < 1) maxLabels = 1;
+  for (double power = 1;; power *= 10) {
+    for (const double m : {1.0, 2.0, 2.5, 5.0}) {
+      if (feet / (m * power) < maxLabels || power > 1e9) return m * power;
+    }
+  }
+}
+
+std::string distanceLabel(double feet, double step) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f ft", decimalsOf(step), std::fabs(feet) < 1e-9 ? 0 : feet);
+  return text;
+}
+
 std::string timeLabel(double seconds, double step, double largest) {
   const int decimals = step < 1 ? decimalsOf(step) : 0;
   const double rounded = std::round(seconds * std::pow(10, decimals)) / std::pow(10, decimals);

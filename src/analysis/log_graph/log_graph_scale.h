@@ -22,6 +22,13 @@ LogGraphScale roundValueScale(double low, double high);
 // that puts no more than `maxLabels` labels over `seconds`.
 double roundTimeStep(double seconds, int maxLabels);
 
+// The smallest round distance step (1, 2, 2.5 or 5 times a power of ten feet, 1 ft at least) that
+// puts no more than `maxLabels` labels over `feet`, the first at 0.
+double roundDistanceStep(double feet, int maxLabels);
+
+// "660 ft"; as many decimals as the step needs.
+std::string distanceLabel(double feet, double step);
+
 // "12.5 s" below a minute, "3:05" or "3:05.5" below an hour, "1:03:05" above; as many decimals
 // as the step needs, so that neighbouring labels never read the same.
 std::string timeLabel(double seconds, double step, double largest);

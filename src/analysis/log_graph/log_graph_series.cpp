@@ -16,6 +16,15 @@ int runSecondsOf(const char* line) {
   return digit(12) * 3600 + (digit(14) * 10 + digit(15)) * 60 + digit(17) * 10 + digit(18);
 }
 
+// A whole number printed right-aligned in columns first … last.
+int digitsIn(const char* line, int first, int last) {
+  int value = 0;
+  for (int c = first; c <= last; ++c) {
+    if (line[c] >= '0' && line[c] <= '9') value = value * 10 + (line[c] - '0');
+  }
+  return value;
+}
+
 constexpr long kLinesPerRead = 1024;
 
 }  // namespace
@@ -24,6 +33,8 @@ void LogGraphSeries::reserve(long lines) {
   const auto n = static_cast<size_t>(std::max(0L, lines));
   for (auto& column : values_) column.reserve(n);
   runSeconds_.reserve(n);
+  pulseCounts_.reserve(n);
+  pulsesPerMile_.reserve(n);
 }
 
 void LogGraphSeries::addLine(const char* line) {
@@ -33,6 +44,8 @@ void LogGraphSeries::addLine(const char* line) {
         static_cast<float>(logGraphChannelValue(line, kLogGraphChannels[c].channel)));
   }
   runSeconds_.push_back(runSecondsOf(line));
+  pulseCounts_.push_back(static_cast<uint16_t>(digitsIn(line, 1, 3)));
+  pulsesPerMile_.push_back(digitsIn(line, 5, 10));
   // A highlighted line has lost its own flag in the file; it is drawn as a plain line.
   if (line[0] == static_cast<char>(LineFlag::Mark)) markLines_.push_back(index);
   if (line[0] == static_cast<char>(LineFlag::Time)) timeLines_.push_back(index);

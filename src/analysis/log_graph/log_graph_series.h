@@ -31,6 +31,10 @@ class LogGraphSeries {
   const std::vector<float>& values(LogGraphChannel channel) const {
     return values_[static_cast<size_t>(channel)];
   }
+  // The speed sensor's rolling pulse count and the pulses per mile each line prints: what the
+  // quarter-mile timing integrates a run's distance from.
+  const std::vector<uint16_t>& pulseCounts() const { return pulseCounts_; }
+  const std::vector<int32_t>& pulsesPerMile() const { return pulsesPerMile_; }
   int runSeconds(long line) const { return runSeconds_[static_cast<size_t>(line)]; }
   // The line's time in seconds from the log's first line: the run time's whole seconds shared out
   // among the lines that print them, so that it rises with every line.
@@ -54,6 +58,8 @@ class LogGraphSeries {
   std::array<std::vector<float>, kLogGraphChannels.size()> values_;
   void shareOutSeconds();
   std::vector<int> runSeconds_;
+  std::vector<uint16_t> pulseCounts_;
+  std::vector<int32_t> pulsesPerMile_;
   std::vector<double> seconds_;
   long launchLine_ = -1;
   std::vector<long> markLines_;

@@ -53,14 +53,15 @@ LogGraphSeries LogGraphSeriesSink::finish(const std::vector<uint16_t>& knockCoun
   return std::move(series_);
 }
 
-LogGraphRead readLogGraphSeries(const std::string& path, const Settings& settings) {
+LogGraphRead readLogGraphSeries(const std::string& path, const Settings& settings,
+                                ProgressSink* progress, const std::atomic<bool>* cancel) {
   LogGraphRead read;
   Settings own = settings;
   RingBuffer ring;
   FrameSource source(ring, systemClock());
   ChannelState channels;
   setUpChannels(channels, own);
-  AnalysisContext context{own, source, channels, nullptr};
+  AnalysisContext context{own, source, channels, progress, cancel};
   LogGraphSeriesSink sink;
   if (sink.stream() == nullptr) {
     read.error = "Not enough memory to read " + path;

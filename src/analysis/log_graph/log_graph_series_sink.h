@@ -2,11 +2,13 @@
 // series at once and keeps no text: a one-hour log's graph never holds its 6.5 MB of lines.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "analysis/analysis_context.h"
 #include "analysis/log_graph/log_graph_series.h"
 #include "config/settings.h"
 #include "platform/unique_file.h"
@@ -39,7 +41,10 @@ struct LogGraphRead {
 };
 
 // Builds the log's analysis lines with the given settings straight into a series; the program's
-// own frame reader and channel filters are not touched.
-LogGraphRead readLogGraphSeries(const std::string& path, const Settings& settings);
+// own frame reader and channel filters are not touched. progress, when given, steps as the
+// analysis build steps it; a set cancel flag stops the read (and leaves no series). Any thread.
+LogGraphRead readLogGraphSeries(const std::string& path, const Settings& settings,
+                                ProgressSink* progress = nullptr,
+                                const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace arv

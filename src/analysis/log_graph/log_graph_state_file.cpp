@@ -82,6 +82,8 @@ void applyLine(const std::string& line, LogGraphState& state) {
     if (const auto align = overlayAlignmentNamed(value)) state.align = *align;
   } else if (key == "RANGES") {
     readRanges(value, state.ranges);
+  } else if (key == "XAXIS") {
+    if (const auto axis = logGraphAxisNamed(value.c_str())) state.axis = *axis;
   }
 }
 
@@ -112,6 +114,9 @@ std::string stateText(const LogGraphState& state) {
       text += item;
     }
     text += "\r\n";
+  }
+  if (state.axis != LogGraphAxis::Time) {
+    text += std::string("[XAXIS] ") + logGraphAxisName(state.axis) + "\r\n";
   }
   return text;
 }

@@ -1,12 +1,13 @@
 // What the log graph window keeps between runs — its channels, zoom, position in the log,
-// window position, overlay alignment and fixed channel scales — in a small file of its own beside
-// the configuration file, so that the configuration file keeps exactly its own keys.
+// window position, overlay alignment, fixed channel scales and x axis — in a small file of its own
+// beside the configuration file, so that the configuration file keeps exactly its own keys.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "analysis/log_graph/log_graph_channels.h"
+#include "analysis/log_graph/log_graph_distance.h"
 #include "analysis/log_graph/log_graph_overlay.h"
 
 namespace arv {
@@ -22,6 +23,7 @@ struct LogGraphState {
   int yPos = -1;
   OverlayAlignment align;                  // how an overlay log is laid over the log
   std::vector<LogGraphFixedRange> ranges;  // channels whose scale the user fixed
+  LogGraphAxis axis = LogGraphAxis::Time;  // what the x axis shows
   friend bool operator==(const LogGraphState&, const LogGraphState&) = default;
 };
 

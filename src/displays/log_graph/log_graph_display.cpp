@@ -17,6 +17,7 @@ constexpr int kBarArrowDivisor = 8;
 
 void LogGraphDisplay::load(LineStore& lines, const std::vector<uint16_t>& knockCounts) {
   series_ = LogGraphSeries::fromLines(lines, knockCounts);
+  pass_ = logGraphPass(series_);
   view_.setLineCount(series_.lineCount());
   // The overlay stays over a rebuilt or new log, aligned to it afresh.
   if (hasOverlay() && !alignOverlay()) clearOverlay();
@@ -26,6 +27,7 @@ void LogGraphDisplay::load(LineStore& lines, const std::vector<uint16_t>& knockC
 
 void LogGraphDisplay::clear() {
   series_ = LogGraphSeries{};
+  pass_ = {};
   view_.setLineCount(0);
   syncControls();
 }
@@ -76,13 +78,18 @@ void LogGraphDisplay::syncControls() {
                          : a.how == OverlayAlign::Launch ? 1
                                                          : 1 + std::min(a.mark, kAlignMarks));
   }
-  if (clearButton_) clearButton_->setEnabled(hasOverlay());
+  if (clearButton_) {
+    clearButton_->setText(overlayReading_ ? kCancelOverlayText : kClearOverlayText);
+    clearButton_->setEnabled(overlayReading_ || hasOverlay());
+  }
+  if (overlayButton_) overlayButton_->setEnabled(!overlayReading_);
   if (bar_) {
     const long span = std::max(1L, view_.span());
     bar_->setRange(0, static_cast<int>(std::max(0L, view_.lineCount() - 1)));
     bar_->setPage(static_cast<int>(span));
     bar_->setPosition(static_cast<int>(view_.first()));
-    bar_->setEnabled(view_.span() < view_.lineCount());
+    // The distance axis shows its pass whole: nothing to pan.
+    bar_->setEnabled(view_.span() < view_.lineCount() && !byDistance());
   }
 }
 
@@ -97,14 +104,31 @@ void LogGraphDisplay::setChannels(const std::vector<LogGraphChannel>& channels) 
   syncControls();
 }
 
+void LogGraphDisplay::setAxis(LogGraphAxis axis) {
+  state_.axis = axis;
+  syncControls();
+}
+
+void LogGraphDisplay::setOverlayReading(bool reading) {
+  overlayReading_ = reading;
+  syncControls();
+}
+
+LogGraphPicture LogGraphDisplay::picture() const {
+  const bool noPass =
+      state_.axis == LogGraphAxis::Distance && !byDistance() && series_.lineCount() > 0;
+  return {.channels = state_.channels,
+          .overlay = overlay_.series != nullptr ? &overlay_ : nullptr,
+          .fixedRanges = state_.ranges,
+          .units = units_,
+          .readout = true,
+          .bands = bands_,
+          .pass = byDistance() ? &pass_ : nullptr,
+          .notice = noPass ? kNoLaunchText : nullptr};
+}
+
 void LogGraphDisplay::paint(Canvas& canvas) {
-  const LogGraphPicture picture{.channels = state_.channels,
-                                .overlay = overlay_.series != nullptr ? &overlay_ : nullptr,
-                                .fixedRanges = state_.ranges,
-                                .units = units_,
-                                .readout = true,
-                                .bands = bands_};
-  paintLogGraph(canvas, series_, view_, picture, kLogGraphArea);
+  paintLogGraph(canvas, series_, view_, picture(), kLogGraphArea);
 }
 
 void LogGraphDisplay::followSelection(long line) {
@@ -117,7 +141,9 @@ void LogGraphDisplay::followSelection(long line) {
 std::optional<long> LogGraphDisplay::pick(int x) {
   const Rect plot = logGraphPlotArea(kLogGraphArea, state_.channels.size());
   if (view_.lineCount() == 0) return std::nullopt;
-  const long line = view_.lineAt(x - plot.left, plot.right - plot.left);
+  const long line = byDistance()
+                        ? pass_.lineAt(logGraphFeetAt(x, logGraphDistanceSpan(picture()), plot))
+                        : view_.lineAt(x - plot.left, plot.right - plot.left);
   view_.setCursor(line);
   return line;
 }
@@ -148,6 +174,7 @@ std::optional<long> LogGraphDisplay::onMouse(const MouseEvent& mouse) {
       dragging_ = false;
       return std::nullopt;
     case MouseEventKind::Wheel:
+      if (byDistance()) return std::nullopt;  // the pass is shown whole
       if (mouse.shift) {
         pan((mouse.wheelDelta > 0 ? -1 : 1) * std::max(1L, view_.span() / kBarArrowDivisor));
       } else {
@@ -164,6 +191,7 @@ std::optional<long> LogGraphDisplay::onMouse(const MouseEvent& mouse) {
 
 std::optional<long> LogGraphDisplay::onKey(const KeyEvent& key) {
   if (key.kind != KeyEventKind::KeyDown || view_.lineCount() == 0) return std::nullopt;
+  if (byDistance()) return onDistanceKey(key);
   long line = view_.cursor();
   switch (key.key) {
     case Key::Left:
@@ -202,8 +230,42 @@ std::optional<long> LogGraphDisplay::onKey(const KeyEvent& key) {
   return line;
 }
 
+// On the distance axis the cursor steps through the pass: Home is the launch, End where the
+// timing stops; a cursor outside the pass comes in at its nearer end.
+std::optional<long> LogGraphDisplay::onDistanceKey(const KeyEvent& key) {
+  const long page = std::max(1L, static_cast<long>(pass_.feet.size()) / kBarArrowDivisor);
+  long line = std::clamp(view_.cursor(), pass_.launch, pass_.lastLine());
+  const bool inside = pass_.holds(view_.cursor());
+  switch (key.key) {
+    case Key::Left:
+      line -= inside ? 1 : 0;
+      break;
+    case Key::Right:
+      line += inside ? 1 : 0;
+      break;
+    case Key::PageUp:
+      line -= page;
+      break;
+    case Key::PageDown:
+      line += page;
+      break;
+    case Key::Home:
+      line = pass_.launch;
+      break;
+    case Key::End:
+      line = pass_.lastLine();
+      break;
+    default:
+      return std::nullopt;
+  }
+  line = std::clamp(line, pass_.launch, pass_.lastLine());
+  followSelection(line);
+  return line;
+}
+
 bool LogGraphDisplay::setOverlay(LogGraphSeries series, const std::string& name) {
   overlaySeries_ = std::make_unique<LogGraphSeries>(std::move(series));
+  overlayPass_ = logGraphPass(*overlaySeries_);
   overlayName_ = name;
   const bool aligned = alignOverlay();
   if (!aligned) clearOverlay();
@@ -216,12 +278,14 @@ bool LogGraphDisplay::alignOverlay() {
   const std::optional<long> shift = overlayShift(series_, *overlaySeries_, state_.align);
   if (!shift) return false;
   overlay_ = {overlaySeries_.get(), *shift,
-              overlayName_ + " at its " + overlayAlignmentName(state_.align)};
+              overlayName_ + " at its " + overlayAlignmentName(state_.align), &overlayPass_,
+              overlayName_};
   return true;
 }
 
 void LogGraphDisplay::clearOverlay() {
   overlaySeries_.reset();
+  overlayPass_ = {};
   overlay_ = {};
   syncControls();
 }
@@ -229,6 +293,8 @@ void LogGraphDisplay::clearOverlay() {
 bool LogGraphDisplay::onNotification(const ControlNotification& n) {
   if (n.id == kLogGraphOverlayId && n.code == Notification::Clicked) return true;
   if (n.id == kLogGraphClearId && n.code == Notification::Clicked) {
+    // While a read runs the button is its Cancel, which the window acts on.
+    if (overlayReading_) return true;
     clearOverlay();
     return false;
   }

@@ -38,9 +38,12 @@ constexpr int kLogGraphOverlayId = 721;
 constexpr int kLogGraphClearId = 722;
 constexpr const char* kOverlayLogText = "Overlay Log...";
 constexpr const char* kClearOverlayText = "Clear";
+constexpr const char* kCancelOverlayText = "Cancel";
 // The alignment choices: at the start, at the launch, at marks 1 … kAlignMarks.
 constexpr int kAlignMarks = 9;
 constexpr const char* kNoChannelText = "(none)";
+// Said in the legend when the distance axis was chosen for a log that has no pass.
+constexpr const char* kNoLaunchText = "No launch in this log: plotted against time";
 // A wheel notch zooms by this much; the scroll bar's arrows pan by an eighth of the view.
 constexpr double kLogGraphZoomStep = 0.8;
 
@@ -65,7 +68,8 @@ class LogGraphDisplay {
   // Each returns the line the user picked, when the input picked one.
   std::optional<long> onMouse(const MouseEvent& mouse);
   std::optional<long> onKey(const KeyEvent& key);
-  // True when the user asked for an overlay log (the window asks for the file).
+  // True when the user asked for an overlay log (the window asks for the file) or, while one is
+  // read, to cancel the read.
   bool onNotification(const ControlNotification& notification);
 
   // A second log over the first, aligned as the kept choice says; false (and no overlay) when
@@ -79,6 +83,23 @@ class LogGraphDisplay {
   void setBands(std::vector<LogGraphBand> bands) { bands_ = std::move(bands); }
   const std::vector<LogGraphBand>& bands() const { return bands_; }
 
+  // The x axis: the time (the default) or the distance of the log's first pass from its launch,
+  // which only a log whose car moves off from standstill has. The choice is kept; a log without
+  // a pass is drawn against time, and the legend says why.
+  void setAxis(LogGraphAxis axis);
+  LogGraphAxis axis() const { return state_.axis; }
+  bool distanceAvailable() const { return pass_.usable(); }
+  bool byDistance() const { return state_.axis == LogGraphAxis::Distance && pass_.usable(); }
+  const LogGraphPass& pass() const { return pass_; }
+
+  // The user's fixed scales, in place of those chosen from the data.
+  void setRanges(std::vector<LogGraphFixedRange> ranges) { state_.ranges = std::move(ranges); }
+  const std::vector<LogGraphFixedRange>& ranges() const { return state_.ranges; }
+
+  // While an overlay log is read: the overlay button is off and Clear cancels the read.
+  void setOverlayReading(bool reading);
+  bool overlayReading() const { return overlayReading_; }
+
   const LogGraphView& view() const { return view_; }
   const LogGraphSeries& series() const { return series_; }
   const std::vector<LogGraphChannel>& channels() const { return state_.channels; }
@@ -86,6 +107,8 @@ class LogGraphDisplay {
 
  private:
   bool alignOverlay();
+  LogGraphPicture picture() const;
+  std::optional<long> onDistanceKey(const KeyEvent& key);
   void keepState();
   void syncControls();
   void pan(long lines);
@@ -93,6 +116,9 @@ class LogGraphDisplay {
 
   LogGraphState& state_;
   LogGraphSeries series_;
+  LogGraphPass pass_;
+  LogGraphPass overlayPass_;
+  bool overlayReading_ = false;
   LogGraphView view_;
   bool dragging_ = false;
   LogGraphUnits units_;
