@@ -16,7 +16,7 @@ constexpr int kCharacters = AsciiGlyphs::kLast - AsciiGlyphs::kFirst + 1;
 // two of them shows in the layout.
 QString everyPair() {
   QString text;
-  text.reserve(2 * kCharacters * kCharacters);
+  text.reserve(static_cast<qsizetype>(2) * kCharacters * kCharacters);
   for (char a = AsciiGlyphs::kFirst; a <= AsciiGlyphs::kLast; ++a) {
     for (char b = AsciiGlyphs::kFirst; b <= AsciiGlyphs::kLast; ++b) {
       text.append(QLatin1Char(a));

@@ -145,7 +145,8 @@ TEST(LiveLink, thePortLineFollowsTheLinkAsItGoesAndComesBack) {
 
 // The values the dropped link left stay, veiled, until the next frame shows them live again.
 TEST(LiveLink, whenTheLinkDropsTheLastValuesStayButVeiledUntilTheNextFrame) {
-  LiveRig rig({"--hangup-after", "2", "--down", "2"});
+  // Four seconds of stream, so that a loaded machine still paints the live values before the drop.
+  LiveRig rig({"--hangup-after", "4", "--down", "2"});
   ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
   ASSERT_TRUE(pumpUntil([&] { return rig.program().state.engineSpeed.load() > 0; }));
   const auto showsLive = [&] {
