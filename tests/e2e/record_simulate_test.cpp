@@ -5,18 +5,17 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "recorded_log.h"
 #include "support/arvtool_process.h"
 #include "support/file_size_limit.h"
 #include "support/test_files.h"
+#include "support/wait_until.h"
 
 namespace arv {
 namespace {
@@ -190,15 +189,11 @@ TEST_F(RecordSimulate, twentyUnplugsInOneRecordingLoseNoByteThatWasReceived) {
                                 folder.path("log.dat")};
   rec = std::make_unique<ArvtoolProcess>(args, folder.path("rec.out"), folder.path("rec.err"));
   auto cutsSoFar = [&] { return numbersAfterAll(sim->out(), "hangup after ").size(); };
-  for (int waited = 0; waited < 60000 && cutsSoFar() < kCuts; waited += 10) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  test::waitUntil([&] { return cutsSoFar() >= static_cast<size_t>(kCuts); }, 60000, 10);
   ASSERT_EQ(cutsSoFar(), static_cast<size_t>(kCuts)) << sim->out();
   // Stopped as a user would, while the stream runs again after the last cut.
   ASSERT_TRUE(rec->waitForError("link: open", 5000));
-  for (int waited = 0; waited < 5000 && countOf(rec->err(), "link: open") <= kCuts; waited += 10) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  test::waitUntil([&] { return countOf(rec->err(), "link: open") > kCuts; }, 5000, 10);
   rec->signal(SIGINT);
   ASSERT_EQ(rec->wait(10000), 0) << rec->err();
   stopSimulator();

@@ -170,9 +170,11 @@ TEST_F(CommThreadTest, aStopRequestNeverWaitsOnTheRequesterAndStillSendsThePacke
 
 TEST_F(CommThreadTest, closedRequestWithoutAnOpenPortSendsNothing) {
   comm.requestLinkState(LinkState::Closed, std::nullopt);
-  EXPECT_TRUE(waitUntil([&] { return !comm.reconnectPending(); }, 1000));
-  EXPECT_TRUE(peer.receive(1, 200).empty());
+  ASSERT_TRUE(comm.waitForLinkClosed(1000));
+  // Served without the port ever opening ("open" would be among the events): nothing could be
+  // written.
   EXPECT_TRUE(eventList().empty());
+  EXPECT_TRUE(peer.receive(1, 0).empty());
 }
 
 TEST_F(CommThreadTest, packetsAreRefusedUntilTheLinkRuns) {
