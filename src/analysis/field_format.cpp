@@ -211,26 +211,18 @@ char* binaryFractionText(double value, char* text) {
 
 // A value a text of at most three decimals reads back as (values of the tenth and hundredth
 // scales). The text reads back as the nearest double of units / 10^k, which the correctly
-// rounded division gives too; the product is within one of the exact one.
+// rounded division gives too. Below 10^5 the doubles lie far closer together than 10^-3, so
+// only the units nearest to value × 10^k can be such a text, and the product is within far
+// less than a half of them.
 char* roundDecimalText(double value, char* text) {
   const double magnitude = std::fabs(value);
   constexpr int kMaxDecimals = 3;
   for (int decimals = 1; decimals <= kMaxDecimals; ++decimals) {
     const double power = static_cast<double>(kPowersOfTenLong[decimals]);
-    const auto nearest = static_cast<int64_t>(std::llround(magnitude * power));
-    int found = 0;
-    int64_t units = 0;
-    for (int64_t candidate = nearest - 1; candidate <= nearest + 1; ++candidate) {
-      if (candidate > 0 && static_cast<double>(candidate) / power == magnitude) {
-        units = candidate;
-        ++found;
-      }
-    }
-    if (found == 0) continue;
-    if (found > 1) return nullptr;
+    const auto units = static_cast<uint64_t>(magnitude * power + 0.5);
+    if (static_cast<double>(units) / power != magnitude) continue;
     const uint64_t scale = kPowersOfTenLong[decimals];
-    return plainText(value < 0, static_cast<uint64_t>(units) / scale,
-                     static_cast<uint64_t>(units) % scale, decimals, text);
+    return plainText(value < 0, units / scale, units % scale, decimals, text);
   }
   return nullptr;
 }
@@ -271,6 +263,11 @@ void FieldWriter::pad(int used, int width) {
   const auto n = static_cast<size_t>(width - used);
   std::memset(room(n), ' ', n);
   at_ += n;
+}
+
+FieldWriter& FieldWriter::shortest(double value) {
+  at_ = shortestText(value, room(kShortestTextChars));
+  return *this;
 }
 
 FieldWriter& FieldWriter::byte3(uint8_t value) {

@@ -89,6 +89,8 @@ class FieldWriter {
     at_ = integerField(room(fieldRoom(width)), value, width, zeroPad);
     return *this;
   }
+  // The shortest text that reads back as value, as std::to_chars writes it (shortestText).
+  FieldWriter& shortest(double value);
   // "%3d" of a payload byte, from a table.
   FieldWriter& byte3(uint8_t value);
   // "%*s": text right-aligned in width (left-aligned in -width when width is negative).
