@@ -339,6 +339,55 @@ char* integerField(char* at, long value, int width, bool zeroPad) {
   return end;
 }
 
+namespace {
+
+constexpr int kZeroPadShape = -2;
+constexpr int kIntegerShape = -3;
+
+bool memoHolds(const FieldMemo* memo, uint64_t value, int width, int shape) {
+  return memo != nullptr && memo->shape == shape && memo->value == value && memo->width == width;
+}
+
+// The memo's text at at, in one move of its whole size (the field's room is larger).
+char* copyMemo(const FieldMemo& memo, char* at) {
+  std::memcpy(at, memo.text, FieldMemo::kChars);
+  return at + memo.length;
+}
+
+void keepInMemo(FieldMemo* memo, uint64_t value, int width, int shape, const char* at,
+                const char* end) {
+  if (memo == nullptr) return;
+  const auto length = static_cast<size_t>(end - at);
+  if (length > FieldMemo::kChars) {
+    memo->shape = -1;
+    return;
+  }
+  memo->value = value;
+  memo->width = width;
+  memo->shape = shape;
+  memo->length = length;
+  std::memcpy(memo->text, at, FieldMemo::kChars);  // the field's room is larger
+}
+
+}  // namespace
+
+char* fixedField(char* at, double value, int width, int precision, FieldMemo* memo) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  if (precision >= 0 && memoHolds(memo, bits, width, precision)) return copyMemo(*memo, at);
+  char* end = fixedField(at, value, width, precision);
+  if (end != nullptr) keepInMemo(memo, bits, width, precision, at, end);
+  return end;
+}
+
+char* integerField(char* at, long value, int width, bool zeroPad, FieldMemo* memo) {
+  const auto bits = static_cast<uint64_t>(value);
+  const int shape = zeroPad ? kZeroPadShape : kIntegerShape;
+  if (memoHolds(memo, bits, width, shape)) return copyMemo(*memo, at);
+  char* end = integerField(at, value, width, zeroPad);
+  keepInMemo(memo, bits, width, shape, at, end);
+  return end;
+}
+
 FieldWriter& FieldWriter::rightAligned(std::string_view text, int width) {
   const int used = static_cast<int>(text.size());
   if (width < 0) {
