@@ -265,11 +265,6 @@ void FieldWriter::pad(int used, int width) {
   at_ += n;
 }
 
-FieldWriter& FieldWriter::shortest(double value) {
-  at_ = shortestText(value, room(kShortestTextChars));
-  return *this;
-}
-
 FieldWriter& FieldWriter::byte3(uint8_t value) {
   return text(std::string_view(kByte3[value].text, 3));
 }
@@ -343,6 +338,7 @@ namespace {
 
 constexpr int kZeroPadShape = -2;
 constexpr int kIntegerShape = -3;
+constexpr int kShortestShape = -4;
 
 bool memoHolds(const FieldMemo* memo, uint64_t value, int width, int shape) {
   return memo != nullptr && memo->shape == shape && memo->value == value && memo->width == width;
@@ -385,6 +381,14 @@ char* integerField(char* at, long value, int width, bool zeroPad, FieldMemo* mem
   if (memoHolds(memo, bits, width, shape)) return copyMemo(*memo, at);
   char* end = integerField(at, value, width, zeroPad);
   keepInMemo(memo, bits, width, shape, at, end);
+  return end;
+}
+
+char* shortestField(char* at, double value, FieldMemo* memo) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  if (memoHolds(memo, bits, 0, kShortestShape)) return copyMemo(*memo, at);
+  char* end = shortestText(value, at);
+  keepInMemo(memo, bits, 0, kShortestShape, at, end);
   return end;
 }
 

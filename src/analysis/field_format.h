@@ -73,7 +73,7 @@ struct FieldMemo {
   static constexpr size_t kChars = 16;
   uint64_t value = 0;  // a double's bits or an integer
   int width = 0;
-  int shape = -1;  // the precision, kZeroPadShape or kIntegerShape; -1 while empty
+  int shape = -1;  // the precision or one of the other kinds' shapes; -1 while empty
   size_t length = 0;
   char text[kChars] = {};
 };
@@ -91,6 +91,15 @@ class FieldMemos {
 // fixedField and integerField through a memo (nullptr: none).
 char* fixedField(char* at, double value, int width, int precision, FieldMemo* memo);
 char* integerField(char* at, long value, int width, bool zeroPad, FieldMemo* memo);
+
+// The text std::to_chars gives a double (the shortest that reads back as the same value), at
+// kShortestTextChars or fewer into text; returns its end. Values of a few decimals, as most
+// engine values are, take a short path of their own.
+constexpr size_t kShortestTextChars = 32;
+char* shortestText(double value, char* text);
+
+// shortestText through a memo (nullptr: none).
+char* shortestField(char* at, double value, FieldMemo* memo);
 
 // A line being built from fields. The writer keeps its own end of the text, which the buffer
 // learns when the writer is destroyed: use the buffer again only after that.
@@ -116,7 +125,10 @@ class FieldWriter {
     return *this;
   }
   // The shortest text that reads back as value, as std::to_chars writes it (shortestText).
-  FieldWriter& shortest(double value);
+  FieldWriter& shortest(double value) {
+    at_ = shortestField(room(kShortestTextChars), value, nextMemo());
+    return *this;
+  }
   // "%3d" of a payload byte, from a table.
   FieldWriter& byte3(uint8_t value);
   // "%*s": text right-aligned in width (left-aligned in -width when width is negative).
@@ -155,11 +167,5 @@ class FieldWriter {
   FieldMemos* memos_;
   int memoCount_ = 0;
 };
-
-// The text std::to_chars gives a double (the shortest that reads back as the same value), at
-// kShortestTextChars or fewer into text; returns its end. Values of a few decimals, as most
-// engine values are, take a short path of their own.
-constexpr size_t kShortestTextChars = 32;
-char* shortestText(double value, char* text);
 
 }  // namespace arv

@@ -343,6 +343,18 @@ TEST(FieldWriter, memosKeptFromRowToRowGiveTheConvertedTexts) {
     }
     EXPECT_EQ(memo.view(), plain.view()) << "row " << r;
   }
+  // The shortest texts of the decode lines share the memos with the fixed-point fields.
+  for (int r = 0; r < 3; ++r) {
+    const double value = r == 1 ? 0.1 + 0.2 : 2.5;
+    LineBuffer memo;
+    {
+      FieldWriter b(memo, LineEnd::Lf, &memos);
+      b.shortest(value).fixed(value, 3, 0).shortest(-value).shortest(1e-300).ch('|');
+    }
+    EXPECT_EQ(memo.view(), shortest(value) + printfFixed(value, 3, 0) + shortest(-value) +
+                               shortest(1e-300) + "|")
+        << "row " << r;
+  }
 }
 
 TEST(FieldWriter, storedTextsAndLineEndsFollowTheLineEnd) {

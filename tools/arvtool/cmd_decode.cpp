@@ -24,7 +24,7 @@ namespace {
 // form. Each key is written with its quotes, colon and leading comma as one constant text.
 class JsonLine {
  public:
-  explicit JsonLine(LineBuffer& out) : w_(out) {}
+  JsonLine(LineBuffer& out, FieldMemos& memos) : w_(out, LineEnd::Lf, &memos) {}
   void number(std::string_view key, double value) { this->key(key).shortest(value); }
   void integer(std::string_view key, long value) { this->key(key).integer(value, 0); }
   void text(std::string_view key, const char* value) {
@@ -58,9 +58,9 @@ class JsonLine {
 };
 
 // Appends the frame's line to out.
-void appendFrameJson(LineBuffer& out, const EngineValues& v, const ChannelState& channels,
-                     const char* mark, const char* time) {
-  JsonLine j(out);
+void appendFrameJson(LineBuffer& out, FieldMemos& memos, const EngineValues& v,
+                     const ChannelState& channels, const char* mark, const char* time) {
+  JsonLine j(out, memos);
   j.integer("\"rpm\":", v.rpm);
   j.number("\"speed\":", v.vehicleSpeed);
   j.number("\"map\":", v.map);
@@ -124,12 +124,13 @@ int runDecode(const ParsedArgs& args) {
   // Lines are gathered and written in large blocks.
   constexpr size_t kFlushBytes = 1 << 16;
   LineBuffer lines;
+  FieldMemos memos;  // most values repeat from frame to frame
   while (frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
     // As the frame dispatch does: only the preferred channels are converted per frame.
     convertChannels(channels, payload, settings->userDevices, false);
     const EngineValues values = decodeEngineValues(payload, units);
-    appendFrameJson(lines, values, channels, frames.markText(), frames.timeText());
+    appendFrameJson(lines, memos, values, channels, frames.markText(), frames.timeText());
     if (lines.size() >= kFlushBytes) {
       std::fwrite(lines.data(), 1, lines.size(), stdout);
       lines.clear();
