@@ -15,13 +15,14 @@ namespace {
 bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, long& lines,
                 AnalysisBuildResult& result) {
   const DecodeUnits units = decodeUnitsOf(context.settings);
+  FieldMemos memos;
   while (!context.cancelled() && frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
     const EngineValues values = decodeEngineValues(payload, units);
     convertChannels(context.channels, payload, context.settings.userDevices, false);
     const AnalysisLine line =
         formatAnalysisLine(payload, values, lineFlagFor(frames.markText(), frames.timeText()),
-                           context.channels.preferredWideband);
+                           context.channels.preferredWideband, &memos);
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
     ++lines;
     result.knockCounts.push_back(static_cast<uint16_t>(values.knkCt));

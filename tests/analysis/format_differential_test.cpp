@@ -153,6 +153,7 @@ TEST_P(FormatDifferential, everyFrameFormatsAsPrintfDoes) {
   ASSERT_TRUE(log.isOpen());
   // Kept from frame to frame as a dump keeps them: repeated values copy their earlier texts.
   FieldMemos memos[2];
+  FieldMemos lineMemos;
   long frames = 0;
   while (log.frames().nextGood()) {
     const uint8_t* p = log.frames().payload().data();
@@ -160,9 +161,12 @@ TEST_P(FormatDifferential, everyFrameFormatsAsPrintfDoes) {
     const EngineValues v = decodeEngineValues(p, units);
     const LineFlag flag = lineFlagFor(log.frames().markText(), log.frames().timeText());
     const AnalysisLine line = formatAnalysisLine(p, v, flag, channels.preferredWideband);
-    ASSERT_EQ(std::string(line.begin(), line.end()),
-              referenceLine(p, v, flag, channels.preferredWideband))
-        << "frame " << frames;
+    const std::string expectedLine = referenceLine(p, v, flag, channels.preferredWideband);
+    ASSERT_EQ(std::string(line.begin(), line.end()), expectedLine) << "frame " << frames;
+    const AnalysisLine memoLine =
+        formatAnalysisLine(p, v, flag, channels.preferredWideband, &lineMemos);
+    ASSERT_EQ(std::string(memoLine.begin(), memoLine.end()), expectedLine)
+        << "frame " << frames << " through the memos";
     for (DumpForm form : {DumpForm::Text, DumpForm::Csv}) {
       const DumpUnits dumpUnits{form, settings.kphOrMph == 1, settings.transType};
       const std::vector<DumpChannelColumn> columns = dumpChannelColumns(channels);
