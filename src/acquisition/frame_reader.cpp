@@ -2,6 +2,8 @@
 // from the source, or over spans of a log file with the same rules.
 #include "acquisition/frame_reader.h"
 
+#include <algorithm>
+#include <concepts>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -10,6 +12,9 @@ namespace arv {
 namespace {
 
 enum class Offered { Data, Marker, EndOfData };
+
+constexpr std::string_view kTimePattern = "TIME:";
+constexpr std::string_view kMarkPattern = "MARK";
 
 // The two marker matchers of one frame read and where their texts go.
 struct Markers {
@@ -33,12 +38,25 @@ Offered offerToMatchers(Bytes& bytes, int byte, const Markers& m, int& markerLen
   return r == MarkerResult::EndOfData ? Offered::EndOfData : Offered::Data;
 }
 
+// Whether neither matcher is inside its pattern: then a byte that starts neither pattern leaves
+// both as they are and is plain data, which a span can pass over in one loop of its own.
+bool matchersAtStart(const Markers& m) { return m.time.matched() == 0 && m.mark.matched() == 0; }
+
+template <class Bytes>
+concept RunReader = requires(Bytes& b, uint8_t* to, int n, int& previous) {
+  { b.plainRun(to, n) } -> std::same_as<int>;
+  { b.syncInRun(previous) } -> std::same_as<bool>;
+};
+
 // Consumes bytes up to and including the first 0x55 0xAA pair outside marker records.
 template <class Bytes>
 bool findSync(Bytes& bytes, const Markers& m) {
   int previous = -1;
   int markerLength = 0;
   for (;;) {
+    if constexpr (RunReader<Bytes>) {
+      if (matchersAtStart(m) && bytes.syncInRun(previous)) return true;
+    }
     int byte = bytes.nextByte();
     if (byte < 0) return false;
     Offered offered = offerToMatchers(bytes, byte, m, markerLength);
@@ -56,6 +74,12 @@ bool readPayload(Bytes& bytes, uint8_t* payload, const Markers& m) {
   std::memset(payload, 0, kPayloadSize);
   int markerLength = 0;
   for (int i = 0; i < kPayloadSize;) {
+    if constexpr (RunReader<Bytes>) {
+      if (matchersAtStart(m)) {
+        i += bytes.plainRun(payload + i, kPayloadSize - i);
+        if (i == kPayloadSize) break;
+      }
+    }
     int byte = bytes.nextByte();
     if (byte < 0) return false;
     payload[i] = static_cast<uint8_t>(byte);
@@ -116,6 +140,28 @@ class FileSpan {
     return refill();
   }
 
+  // Copies the span's bytes up to the next that may start a marker, at most n of them, into to;
+  // returns how many.
+  int plainRun(uint8_t* to, int n) {
+    const int last = std::min(end_, next_ + n);
+    int at = next_;
+    while (at < last && !startsMarker(buffer_[at])) ++at;
+    const int run = at - next_;
+    std::memcpy(to, buffer_ + next_, static_cast<size_t>(run));
+    next_ = at;
+    return run;
+  }
+  // Consumes the span's bytes up to the next that may start a marker, or up to and including a
+  // sync pair (true); previous is the byte before the first and after the last consumed.
+  bool syncInRun(int& previous) {
+    while (next_ < end_ && !startsMarker(buffer_[next_])) {
+      const int byte = buffer_[next_++];
+      if (previous == kSync0 && byte == kSync1) return true;
+      previous = byte;
+    }
+    return false;
+  }
+
   // Gives the unread bytes back to the file.
   void handBack() {
     if (next_ < end_ && !bytewise_) std::fseek(file_, next_ - end_, SEEK_CUR);
@@ -123,6 +169,9 @@ class FileSpan {
   }
 
  private:
+  static bool startsMarker(uint8_t byte) {
+    return byte == kTimePattern[0] || byte == kMarkPattern[0];
+  }
   int refill() {
     if (bytewise_) return source_.nextByte();
     if (source_.mode() != mode_ || source_.readableFile(mode_) != file_) {
@@ -150,8 +199,8 @@ class FileSpan {
 // starts from nothing complete a marker among them.
 bool holdsMarkerPattern(const uint8_t* bytes, int length) {
   const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-  return text.find("TIME:") != std::string_view::npos ||
-         text.find("MARK") != std::string_view::npos;
+  return text.find(kTimePattern) != std::string_view::npos ||
+         text.find(kMarkPattern) != std::string_view::npos;
 }
 
 // The record bytes that the patterns in the bytes stand for: what a frame of whole records
@@ -159,8 +208,8 @@ bool holdsMarkerPattern(const uint8_t* bytes, int length) {
 int recordBytesIn(const uint8_t* bytes, int length) {
   const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
   int total = 0;
-  for (auto [pattern, record] : {std::pair{std::string_view("TIME:"), kTimeMarkerLength},
-                                 std::pair{std::string_view("MARK"), kMarkMarkerLength}}) {
+  for (auto [pattern, record] :
+       {std::pair{kTimePattern, kTimeMarkerLength}, std::pair{kMarkPattern, kMarkMarkerLength}}) {
     for (size_t at = text.find(pattern); at != std::string_view::npos;
          at = text.find(pattern, at + pattern.size())) {
       total += record;
@@ -188,8 +237,8 @@ FrameStatus readFileFrame(FrameSource& source, SourceMode mode, std::FILE* file,
     return frameChecksum(payload) == sum ? FrameStatus::Good : FrameStatus::ChecksumMismatch;
   }
   if (whole) span.expectMore(recordBytesIn(span.data(), kFrameSize));
-  MarkerMatcher time{"TIME:", kTimeTextLength};
-  MarkerMatcher mark{"MARK", kMarkTextLength};
+  MarkerMatcher time{kTimePattern, kTimeTextLength};
+  MarkerMatcher mark{kMarkPattern, kMarkTextLength};
   return readFrom(span, payload, Markers{time, mark, timeText, markText});
 }
 

@@ -35,7 +35,7 @@ bool LogFrames::nextGood() {
 
 // The ring is never read in the analysis mode, but a source needs one.
 struct LogFileFrames::Source {
-  ReadBuffer readBuffer;  // outlives the log's close in the destructor
+  ReadBuffer readBuffer;  // the source is declared before the log, so this outlives its close
   RingBuffer ring;
   FrameSource source{ring, systemClock()};
 };

@@ -12,21 +12,24 @@ namespace arv {
 namespace {
 
 // One line per good frame; false when a write failed.
-bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, long& lines,
-                AnalysisBuildResult& result) {
+bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, LineValues lineValues,
+                long& lines, AnalysisBuildResult& result) {
   const DecodeUnits units = decodeUnitsOf(context.settings);
+  FieldMemos memos;
   while (!context.cancelled() && frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
     const EngineValues values = decodeEngineValues(payload, units);
     convertChannels(context.channels, payload, context.settings.userDevices, false);
     const AnalysisLine line =
         formatAnalysisLine(payload, values, lineFlagFor(frames.markText(), frames.timeText()),
-                           context.channels.preferredWideband);
+                           context.channels.preferredWideband, &memos);
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) return false;
     ++lines;
-    result.knockCounts.push_back(static_cast<uint16_t>(values.knkCt));
-    result.commandedAfr.push_back(static_cast<float>(values.afr));
-    result.vePercent.push_back(static_cast<float>(values.ve));
+    if (lineValues == LineValues::Kept) {
+      result.knockCounts.push_back(static_cast<uint16_t>(values.knkCt));
+      result.commandedAfr.push_back(static_cast<float>(values.afr));
+      result.vePercent.push_back(static_cast<float>(values.ve));
+    }
     if (lines % kFramesPerProgressStep == 0 && context.progress != nullptr) {
       context.progress->step();
     }
@@ -37,7 +40,7 @@ bool writeLines(LogFrames& frames, std::FILE* out, AnalysisContext& context, lon
 }  // namespace
 
 AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out,
-                                      AnalysisContext& context) {
+                                      AnalysisContext& context, LineValues lineValues) {
   ReadBuffer logBuffer;  // declared before the log it serves, so it outlives the close
   const UniqueFile log = fopenForReading(logPath);
   AnalysisBuildResult result;
@@ -52,7 +55,7 @@ AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out
   bool writeFailed = false;
   {
     LogFrames frames(context.source, log.get());
-    writeFailed = !writeLines(frames, out, context, lines, result);
+    writeFailed = !writeLines(frames, out, context, lineValues, lines, result);
     result.checksumErrors = frames.checksumErrors();
     // Buffered lines that never reach the disk count as a failed write too.
     if (!writeFailed && std::fflush(out) != 0) writeFailed = true;

@@ -36,11 +36,16 @@ struct AnalysisBuildResult {
   bool ok() const { return status == BuildStatus::Built; }
 };
 
+// Whether the build keeps the unprinted values of each line (for the displays that read them) or
+// leaves them out, so that its memory stays the same for a log of any length.
+enum class LineValues { Kept, Dropped };
+
 // Reads the log at logPath through the frame reader's analysis-file source and writes its lines
 // to out, each frame decoded with its own ECM configuration and the preferred channels converted
 // for the wideband column. Progress steps once per 17 lines. Any thread, as long as nothing else
 // uses the context meanwhile.
 AnalysisBuildResult buildAnalysisFile(const std::string& logPath, std::FILE* out,
-                                      AnalysisContext& context);
+                                      AnalysisContext& context,
+                                      LineValues lineValues = LineValues::Kept);
 
 }  // namespace arv

@@ -35,11 +35,11 @@ constexpr StatusBitId kYesNoColumns[] = {StatusBitId::Ae,         StatusBitId::D
 }  // namespace
 
 AnalysisLine formatAnalysisLine(const uint8_t* p, const EngineValues& v, LineFlag flag,
-                                double preferredWideband) {
+                                double preferredWideband, FieldMemos* memos) {
   const RunTime& t = v.runtimeClock;
   LineBuffer text;
   {
-    FieldWriter w(text);
+    FieldWriter w(text, LineEnd::Lf, memos);
     w.ch(static_cast<char>(flag)).byte3(p[field::kVssCount]).ch(' ');
     w.integer(fit(v.pulsesPerMile, 0, 999999), 6).ch(' ');
     w.integer(t.hours > 9 ? 9 : t.hours, 1, true).ch(':').integer(t.minutes, 2, true).ch(':');

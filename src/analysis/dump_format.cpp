@@ -124,11 +124,11 @@ void formatDumpMarkerLine(std::string& line, const char* markText, const char* t
 
 void formatDumpRow(LineBuffer& line, LineEnd lineEnd, const uint8_t* p, const EngineValues& v,
                    double preferredWideband, const DumpUnits& units,
-                   const std::vector<DumpChannelColumn>& channels) {
+                   const std::vector<DumpChannelColumn>& channels, FieldMemos* memos) {
   const char sep = separatorOf(units);
   const bool text = units.form == DumpForm::Text;
   const RunTime& t = v.runtimeClock;
-  FieldWriter w(line, lineEnd);
+  FieldWriter w(line, lineEnd, memos);
   w.integer(t.hours, 2, true).ch(':').integer(t.minutes, 2, true).ch(':');
   w.integer(t.seconds, 2, true).ch(sep);
   w.integer(v.rpm, 4).ch(sep).fixed(v.vehicleSpeed, 3, 0).ch(sep).fixed(v.map, 3, 0).ch(sep);

@@ -48,9 +48,10 @@ void formatDumpMarkerLine(std::string& line, const char* markText, const char* t
 // The same three lines into a line buffer, ended as lineEnd says: what the dump writer stores.
 void formatDumpHeader(LineBuffer& line, LineEnd lineEnd, const DumpUnits& units,
                       const std::vector<DumpChannelColumn>& channels);
+// memos, kept from row to row of one dump (or nullptr), spare converting repeated values.
 void formatDumpRow(LineBuffer& line, LineEnd lineEnd, const uint8_t* payload,
                    const EngineValues& values, double preferredWideband, const DumpUnits& units,
-                   const std::vector<DumpChannelColumn>& channels);
+                   const std::vector<DumpChannelColumn>& channels, FieldMemos* memos = nullptr);
 void formatDumpMarkerLine(LineBuffer& line, LineEnd lineEnd, const char* markText,
                           const char* timeText);
 

@@ -211,26 +211,18 @@ char* binaryFractionText(double value, char* text) {
 
 // A value a text of at most three decimals reads back as (values of the tenth and hundredth
 // scales). The text reads back as the nearest double of units / 10^k, which the correctly
-// rounded division gives too; the product is within one of the exact one.
+// rounded division gives too. Below 10^5 the doubles lie far closer together than 10^-3, so
+// only the units nearest to value × 10^k can be such a text, and the product is within far
+// less than a half of them.
 char* roundDecimalText(double value, char* text) {
   const double magnitude = std::fabs(value);
   constexpr int kMaxDecimals = 3;
   for (int decimals = 1; decimals <= kMaxDecimals; ++decimals) {
     const double power = static_cast<double>(kPowersOfTenLong[decimals]);
-    const auto nearest = static_cast<int64_t>(std::llround(magnitude * power));
-    int found = 0;
-    int64_t units = 0;
-    for (int64_t candidate = nearest - 1; candidate <= nearest + 1; ++candidate) {
-      if (candidate > 0 && static_cast<double>(candidate) / power == magnitude) {
-        units = candidate;
-        ++found;
-      }
-    }
-    if (found == 0) continue;
-    if (found > 1) return nullptr;
+    const auto units = static_cast<uint64_t>(magnitude * power + 0.5);
+    if (static_cast<double>(units) / power != magnitude) continue;
     const uint64_t scale = kPowersOfTenLong[decimals];
-    return plainText(value < 0, static_cast<uint64_t>(units) / scale,
-                     static_cast<uint64_t>(units) % scale, decimals, text);
+    return plainText(value < 0, units / scale, units % scale, decimals, text);
   }
   return nullptr;
 }
@@ -339,6 +331,64 @@ char* integerField(char* at, long value, int width, bool zeroPad) {
     char* first = digitsBackwards(magnitude, end);
     if (negative) first[-1] = '-';
   }
+  return end;
+}
+
+namespace {
+
+constexpr int kZeroPadShape = -2;
+constexpr int kIntegerShape = -3;
+constexpr int kShortestShape = -4;
+
+bool memoHolds(const FieldMemo* memo, uint64_t value, int width, int shape) {
+  return memo != nullptr && memo->shape == shape && memo->value == value && memo->width == width;
+}
+
+// The memo's text at at, in one move of its whole size (the field's room is larger).
+char* copyMemo(const FieldMemo& memo, char* at) {
+  std::memcpy(at, memo.text, FieldMemo::kChars);
+  return at + memo.length;
+}
+
+void keepInMemo(FieldMemo* memo, uint64_t value, int width, int shape, const char* at,
+                const char* end) {
+  if (memo == nullptr) return;
+  const auto length = static_cast<size_t>(end - at);
+  if (length > FieldMemo::kChars) {
+    memo->shape = -1;
+    return;
+  }
+  memo->value = value;
+  memo->width = width;
+  memo->shape = shape;
+  memo->length = length;
+  std::memcpy(memo->text, at, FieldMemo::kChars);  // the field's room is larger
+}
+
+}  // namespace
+
+char* fixedField(char* at, double value, int width, int precision, FieldMemo* memo) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  if (precision >= 0 && memoHolds(memo, bits, width, precision)) return copyMemo(*memo, at);
+  char* end = fixedField(at, value, width, precision);
+  if (end != nullptr) keepInMemo(memo, bits, width, precision, at, end);
+  return end;
+}
+
+char* integerField(char* at, long value, int width, bool zeroPad, FieldMemo* memo) {
+  const auto bits = static_cast<uint64_t>(value);
+  const int shape = zeroPad ? kZeroPadShape : kIntegerShape;
+  if (memoHolds(memo, bits, width, shape)) return copyMemo(*memo, at);
+  char* end = integerField(at, value, width, zeroPad);
+  keepInMemo(memo, bits, width, shape, at, end);
+  return end;
+}
+
+char* shortestField(char* at, double value, FieldMemo* memo) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  if (memoHolds(memo, bits, 0, kShortestShape)) return copyMemo(*memo, at);
+  char* end = shortestText(value, at);
+  keepInMemo(memo, bits, 0, kShortestShape, at, end);
   return end;
 }
 

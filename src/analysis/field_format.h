@@ -66,12 +66,47 @@ constexpr size_t kFastFieldChars = 24;
 char* fixedField(char* at, double value, int width, int precision);
 char* integerField(char* at, long value, int width, bool zeroPad);
 
+// The text a field was last written as. Most columns of a log's rows repeat from one frame to
+// the next: a field of the same value in the same shape copies its text instead of converting
+// the value again.
+struct FieldMemo {
+  static constexpr size_t kChars = 16;
+  uint64_t value = 0;  // a double's bits or an integer
+  int width = 0;
+  int shape = -1;  // the precision or one of the other kinds' shapes; -1 while empty
+  size_t length = 0;
+  char text[kChars] = {};
+};
+
+// The memos of a row's fields, in the order the row writes them; kept from row to row.
+class FieldMemos {
+ public:
+  static constexpr int kFields = 64;
+  FieldMemo* at(int n) { return n < kFields ? &memos_[static_cast<size_t>(n)] : nullptr; }
+
+ private:
+  FieldMemo memos_[kFields];
+};
+
+// fixedField and integerField through a memo (nullptr: none).
+char* fixedField(char* at, double value, int width, int precision, FieldMemo* memo);
+char* integerField(char* at, long value, int width, bool zeroPad, FieldMemo* memo);
+
+// The text std::to_chars gives a double (the shortest that reads back as the same value), at
+// kShortestTextChars or fewer into text; returns its end. Values of a few decimals, as most
+// engine values are, take a short path of their own.
+constexpr size_t kShortestTextChars = 32;
+char* shortestText(double value, char* text);
+
+// shortestText through a memo (nullptr: none).
+char* shortestField(char* at, double value, FieldMemo* memo);
+
 // A line being built from fields. The writer keeps its own end of the text, which the buffer
 // learns when the writer is destroyed: use the buffer again only after that.
 class FieldWriter {
  public:
-  explicit FieldWriter(LineBuffer& out, LineEnd lineEnd = LineEnd::Lf)
-      : out_(out), lineEnd_(lineEnd), at_(out.end()), limit_(out.limit()) {}
+  explicit FieldWriter(LineBuffer& out, LineEnd lineEnd = LineEnd::Lf, FieldMemos* memos = nullptr)
+      : out_(out), lineEnd_(lineEnd), at_(out.end()), limit_(out.limit()), memos_(memos) {}
   ~FieldWriter() { out_.setEnd(at_); }
   FieldWriter(const FieldWriter&) = delete;
   FieldWriter& operator=(const FieldWriter&) = delete;
@@ -79,14 +114,19 @@ class FieldWriter {
   // "%W.Pf" for precision 0 to 3; other precisions, NaN, infinities and values too large for
   // the exact integer path go through snprintf, so the result is the same for every double.
   FieldWriter& fixed(double value, int width, int precision) {
-    char* end = fixedField(room(fieldRoom(width)), value, width, precision);
+    char* end = fixedField(room(fieldRoom(width)), value, width, precision, nextMemo());
     if (end == nullptr) return fixedByPrintf(value, width, precision);
     at_ = end;
     return *this;
   }
   // "%Wd", and "%0Wd" with zeroPad.
   FieldWriter& integer(long value, int width, bool zeroPad = false) {
-    at_ = integerField(room(fieldRoom(width)), value, width, zeroPad);
+    at_ = integerField(room(fieldRoom(width)), value, width, zeroPad, nextMemo());
+    return *this;
+  }
+  // The shortest text that reads back as value, as std::to_chars writes it (shortestText).
+  FieldWriter& shortest(double value) {
+    at_ = shortestField(room(kShortestTextChars), value, nextMemo());
     return *this;
   }
   // "%3d" of a payload byte, from a table.
@@ -115,6 +155,7 @@ class FieldWriter {
     if (n > static_cast<size_t>(limit_ - at_)) grow(n);
     return at_;
   }
+  FieldMemo* nextMemo() { return memos_ != nullptr ? memos_->at(memoCount_++) : nullptr; }
   void grow(size_t n);
   FieldWriter& fixedByPrintf(double value, int width, int precision);
   void pad(int used, int width);
@@ -123,12 +164,8 @@ class FieldWriter {
   LineEnd lineEnd_;
   char* at_;
   char* limit_;
+  FieldMemos* memos_;
+  int memoCount_ = 0;
 };
-
-// The text std::to_chars gives a double (the shortest that reads back as the same value), at
-// kShortestTextChars or fewer into text; returns its end. Values of a few decimals, as most
-// engine values are, take a short path of their own.
-constexpr size_t kShortestTextChars = 32;
-char* shortestText(double value, char* text);
 
 }  // namespace arv

@@ -58,6 +58,7 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context, LogDum
   }
 
   const DecodeUnits decodeUnits = decodeUnitsOf(settings);
+  FieldMemos memos;
   int previousSeconds = -1;
   while (!context.cancelled() && frames.nextGood()) {
     const uint8_t* payload = frames.payload().data();
@@ -75,7 +76,7 @@ void dumpFrames(std::FILE* log, std::FILE* out, AnalysisContext& context, LogDum
     refreshChannelColumns(columns, context.channels);
     const EngineValues values = decodeEngineValues(payload, decodeUnits);
     formatDumpRow(text, LineEnd::CrLf, payload, values, context.channels.preferredWideband, units,
-                  columns);
+                  columns, &memos);
     if (!writeText(out, text)) {
       result.messages.push_back({kDumpWriteErrorText, kWriteErrorCaption});
       break;

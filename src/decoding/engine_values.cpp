@@ -133,7 +133,10 @@ double tpsAeMs(const uint8_t* payload) { return pulseWidthMs(payload[kTpsAe]); }
 double mapAeMs(const uint8_t* payload) { return pulseWidthMs(payload[kMapAe]); }
 double enrichmentShown(double ms) { return ms > 99.9 ? 99.9 : ms; }
 
-double dutyCycle(const uint8_t* payload, const EcmConfig& ecm) {
+namespace {
+
+// The duty cycle at an engine speed already decoded from the frame.
+double dutyCycleAt(const uint8_t* payload, const EcmConfig& ecm, int rpm) {
   double pulseMs;
   double periodMs;
   if (payload[14] & 0x10) {
@@ -142,7 +145,6 @@ double dutyCycle(const uint8_t* payload, const EcmConfig& ecm) {
     periodMs = 12.5;
   } else {
     pulseMs = scheduledPwMs(payload);
-    const int rpm = engineRpm(payload, ecm);
     if (rpm == 0) return 0;  // the period is unbounded
     const double revolutionS = 60.0 / rpm;
     if (payload[kEcmConfig] & 0x10) {
@@ -155,6 +157,12 @@ double dutyCycle(const uint8_t* payload, const EcmConfig& ecm) {
   }
   const double dc = pulseMs / periodMs * 100;
   return dc >= 255 ? 255 : dc;
+}
+
+}  // namespace
+
+double dutyCycle(const uint8_t* payload, const EcmConfig& ecm) {
+  return dutyCycleAt(payload, ecm, engineRpm(payload, ecm));
 }
 
 double commandedAfr(const uint8_t* payload) { return payload[kCommandedAfr] / kTenthsPerCount; }
@@ -214,67 +222,71 @@ int pulsesPerMile(const uint8_t* payload, const EcmConfig& ecm) {
 
 EngineValues decodeEngineValues(const uint8_t* p, const DecodeUnits& units) {
   static_assert(kStatusBitCount <= 32, "status bits must fit EngineValues::statusBits");
-  EngineValues v;
-  v.ecm = ecmConfigFrom(p);
-  v.rpm = engineRpm(p, v.ecm);
-  v.vehicleSpeed = vehicleSpeed(p, units);
-  v.map = mapKpa(p, v.ecm);
-  v.mapDisplay = mapDisplayKpa(p);
-  v.psi = boostPsi(p, v.ecm);
-  v.bro = baroKpa(p);
-  v.vac = vacuum(p);
-  v.dMap = dMapKpa(p);
-  v.ve = vePercent(p);
-  v.tps = tpsPercent(p);
-  v.dTps = dTpsPercent(p);
-  v.cts = coolantTemp(p, units);
-  v.iat = intakeAirTemp(p, units);
-  v.ic = intercoolerTemp(p, units);
-  v.o2 = o2Millivolts(p);
-  v.sa = sparkAdvanceDeg(p);
-  v.rt = retardDeg(p);
-  v.knkCt = knockCount(p);
-  v.sPw = scheduledPwMs(p);
-  v.aPw = actualPwMs(p);
-  v.aePw = accelPwMs(p);
-  v.tpsAe = tpsAeMs(p);
-  v.mapAe = mapAeMs(p);
-  v.dc = dutyCycle(p, v.ecm);
-  v.afr = commandedAfr(p);
-  v.integrator = integrator(p);
-  v.blm = blockLearn(p);
-  v.bpc = basePulseConstant(p);
-  v.iac = iacSteps(p);
-  v.gs = airflowCount(p);
-  v.ign = ignitionVolts(p);
-  v.pmp = pumpVolts(p);
-  v.closedLoop = closedLoopState(p);
-  v.runtime = runtimeSeconds(p);
-  v.runtimeClock = splitRuntime(v.runtime);
-  v.gearNumber = gearNumber(p);
-  v.shownGear = gearShown(p, units.transType);
-  v.gear = gearText(p, units);
-  v.pulsesPerMile = pulsesPerMile(p, v.ecm);
+  const EcmConfig ecm = ecmConfigFrom(p);
+  const int rpm = engineRpm(p, ecm);
+  const int runtime = runtimeSeconds(p);
+  uint32_t statusBits = 0;
   for (int n = 0; n < kStatusBitCount; ++n) {
-    if (statusBitSet(p, kStatusBits[n])) v.statusBits |= uint32_t{1} << n;
+    statusBits |= static_cast<uint32_t>(statusBitSet(p, kStatusBits[n])) << n;
   }
-  v.rpmCount = p[kRpmByteB];
-  v.highRpmCount = p[kRpmByteD];
-  v.boostCount = p[kBoost];
-  v.coolantCode = p[kCoolantTemp];
-  v.intakeAirCode = p[kIntakeAirTemp];
-  v.vssCount = p[kVssCount];
-  v.fuelCount = p[kFuelCounter];
-  v.flowConstant = p[kFlowConstant];
-  v.statusWord16 = payloadWord(p, kStatusWord16);
-  v.flashEdition = (p[kBankInfo] & 0x80) != 0;
-  v.bank = p[kBankInfo] & 0x07;
-  v.mapSensorCount = p[kMap];
-  v.throttleSensorCount = p[kTpsCount];
-  v.coolantSensorCount = p[kCtsCount];
-  v.intakeSensorCount = p[kIatCount];
-  v.o2Count = p[kO2];
-  return v;
+  // Every member named, in their order: the record is built in place, not cleared first.
+  return EngineValues{.ecm = ecm,
+                      .rpm = rpm,
+                      .vehicleSpeed = vehicleSpeed(p, units),
+                      .map = mapKpa(p, ecm),
+                      .mapDisplay = mapDisplayKpa(p),
+                      .psi = boostPsi(p, ecm),
+                      .bro = baroKpa(p),
+                      .vac = vacuum(p),
+                      .dMap = dMapKpa(p),
+                      .ve = vePercent(p),
+                      .tps = tpsPercent(p),
+                      .dTps = dTpsPercent(p),
+                      .cts = coolantTemp(p, units),
+                      .iat = intakeAirTemp(p, units),
+                      .ic = intercoolerTemp(p, units),
+                      .o2 = o2Millivolts(p),
+                      .sa = sparkAdvanceDeg(p),
+                      .rt = retardDeg(p),
+                      .knkCt = knockCount(p),
+                      .sPw = scheduledPwMs(p),
+                      .aPw = actualPwMs(p),
+                      .aePw = accelPwMs(p),
+                      .tpsAe = tpsAeMs(p),
+                      .mapAe = mapAeMs(p),
+                      .dc = dutyCycleAt(p, ecm, rpm),
+                      .afr = commandedAfr(p),
+                      .integrator = integrator(p),
+                      .blm = blockLearn(p),
+                      .bpc = basePulseConstant(p),
+                      .iac = iacSteps(p),
+                      .gs = airflowCount(p),
+                      .ign = ignitionVolts(p),
+                      .pmp = pumpVolts(p),
+                      .closedLoop = closedLoopState(p),
+                      .runtime = runtime,
+                      .runtimeClock = splitRuntime(runtime),
+                      .gearNumber = gearNumber(p),
+                      .shownGear = gearShown(p, units.transType),
+                      .gear = gearText(p, units),
+                      .pulsesPerMile = pulsesPerMile(p, ecm),
+                      .statusBits = statusBits,
+                      .rpmCount = p[kRpmByteB],
+                      .highRpmCount = p[kRpmByteD],
+                      .boostCount = p[kBoost],
+                      .coolantCode = p[kCoolantTemp],
+                      .intakeAirCode = p[kIntakeAirTemp],
+                      .vssCount = p[kVssCount],
+                      .fuelCount = p[kFuelCounter],
+                      .flowConstant = p[kFlowConstant],
+                      .statusWord16 = payloadWord(p, kStatusWord16),
+                      .flashEdition = (p[kBankInfo] & 0x80) != 0,
+                      .bank = p[kBankInfo] & 0x07,
+                      .mapSensorCount = p[kMap],
+                      .throttleSensorCount = p[kTpsCount],
+                      .coolantSensorCount = p[kCtsCount],
+                      .intakeSensorCount = p[kIatCount],
+                      .o2Count = p[kO2]};
 }
 
 }  // namespace arv

@@ -151,5 +151,31 @@ TEST(SpanReaderTest, ReadsRecordsAcrossSpanEndsAndCutLogsAsTheByteReaderDoes) {
   }
 }
 
+// Bytes that start a pattern without finishing it, doubled first letters, patterns broken by a
+// sync pair or by 0xFF, in payloads and between frames, at many offsets from a span's start:
+// where the span reader leaves its plain runs for the matchers and comes back to them.
+TEST(SpanReaderTest, ReadsPartialPatternsAsTheByteReaderDoes) {
+  test::ScratchFolder scratch;
+  ASSERT_FALSE(scratch.folder().empty());
+  const std::string pieces[] = {"T",          "TI",        "TIM",      "TIME",
+                                "TTIME:",     "M",         "MA",       "MAR",
+                                "MMARK",      "TIMARK",    "MATIME:",  "TIME\x55\xAA",
+                                "MA\x55\xAA", "TIME:\xFF", "MARK\xFF", "MARK12"};
+  const Bytes frame = test::wireFrame(test::quietPayload(5));
+  for (size_t offset = 0; offset < 300; offset += 37) {
+    Bytes bytes;
+    for (const std::string& piece : pieces) {
+      test::append(bytes, piece);
+      test::append(bytes, test::insertAt(frame, 2 + offset % 280, piece));
+      test::append(bytes, frame);
+      test::append(bytes, test::insertAt(frame, 2 + (offset * 7) % 280, piece + "MARK001"));
+    }
+    const std::string path = scratch.path("partial.dat");
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    expectSameReads(path);
+  }
+}
+
 }  // namespace
 }  // namespace arv

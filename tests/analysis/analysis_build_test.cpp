@@ -278,5 +278,32 @@ TEST(AnalysisBuild, aSetCancelFlagEndsTheBuildAndTheDumpWithTheirLinesSoFar) {
   std::fclose(out);
 }
 
+// The line values the displays read are kept one per line, or left out whole when only the file
+// is wanted; the file is the same either way.
+TEST(AnalysisBuild, lineValuesAreKeptPerLineOrLeftOutWithTheSameFile) {
+  test::ScratchFolder folder;
+  analysis_test::LogBytes log;
+  for (int n = 0; n < 40; ++n) log.frame(n == 7 ? busyPayload() : analysis_test::idlePayload(n));
+  ASSERT_TRUE(log.writeTo(folder.path("run.dat")));
+  std::string files[2];
+  for (LineValues values : {LineValues::Kept, LineValues::Dropped}) {
+    analysis_test::AnalysisRig rig;
+    const std::string path = folder.path(values == LineValues::Kept ? "kept" : "dropped");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    const AnalysisBuildResult built =
+        buildAnalysisFile(folder.path("run.dat"), out, rig.context, values);
+    std::fclose(out);
+    EXPECT_EQ(built.lines, 40);
+    const size_t expected = values == LineValues::Kept ? 40 : 0;
+    EXPECT_EQ(built.knockCounts.size(), expected);
+    EXPECT_EQ(built.commandedAfr.size(), expected);
+    EXPECT_EQ(built.vePercent.size(), expected);
+    files[values == LineValues::Kept ? 0 : 1] = test::readTextFile(path);
+  }
+  EXPECT_EQ(files[0].size(), 40 * kAnalysisLineSize);
+  EXPECT_EQ(files[0], files[1]);
+}
+
 }  // namespace
 }  // namespace arv

@@ -297,6 +297,66 @@ TEST(FieldWriter, aLineLongerThanTheBufferKeepsEveryField) {
   EXPECT_EQ(out.view(), expected);
 }
 
+// Memos kept from row to row give the texts the conversions give: the same value in another
+// width, precision or kind, the same bits as a double and as an integer, fields whose order
+// shifts between rows, texts longer than a memo holds and values left to the C library.
+TEST(FieldWriter, memosKeptFromRowToRowGiveTheConvertedTexts) {
+  struct Field {
+    bool integer;
+    bool zeroPad;
+    double real;
+    long whole;
+    int width;
+    int precision;
+  };
+  const double huge = 1e20;
+  const std::vector<std::vector<Field>> rows = {
+      {{false, false, 0.0, 0, 3, 0}, {true, false, 0, 0, 3, 0}, {true, true, 0, 0, 3, 0}},
+      {{true, true, 0, 0, 3, 0}, {false, false, 0.0, 0, 3, 0}, {true, false, 0, 0, 3, 0}},
+      {{false, false, 0.0, 0, 4, 1}, {false, false, 0.0, 0, 3, 0}, {false, false, -0.0, 0, 3, 0}},
+      {{false, false, huge, 0, 3, 0}, {false, false, huge, 0, 3, 0}, {true, false, 0, 7, 20, 0}},
+      {{false, false, std::nan(""), 0, 3, 0},
+       {false, false, 2.5, 0, 3, 0},
+       {true, false, 0, 7, 20, 0}},
+      {{false, false, 2.5, 0, 3, 5}, {false, false, 2.5, 0, 3, -2}, {true, true, 0, 0, -2, 0}},
+      {{false, false, 2.5, 0, 3, 0},
+       {false, false, 2.5, 0, 3, 1},
+       {true, true, 0, 0x4004000000000000, 3, 0}},
+  };
+  FieldMemos memos;
+  for (size_t r = 0; r < rows.size() * 3; ++r) {
+    const std::vector<Field>& row = rows[r % rows.size()];
+    LineBuffer plain;
+    LineBuffer memo;
+    {
+      FieldWriter a(plain);
+      FieldWriter b(memo, LineEnd::Lf, &memos);
+      for (const Field& f : row) {
+        if (f.integer) {
+          a.integer(f.whole, f.width, f.zeroPad).ch('|');
+          b.integer(f.whole, f.width, f.zeroPad).ch('|');
+        } else {
+          a.fixed(f.real, f.width, f.precision).ch('|');
+          b.fixed(f.real, f.width, f.precision).ch('|');
+        }
+      }
+    }
+    EXPECT_EQ(memo.view(), plain.view()) << "row " << r;
+  }
+  // The shortest texts of the decode lines share the memos with the fixed-point fields.
+  for (int r = 0; r < 3; ++r) {
+    const double value = r == 1 ? 0.1 + 0.2 : 2.5;
+    LineBuffer memo;
+    {
+      FieldWriter b(memo, LineEnd::Lf, &memos);
+      b.shortest(value).fixed(value, 3, 0).shortest(-value).shortest(1e-300).ch('|');
+    }
+    EXPECT_EQ(memo.view(), shortest(value) + printfFixed(value, 3, 0) + shortest(-value) +
+                               shortest(1e-300) + "|")
+        << "row " << r;
+  }
+}
+
 TEST(FieldWriter, storedTextsAndLineEndsFollowTheLineEnd) {
   const struct {
     LineEnd end;

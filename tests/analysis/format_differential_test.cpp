@@ -151,6 +151,9 @@ TEST_P(FormatDifferential, everyFrameFormatsAsPrintfDoes) {
 
   LogFileFrames log(path);
   ASSERT_TRUE(log.isOpen());
+  // Kept from frame to frame as a dump keeps them: repeated values copy their earlier texts.
+  FieldMemos memos[2];
+  FieldMemos lineMemos;
   long frames = 0;
   while (log.frames().nextGood()) {
     const uint8_t* p = log.frames().payload().data();
@@ -158,16 +161,24 @@ TEST_P(FormatDifferential, everyFrameFormatsAsPrintfDoes) {
     const EngineValues v = decodeEngineValues(p, units);
     const LineFlag flag = lineFlagFor(log.frames().markText(), log.frames().timeText());
     const AnalysisLine line = formatAnalysisLine(p, v, flag, channels.preferredWideband);
-    ASSERT_EQ(std::string(line.begin(), line.end()),
-              referenceLine(p, v, flag, channels.preferredWideband))
-        << "frame " << frames;
+    const std::string expectedLine = referenceLine(p, v, flag, channels.preferredWideband);
+    ASSERT_EQ(std::string(line.begin(), line.end()), expectedLine) << "frame " << frames;
+    const AnalysisLine memoLine =
+        formatAnalysisLine(p, v, flag, channels.preferredWideband, &lineMemos);
+    ASSERT_EQ(std::string(memoLine.begin(), memoLine.end()), expectedLine)
+        << "frame " << frames << " through the memos";
     for (DumpForm form : {DumpForm::Text, DumpForm::Csv}) {
       const DumpUnits dumpUnits{form, settings.kphOrMph == 1, settings.transType};
       const std::vector<DumpChannelColumn> columns = dumpChannelColumns(channels);
+      const std::string expected =
+          referenceRow(p, v, channels.preferredWideband, dumpUnits, columns);
       std::string row;
       formatDumpRow(row, p, v, channels.preferredWideband, dumpUnits, columns);
-      ASSERT_EQ(row, referenceRow(p, v, channels.preferredWideband, dumpUnits, columns))
-          << "frame " << frames;
+      ASSERT_EQ(row, expected) << "frame " << frames;
+      LineBuffer memoRow;
+      formatDumpRow(memoRow, LineEnd::Lf, p, v, channels.preferredWideband, dumpUnits, columns,
+                    &memos[form == DumpForm::Csv ? 1 : 0]);
+      ASSERT_EQ(memoRow.view(), expected) << "frame " << frames << " through the memos";
     }
     ++frames;
   }

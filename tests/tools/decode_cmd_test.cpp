@@ -1,11 +1,14 @@
 // "arvtool decode LOG": one JSON object per good frame of a data log, then the counts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "protocol/frame_layout.h"
 #include "support/tool_runner.h"
 
 namespace arv {
@@ -110,6 +113,27 @@ TEST(DecodeCommand, preferredChannelsComeFromTheGivenConfiguration) {
 
   ASSERT_EQ(tool.run("decode '" + tool.path("run.dat") + "'"), 0);
   EXPECT_EQ(field(test::linesOf(tool.out)[withWb.size() / 2], "wb"), "0");
+}
+
+// Record texts hold whatever bytes the log held: quotes, backslashes, control and high bytes
+// are escaped so that every line stays valid JSON.
+TEST(DecodeCommand, recordTextsAreEscapedInTheirJsonStrings) {
+  test::ToolRunner tool;
+  std::string log = "TIME:";
+  log += std::string("q\"b\\c\x01\x1f\x7f\xc3 ", 10) + std::string(12, 'x');
+  log += "MARK\"\\\n";
+  const std::array<uint8_t, kPayloadSize> payload{};
+  const auto frame = encodeFrame(payload.data());
+  log.append(reinterpret_cast<const char*>(frame.data()), frame.size());
+  test::writeTextFile(tool.path("records.dat"), log);
+
+  ASSERT_EQ(tool.run("decode '" + tool.path("records.dat") + "'"), 0) << tool.err;
+  const std::vector<std::string> lines = test::linesOf(tool.out);
+  ASSERT_EQ(lines.size(), 2u) << tool.out;
+  const std::string& line = lines[0];
+  const std::string expectedTime = R"("time":"q\"b\\c\u0001\u001f\u007f\u00c3 xxxxxxxxxxxx"})";
+  EXPECT_NE(line.find(R"("mark":"\"\\\u000a")"), std::string::npos) << line;
+  EXPECT_EQ(line.substr(line.size() - expectedTime.size()), expectedTime) << line;
 }
 
 TEST(DecodeCommand, badArgumentsAndFilesGiveAOneLineMessage) {

@@ -43,7 +43,9 @@ int runAnalyze(const ParsedArgs& args) {
   }
 
   AnalysisToolSession session(*settings);
-  const AnalysisBuildResult built = buildAnalysisFile(parsed->log, out, session.context());
+  // Only the file is wanted: memory stays the same for a log of any length.
+  const AnalysisBuildResult built =
+      buildAnalysisFile(parsed->log, out, session.context(), LineValues::Dropped);
   session.report(built.message);
   // A failed build leaves an existing output as it was.
   if (!built.ok()) {
