@@ -29,10 +29,9 @@ constexpr int kStopDrainMs = 500;
 // wake the thread at once. Replies to a packet are read at this pace.
 constexpr int kBatchMs = 8;
 // While the frame stream alone comes (no packet written for this long), the port is left alone
-// until about the bytes the next live dispatch waits for can be there, at the line's pace of
-// 5.76 bytes a millisecond (57600 baud, 10 bits a byte); the wait stays below the driver's queue.
+// until about the bytes the next live dispatch waits for are there at the stream's pace (17
+// frames a second); the wait stays far below the driver's queue.
 constexpr int kReplyWindowMs = 1000;
-constexpr int kLineBytesPerSecond = 5760;
 constexpr int kMaxBatchMs = 70;
 constexpr size_t kReadChunk = 4096;
 
@@ -436,7 +435,8 @@ int CommThread::batchWaitMs() const {
   int left = ring_.count();
   while (left > kLiveDispatchBytes) left -= kFrameSize;
   const int wanted = kLiveDispatchBytes + 1 - left;
-  return std::clamp(wanted * 1000 / kLineBytesPerSecond, kBatchMs, kMaxBatchMs);
+  const long waitMs = long{wanted} * 1000 / kSecondOfFrames;
+  return static_cast<int>(std::clamp<long>(waitMs, kBatchMs, kMaxBatchMs));
 }
 
 }  // namespace arv
