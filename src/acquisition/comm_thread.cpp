@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "acquisition/data_frame.h"
+#include "protocol/frame_layout.h"
 
 namespace arv {
 
@@ -23,10 +24,15 @@ constexpr int kIdleWaitMs = 200;  // upper bound of one idle wait; requests wake
 // bound: the ECM finishes the frame it is sending.
 constexpr int kStopQuietMs = 100;
 constexpr int kStopDrainMs = 500;
-// After bytes came, the port is left alone this long so that the next read finds a batch: at
-// 57600 baud that is about 46 bytes, far below the driver's queue, and requests still wake the
-// thread at once.
+// After bytes came, the port is left alone at least this long so that the next read finds a
+// batch: at 57600 baud that is about 46 bytes, far below the driver's queue, and requests still
+// wake the thread at once. Replies to a packet are read at this pace.
 constexpr int kBatchMs = 8;
+// While the frame stream alone comes (no packet written for this long), the port is left alone
+// until about the bytes the next live dispatch waits for are there at the stream's pace (17
+// frames a second); the wait stays far below the driver's queue.
+constexpr int kReplyWindowMs = 1000;
+constexpr int kMaxBatchMs = 70;
 constexpr size_t kReadChunk = 4096;
 
 }  // namespace
@@ -168,7 +174,7 @@ void CommThread::run() {
     bool delivered = running() && serveLink();
     watchSilence(delivered);
     checkLogWriter();
-    if (!reconnect_.load()) waitForWork(delivered ? kBatchMs : kIdleWaitMs, !delivered);
+    if (!reconnect_.load()) waitForWork(delivered ? batchWaitMs() : kIdleWaitMs, !delivered);
   }
   closePort(true);
   looping_.store(false);
@@ -222,6 +228,7 @@ bool CommThread::serveLink() {
     if (int n = outgoing_.pending(); n > 0) {
       int r = port_.writeAll(outgoing_.bytes(), static_cast<size_t>(n));
       outgoing_.release();
+      lastPacketMs_ = clock_.nowMs();
       acknowledge();
       if (r != 0) {
         linkFailed(LinkEvent::Kind::WriteFailed, port_.lastError());
@@ -262,7 +269,7 @@ void CommThread::deliver(const uint8_t* bytes, long count) {
                           !logWriter_.append(bytes, static_cast<size_t>(count));
   for (long i = 0; i < count; ++i) ring_.write(bytes[i]);
   bytesReceived_.fetch_add(static_cast<uint64_t>(count), std::memory_order_relaxed);
-  if (callbacks_.bytesArrived) callbacks_.bytesArrived();
+  if (callbacks_.bytesArrived && ring_.count() > kLiveDispatchBytes) callbacks_.bytesArrived();
   if (logTrouble) logFailed();
 }
 
@@ -420,6 +427,16 @@ void CommThread::waitForWork(int timeoutMs, bool watchPort) {
     ssize_t r = ::read(wakeFd_, &count, sizeof count);
     (void)r;
   }
+}
+
+int CommThread::batchWaitMs() const {
+  if (clock_.nowMs() - lastPacketMs_ < kReplyWindowMs) return kBatchMs;
+  // What stays in the ring once the reader has taken the whole frames it may take.
+  int left = ring_.count();
+  while (left > kLiveDispatchBytes) left -= kFrameSize;
+  const int wanted = kLiveDispatchBytes + 1 - left;
+  const long waitMs = long{wanted} * 1000 / kSecondOfFrames;
+  return static_cast<int>(std::clamp<long>(waitMs, kBatchMs, kMaxBatchMs));
 }
 
 }  // namespace arv

@@ -49,7 +49,9 @@ struct CommCallbacks {
   std::function<void()>
       logWriteError;  // appending to the log failed or stalled; logging is now off
   std::function<void(const LinkEvent&)> linkEvent;
-  std::function<void()> bytesArrived;  // after each batch stored in the ring; must be quick
+  // After a batch stored in the ring left more than a live dispatch's bytes waiting (fewer would
+  // only wake the reader to wait again); must be quick.
+  std::function<void()> bytesArrived;
 };
 
 class CommThread : public PacketLink {
@@ -127,6 +129,7 @@ class CommThread : public PacketLink {
   void linkFailed(LinkEvent::Kind kind, int error);
   void pause(int ms, bool untilRequest = false);  // untilRequest: a new link request ends it
   void waitForWork(int timeoutMs, bool watchPort);
+  int batchWaitMs() const;  // how long the port is left alone after bytes came
   void wake();
   void reportEvent(const LinkEvent& event);
 
@@ -169,6 +172,7 @@ class CommThread : public PacketLink {
   int64_t lastLogCheckMs_ = 0;  // communication thread only
   int64_t lastByteMs_ = 0;      // communication thread only
   bool streaming_ = false;      // communication thread only: the start command went out
+  int64_t lastPacketMs_ = 0;    // communication thread only: the last packet written
   std::atomic<bool> silent_{false};
   int wakeFd_ = -1;
   std::thread thread_;

@@ -20,11 +20,11 @@ namespace arv {
 
 constexpr uint32_t kFlushIntervalTicks = 60;
 constexpr int kIdleSleepMs = 60;  // analysis and flash modes
-// Without a signal the live ring is looked at every millisecond. With one, the thread waits for
-// bytes; the bound lets it see a new source mode or a due flush soon enough (a request ends the
-// wait at once).
+// Without a signal the live ring is looked at every millisecond. With one, the thread waits until
+// a dispatch's bytes are there, about once a frame; the bound lets it see a new source mode or a
+// due flush soon enough (a request ends the wait at once).
 constexpr int kLivePollMs = 1;
-constexpr int kLiveWaitMs = 20;
+constexpr int kLiveWaitMs = 100;
 constexpr int kHeldWaitMs = 50;  // a held thread looks at its stop flag this often
 
 // The live data log as the display thread sees it; the program wires it to the CommThread.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "displays/diagnostics/diagnostics_display.h"
+#include "displays/diagnostics/diagnostics_graph.h"
 #include "displays/diagnostics/thermistor_table.h"
 #include "displays/status_panel/panel_colours.h"
 #include "panel_rig.h"
@@ -300,18 +302,44 @@ TEST_F(DiagnosticsTest, o2TraceStepsFromItsLastHeightAndClampsAt1000Millivolts) 
   EXPECT_EQ(second.to, (Point{767, 521}));
 }
 
-TEST_F(DiagnosticsTest, graphScrollsFourSinglePixelStepsInsideItsArea) {
+TEST_F(DiagnosticsTest, graphStepLeavesThePictureOfFourSinglePixelScrollsInsideItsArea) {
+  paint();
+  display_.frame(Payload().set(62, 100).data(), true);  // 442 mV: y 521 - 85 = 436
+  // Columns of every colour at the right edge, where the step's uncovered strip lies.
+  for (int x = 760; x < 771; ++x) {
+    canvas().fillRect({x, 400, x + 1, 410}, Rgb{static_cast<uint8_t>(x - 700), 1, 2});
+  }
+  RecordingCanvas expected(canvas().width(), canvas().height());
+  for (int y = 0; y < canvas().height(); ++y) {
+    for (int x = 0; x < canvas().width(); ++x) {
+      expected.fillRect({x, y, x + 1, y + 1}, canvas().pixel(x, y));
+    }
+  }
+  for (int i = 0; i < 4; ++i) expected.scroll({92, 330, 771, 522}, -1, 0);
+  canvas().clearRecords();
+  DiagnosticsGraph graph;
+  graph.step(canvas(), 502, std::nullopt);  // level at y 425, where the trace starts: 763..766
+  ASSERT_FALSE(canvas().scrolls().empty());
+  for (const auto& s : canvas().scrolls()) {
+    EXPECT_GE(s.clip.left, 92);
+    EXPECT_EQ(s.clip.top, 330);
+    EXPECT_EQ(s.clip.right, 771);
+    EXPECT_EQ(s.clip.bottom, 522);
+  }
+  int differing = 0;
+  for (int y = 330; y < 522; ++y) {
+    for (int x = 92; x < 763; ++x) differing += canvas().pixel(x, y) != expected.pixel(x, y);
+    for (int x = 767; x < 771; ++x) differing += canvas().pixel(x, y) != expected.pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  for (int x = 767; x < 771; ++x) EXPECT_EQ(canvas().pixel(x, 405), (Rgb{70, 1, 2})) << x;
+}
+
+TEST_F(DiagnosticsTest, graphStepMovesTheTraceFourPixelsLeft) {
   paint();
   display_.frame(Payload().set(62, 100).data(), true);  // 442 mV: y 521 - 85 = 436
   canvas().clearRecords();
   display_.frame(Payload().set(62, 100).data(), true);
-  ASSERT_EQ(canvas().scrolls().size(), 4u);
-  for (const auto& s : canvas().scrolls()) {
-    EXPECT_EQ(s.area, (Rect{92, 330, 771, 522}));
-    EXPECT_EQ(s.clip, (Rect{92, 330, 771, 522}));
-    EXPECT_EQ(s.dx, -1);
-    EXPECT_EQ(s.dy, 0);
-  }
   // The level segment of this frame at 763..766; the previous frame's segment, which rose from
   // (763, 425), moved 4 pixels left.
   const RecordingCanvas& c = canvas();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "displays/status_panel/panel_colours.h"
 #include "panel_rig.h"
@@ -205,6 +207,48 @@ TEST_F(StatusPanelTest, editionLineOnlyInTheMainDisplayWhileRunning) {
   state.displayMode = DisplayMode::Diagnostics;
   paintValues();
   EXPECT_EQ(textAt(280, 534), "<none>");
+}
+
+// The line is drawn only when its text changes, like the values: a text that comes back, a whole
+// paint and a visit to another display all draw it again.
+TEST_F(StatusPanelTest, editionLineIsDrawnAgainOnlyWhenItsPlaceMayShowSomethingElse) {
+  state.displayMode = DisplayMode::Main;
+  state.engineRunning = true;
+  state.flashEdition = true;
+  state.ecmCodeLevel = 5;
+  const std::string flash = " ARV Flash, ECM Firmware Version: 2.5";
+  const std::string classic = "         ARV Classic " + std::string(20, ' ');
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    std::function<void()> draw;
+    std::string drawn;  // empty: nothing drawn at the line's place
+  } steps[] = {
+      {"first frame", [] {}, [&] { paintValues(); }, flash},
+      {"same values", [] {}, [&] { paintValues(); }, ""},
+      {"classic", [&] { state.flashEdition = false; }, [&] { paintValues(); }, classic},
+      {"flash again", [&] { state.flashEdition = true; }, [&] { paintValues(); }, flash},
+      {"whole paint", [] {}, [&] { paintPanel(); }, flash},
+      {"after the paint", [] {}, [&] { paintValues(); }, ""},
+      {"another display", [&] { state.displayMode = DisplayMode::Diagnostics; },
+       [&] { paintValues(); }, ""},
+      {"main again", [&] { state.displayMode = DisplayMode::Main; }, [&] { paintValues(); }, flash},
+      {"engine stopped", [&] { state.engineRunning = false; }, [&] { paintValues(); },
+       std::string(40, ' ')},
+      {"still stopped", [] {}, [&] { paintValues(); }, ""},
+  };
+  for (const auto& s : steps) {
+    s.change();
+    canvas().clearRecords();
+    s.draw();
+    const std::vector<TextRecord> drawn = canvas().textsAt(280, 534);
+    if (s.drawn.empty()) {
+      EXPECT_TRUE(drawn.empty()) << s.step;
+    } else {
+      ASSERT_EQ(drawn.size(), 1U) << s.step;
+      EXPECT_EQ(drawn[0].text, s.drawn) << s.step;
+    }
+  }
 }
 
 TEST_F(StatusPanelTest, panelCallsLeaveTheCallersCanvasStateAlone) {

@@ -176,6 +176,49 @@ TEST_F(CanvasTest, scrollChangesNothingOutsideItsClip) {
   EXPECT_EQ(countPixels(image, kBlue, Rect{50, 52, 60, 60}), 80);  // untouched below the clip
 }
 
+// A canvas with a clip of its own scrolls through a copy of the area; one without moves the
+// pixels in place. Both leave the same picture, in every direction and with any clip.
+TEST_F(CanvasTest, scrollInPlaceLeavesThePictureOfScrollingThroughACopy) {
+  const struct {
+    Rect area;
+    int dx, dy;
+    Rect clip;
+  } cases[] = {
+      {{40, 20, 120, 90}, -4, 0, {40, 20, 120, 90}},
+      {{40, 20, 120, 90}, 5, 0, {40, 20, 120, 90}},
+      {{40, 20, 120, 90}, 0, -7, {30, 10, 130, 80}},
+      {{40, 20, 120, 90}, 3, 9, {0, 0, 200, 150}},
+      {{-10, -5, 60, 40}, 6, 4, {0, 0, 200, 150}},
+      {{150, 100, 230, 170}, -20, -30, {0, 0, 200, 150}},
+  };
+  auto picture = [this](QImage& image) {
+    image.fill(QColor(kGrey.r, kGrey.g, kGrey.b));
+    QPainter painter(&image);
+    for (int y = 0; y < image.height(); y += 3) {
+      for (int x = 0; x < image.width(); x += 2) {
+        painter.fillRect(x, y, 1, 2, QColor((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
+      }
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.area.left << "," << c.area.top << " by " << c.dx << "," << c.dy);
+    canvas_.reset();
+    QImage copied(200, 150, QImage::Format_RGB32);
+    picture(copied);
+    picture(image_);
+    {
+      QtCanvas throughCopy(copied, fonts_, Rect{0, 0, 200, 150});
+      throughCopy.scroll(c.area, c.dx, c.dy, c.clip);
+    }
+    {
+      QtCanvas inPlace(image_, fonts_);
+      inPlace.scroll(c.area, c.dx, c.dy, c.clip);
+    }
+    EXPECT_TRUE(image_ == copied);
+  }
+}
+
 TEST_F(CanvasTest, clippedCanvasChangesNothingOutsideTheClip) {
   canvas_.reset();
   canvas_ = std::make_unique<QtCanvas>(image_, fonts_, Rect{20, 20, 40, 30});

@@ -25,8 +25,13 @@ int widebandGraphY(double afr) {
 }
 
 void DiagnosticsGraph::step(Canvas& canvas, int o2Millivolts, std::optional<double> widebandAfr) {
-  // One pixel at a time, as the display always scrolled; the uncovered column keeps its pixels.
-  for (int i = 0; i < kGraphStepPixels; ++i) canvas.scroll(kGraphScrollArea, -1, 0);
+  // The picture of four one-pixel scrolls, whose uncovered column keeps its pixels, so that the
+  // last column spreads over the step: one move of the whole step, then the narrow strip left
+  // at the right edge takes the last column's pixels one at a time.
+  canvas.scroll(kGraphScrollArea, -kGraphStepPixels, 0);
+  const Rect edge{kGraphScrollArea.right - kGraphStepPixels, kGraphScrollArea.top,
+                  kGraphScrollArea.right, kGraphScrollArea.bottom};
+  for (int i = 1; i < kGraphStepPixels; ++i) canvas.scroll(edge, -1, 0);
   const int o2 = o2GraphY(o2Millivolts);
   drawSegment(canvas, kO2TraceColour, o2Y_, o2);
   o2Y_ = o2;

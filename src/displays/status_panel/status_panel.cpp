@@ -164,7 +164,12 @@ void StatusPanel::paintValues(Canvas& canvas) {
       showValue(canvas, PanelValue::Bank, {142, 102}, "      none");
     }
   }
-  if (state_.displayMode.load() == DisplayMode::Main) paintEditionLine(canvas);
+  if (state_.displayMode.load() == DisplayMode::Main) {
+    paintEditionLine(canvas);
+  } else {
+    // Another display owns that place: back in the main display the line is drawn again.
+    shown_[static_cast<size_t>(PanelValue::Edition)].clear();
+  }
 }
 
 const char* StatusPanel::portStateText() const {
@@ -207,7 +212,7 @@ void StatusPanel::paintPortLine(Canvas& canvas) {
 void StatusPanel::paintEditionLine(Canvas& canvas) {
   TextStyleScope style(canvas, FontId::SmallFixed, kTextBlack, kPanelGrey, kLeftTop);
   if (!state_.engineRunning.load()) {
-    canvas.textOut(kEditionAt.x, kEditionAt.y, blanks(40));
+    showValue(canvas, PanelValue::Edition, kEditionAt, blanks(40).c_str());
     return;
   }
   const bool flash = state_.flashEdition.load();
@@ -219,7 +224,7 @@ void StatusPanel::paintEditionLine(Canvas& canvas) {
   } else {
     std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%20s", "");
   }
-  canvas.textOut(kEditionAt.x, kEditionAt.y, text);
+  showValue(canvas, PanelValue::Edition, kEditionAt, text);
 }
 
 void StatusPanel::paintLoggingValue(Canvas& canvas) {

@@ -64,7 +64,16 @@ class StatusPanel {
 
  private:
   // The frame-dependent values; each is drawn only when it differs from what the panel shows.
-  enum class PanelValue : size_t { RunTime, PromId, Injection, MapSensor, Port, Bank, Count };
+  enum class PanelValue : size_t {
+    RunTime,
+    PromId,
+    Injection,
+    MapSensor,
+    Port,
+    Bank,
+    Edition,
+    Count
+  };
   void paintValues(Canvas& canvas);
   void showValue(Canvas& canvas, PanelValue value, Point at, const char* text);
   std::string portLineText();  // what the port line shows: the name and the state

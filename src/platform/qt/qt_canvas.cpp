@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -110,6 +111,25 @@ bool QtCanvas::fillStraight(Point a, Point b) {
   const auto [top, bottom] = a.y == b.y ? std::pair{a.y, a.y} : span(a.y, b.y);
   painter_.fillRect(QRect(left, top, right - left + 1, bottom - top + 1), toQColor(pen_.colour));
   return true;
+}
+
+// An area that meets the last piece joins it (the rows of a bar, a text and its cell); past a few
+// pieces every area joins the last one, so that the list stays short.
+void QtCanvas::addTouchedPart(const QRect& area) {
+  constexpr size_t kMaxPieces = 24;
+  if (area.isEmpty()) return;
+  if (!touchedParts_.empty() && (touchedParts_.size() >= kMaxPieces ||
+                                 touchedParts_.back().adjusted(-1, -1, 1, 1).intersects(area))) {
+    touchedParts_.back() |= area;
+    return;
+  }
+  touchedParts_.push_back(area);
+}
+
+QRegion QtCanvas::touchedRegion() const {
+  QRegion region;
+  for (const QRect& part : touchedParts_) region += part;
+  return region;
 }
 
 void QtCanvas::touchStroke(const QRect& box) {
@@ -381,12 +401,34 @@ void QtCanvas::scroll(const Rect& area, int dx, int dy, const Rect& clip) {
   if (!source || !target) return;
   *source &= image_.rect();  // pixels from outside the image would come in black
   if (source->isEmpty()) return;
+  if (scrollInPlace(*source, dx, dy, *target)) return;
   const QImage moved = image_.copy(*source);
   painter_.save();
   painter_.setClipRect(*target, Qt::IntersectClip);
   painter_.drawImage(source->topLeft() + QPoint(dx, dy), moved);
   painter_.restore();
   touch(source->translated(dx, dy) & *target);
+}
+
+// The pixels moved row by row inside the image, in an order that reads every row before it is
+// overwritten: the same picture as copying the area out and drawing it back, without the copy.
+bool QtCanvas::scrollInPlace(const QRect& source, int dx, int dy, const QRect& clip) {
+  if (image_.depth() != 32 || !image_.isDetached() || painter_.hasClipping()) return false;
+  const QRect target = source.translated(dx, dy) & clip & image_.rect();
+  if (target.isEmpty()) return true;
+  const auto width = static_cast<size_t>(target.width()) * 4;
+  auto moveRow = [&](int y) {
+    std::memmove(image_.scanLine(y) + static_cast<ptrdiff_t>(target.left()) * 4,
+                 image_.constScanLine(y - dy) + static_cast<ptrdiff_t>(target.left() - dx) * 4,
+                 width);
+  };
+  if (dy > 0) {
+    for (int y = target.bottom(); y >= target.top(); --y) moveRow(y);
+  } else {
+    for (int y = target.top(); y <= target.bottom(); ++y) moveRow(y);
+  }
+  touch(target);
+  return true;
 }
 
 }  // namespace arv

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 #include <array>
 #include <optional>
 #include <vector>
@@ -52,6 +53,8 @@ class QtCanvas : public Canvas {
 
   // Every pixel this canvas may have changed lies inside (what a repaint of the window must show).
   const QRect& touched() const { return touched_; }
+  // The same pixels in a few pieces that leave out what lies between far-apart drawings.
+  QRegion touchedRegion() const;
 
  private:
   // Appends the pixels of a one-pixel line from a to b, without b, honouring the dot pattern.
@@ -63,9 +66,14 @@ class QtCanvas : public Canvas {
   void drawOemText(int left, int top, std::string_view text, const QtFont& font);
   void drawGlyphs(int left, int top, std::string_view text, const QtFont& font);
   void textInCell(int x, int y, int left, int top, std::string_view text, const QtFont& font);
+  bool scrollInPlace(const QRect& source, int dx, int dy, const QRect& clip);
 
   // Adds an area drawn on, widened by the pen for strokes.
-  void touch(const QRect& area) { touched_ |= area; }
+  void touch(const QRect& area) {
+    touched_ |= area;
+    addTouchedPart(area);
+  }
+  void addTouchedPart(const QRect& area);
   void touchStroke(const QRect& box);
 
   QImage& image_;
@@ -83,6 +91,7 @@ class QtCanvas : public Canvas {
   int dotPhase_ = 0;  // the dot pattern runs on across connected segments
   QRect touched_;
   std::array<std::optional<AsciiGlyphPainter>, 6> asciiPainters_;  // per FontId, at first use
+  std::vector<QRect> touchedParts_;
 };
 
 }  // namespace arv

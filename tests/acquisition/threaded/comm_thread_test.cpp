@@ -18,6 +18,7 @@
 #include "acquisition/data_frame.h"
 #include "platform/unique_file.h"
 #include "support/failing_writer.h"
+#include "protocol/frame_layout.h"
 #include "support/link_peer.h"
 #include "support/scratch_folder.h"
 
@@ -71,6 +72,7 @@ class CommThreadTest : public ::testing::Test {
       if (e.kind == LinkEvent::Kind::ReadFailed) note("read failed");
       if (e.kind == LinkEvent::Kind::OpenFailed) note("open failed " + std::to_string(e.error));
     };
+    callbacks.bytesArrived = [this] { arrivalSignals.fetch_add(1); };
     comm.setCallbacks(std::move(callbacks));
     comm.start();
   }
@@ -122,6 +124,7 @@ class CommThreadTest : public ::testing::Test {
   std::mutex mutex;
   std::vector<std::string> events;
   std::atomic<int> writeErrors{0};
+  std::atomic<int> arrivalSignals{0};
   CommThread comm{ring, clock};
 };
 
@@ -190,6 +193,20 @@ TEST_F(CommThreadTest, packetsAreRefusedUntilTheLinkRuns) {
   Bytes bankPacket{0x52, 0x42, 0x03, 0x00, 0x97};
   const Bytes sent = peer.receive(10, 2000);
   EXPECT_TRUE(sent == bankPacket + bankPacket || sent == bankPacket) << sent.size();
+}
+
+// The reader dispatches once more than a dispatch's bytes wait: batches that leave fewer in the
+// ring do not wake it.
+TEST_F(CommThreadTest, theReaderIsSignalledOnceADispatchsBytesWait) {
+  openLink(peer, peer.slavePath());
+  sendAndWait(pattern(kLiveDispatchBytes, 1));
+  sendAndWait(pattern(1, 2));
+  ASSERT_TRUE(waitUntil([&] { return arrivalSignals.load() > 0; }, 3000));
+  EXPECT_EQ(arrivalSignals.load(), 1) << "signalled before a dispatch's bytes were there";
+  // The reader takes a frame; the next frame's bytes wake it again.
+  for (int i = 0; i < kFrameSize; ++i) ring.read();
+  sendAndWait(pattern(kFrameSize, 3));
+  EXPECT_TRUE(waitUntil([&] { return arrivalSignals.load() > 1; }, 3000));
 }
 
 TEST_F(CommThreadTest, ringResetRequestDropsWaitingBytes) {
