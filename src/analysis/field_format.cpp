@@ -50,7 +50,7 @@ bool scaledMagnitude(double value, int precision, uint64_t& rounded) {
 // The two digits of every value below 100, "00" to "99".
 constexpr auto kDigitPairs = [] {
   std::array<char, 200> pairs{};
-  for (int v = 0; v < 100; ++v) {
+  for (size_t v = 0; v < 100; ++v) {
     pairs[2 * v] = static_cast<char>('0' + v / 10);
     pairs[2 * v + 1] = static_cast<char>('0' + v % 10);
   }
@@ -82,7 +82,7 @@ constexpr uint64_t kPowersOfTenToNineteen[] = {1,
 // its bits (1233 / 4096 just above log10 of 2), one more when v reaches that power of ten.
 int digitCount(uint64_t v) {
   v |= 1;
-  const int guess = (std::bit_width(v) * 1233) >> 12;
+  const int guess = (static_cast<int>(std::bit_width(v)) * 1233) >> 12;
   return guess + (v >= kPowersOfTenToNineteen[guess] ? 1 : 0);
 }
 
