@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QRegion>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,17 +16,6 @@ namespace {
 
 constexpr Rgb kGrey{220, 220, 220};
 constexpr Rgb kRed{245, 20, 20};
-
-// How many pixels differ between two images of the same size outside the region.
-int changedOutside(const QImage& before, const QImage& after, const QRegion& region) {
-  int count = 0;
-  for (int y = 0; y < before.height(); ++y) {
-    for (int x = 0; x < before.width(); ++x) {
-      count += before.pixel(x, y) != after.pixel(x, y) && !region.contains(QPoint(x, y));
-    }
-  }
-  return count;
-}
 
 // The smallest rectangle of the pixels that differ between two images of the same size.
 std::optional<QRect> changedArea(const QImage& before, const QImage& after) {
@@ -101,12 +89,6 @@ TEST(QtCanvasTouched, holdsEveryPixelEachOperationChanges) {
        [](Canvas& c) {
          c.scroll({0, 0, 100, 100}, -3, 6, {5, 5, 95, 95});
        }},
-      {"far apart",
-       [](Canvas& c) {
-         c.fillRect({2, 2, 6, 6}, kRed);
-         c.textOut(150, 120, "8");
-         c.moveTo(170, 5), c.lineTo(175, 30);
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,14 +103,11 @@ TEST(QtCanvasTouched, holdsEveryPixelEachOperationChanges) {
     const QImage before = image.copy();
     TextCells cells;
     QRect touched;
-    QRegion pieces;
     {
       QtCanvas canvas(image, fonts, std::nullopt, &cells);
       c.draw(canvas);
       touched = canvas.touched();
-      pieces = canvas.touchedRegion();
     }
-    EXPECT_EQ(changedOutside(before, image, pieces), 0);
     const std::optional<QRect> changed = changedArea(before, image);
     ASSERT_TRUE(changed);
     EXPECT_TRUE(touched.contains(*changed))
@@ -136,23 +115,6 @@ TEST(QtCanvasTouched, holdsEveryPixelEachOperationChanges) {
         << changed->height() << " touched " << touched.x() << "," << touched.y() << " "
         << touched.width() << "x" << touched.height();
   }
-}
-
-// A window shows only the pieces: drawings far apart leave what lies between them out.
-TEST(QtCanvasTouched, piecesLeaveOutWhatLiesBetweenFarApartDrawings) {
-  static QtFontSet fonts;
-  QImage image(400, 300, QImage::Format_RGB32);
-  QtCanvas canvas(image, fonts);
-  canvas.fillRect({10, 10, 30, 30}, kRed);
-  canvas.fillRect({30, 10, 50, 30}, kRed);  // meets the first
-  canvas.fillRect({350, 250, 390, 290}, kRed);
-  canvas.textOut(200, 20, "88");
-  const QRegion pieces = canvas.touchedRegion();
-  EXPECT_TRUE(pieces.contains(QRect(10, 10, 40, 20)));
-  EXPECT_TRUE(pieces.contains(QRect(350, 250, 40, 40)));
-  EXPECT_FALSE(pieces.contains(QPoint(200, 150)));
-  EXPECT_FALSE(pieces.contains(QPoint(100, 20)));
-  EXPECT_LT(pieces.rectCount(), 8);
 }
 
 }  // namespace

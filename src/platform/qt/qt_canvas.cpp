@@ -113,25 +113,6 @@ bool QtCanvas::fillStraight(Point a, Point b) {
   return true;
 }
 
-// An area that meets the last piece joins it (the rows of a bar, a text and its cell); past a few
-// pieces every area joins the last one, so that the list stays short.
-void QtCanvas::addTouchedPart(const QRect& area) {
-  constexpr size_t kMaxPieces = 24;
-  if (area.isEmpty()) return;
-  if (!touchedParts_.empty() && (touchedParts_.size() >= kMaxPieces ||
-                                 touchedParts_.back().adjusted(-1, -1, 1, 1).intersects(area))) {
-    touchedParts_.back() |= area;
-    return;
-  }
-  touchedParts_.push_back(area);
-}
-
-QRegion QtCanvas::touchedRegion() const {
-  QRegion region;
-  for (const QRect& part : touchedParts_) region += part;
-  return region;
-}
-
 void QtCanvas::touchStroke(const QRect& box) {
   const int reach = pen_.width / 2 + 2;
   touch(box.normalized().adjusted(-reach, -reach, reach, reach));

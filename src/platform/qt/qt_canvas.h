@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QRegion>
 #include <array>
 #include <optional>
 #include <vector>
@@ -53,8 +52,6 @@ class QtCanvas : public Canvas {
 
   // Every pixel this canvas may have changed lies inside (what a repaint of the window must show).
   const QRect& touched() const { return touched_; }
-  // The same pixels in a few pieces that leave out what lies between far-apart drawings.
-  QRegion touchedRegion() const;
 
  private:
   // Appends the pixels of a one-pixel line from a to b, without b, honouring the dot pattern.
@@ -69,11 +66,7 @@ class QtCanvas : public Canvas {
   bool scrollInPlace(const QRect& source, int dx, int dy, const QRect& clip);
 
   // Adds an area drawn on, widened by the pen for strokes.
-  void touch(const QRect& area) {
-    touched_ |= area;
-    addTouchedPart(area);
-  }
-  void addTouchedPart(const QRect& area);
+  void touch(const QRect& area) { touched_ |= area; }
   void touchStroke(const QRect& box);
 
   QImage& image_;
@@ -91,7 +84,6 @@ class QtCanvas : public Canvas {
   int dotPhase_ = 0;  // the dot pattern runs on across connected segments
   QRect touched_;
   std::array<std::optional<AsciiGlyphPainter>, 6> asciiPainters_;  // per FontId, at first use
-  std::vector<QRect> touchedParts_;
 };
 
 }  // namespace arv

@@ -67,12 +67,12 @@ Canvas& SurfaceWidget::beginDrawing() {
 
 void SurfaceWidget::endDrawing() {
   // Only what was drawn is copied to the screen again.
-  const QRegion drawn = canvas_ ? canvas_->touchedRegion() & image_.rect() : QRegion(image_.rect());
+  const QRect drawn = canvas_ ? canvas_->touched() & image_.rect() : image_.rect();
   unlockSurface();
   if (!drawn.isEmpty()) requestUpdate(drawn);
 }
 
-void SurfaceWidget::requestUpdate(const QRegion& area) {
+void SurfaceWidget::requestUpdate(const QRect& area) {
   if (onGuiThread()) {
     update(area);
     return;
@@ -86,10 +86,10 @@ void SurfaceWidget::requestUpdate(const QRegion& area) {
       this,
       [this] {
         updatePosted_.store(false);
-        QRegion posted;
+        QRect posted;
         {
           std::lock_guard<std::mutex> lock(pendingMutex_);
-          posted = std::exchange(updateArea_, QRegion());
+          posted = std::exchange(updateArea_, QRect());
         }
         if (!posted.isEmpty()) update(posted);
       },
@@ -102,7 +102,7 @@ void SurfaceWidget::invalidateArea(const Rect& area, bool erase) {
     pending_ = pending_ ? unite(*pending_, area) : area;
     pendingErase_ = pendingErase_ || erase;
   }
-  requestUpdate(QRegion(0, 0, kWidth, height_));
+  requestUpdate(QRect(0, 0, kWidth, height_));
 }
 
 void SurfaceWidget::runPendingPaint() {
@@ -150,8 +150,7 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
   if (paintPending() && event->rect() != rect()) update();
   std::lock_guard<std::mutex> lock(mutex_);
   QPainter painter(this);
-  // Piece by piece: the region of a frame's drawings leaves most of the window out.
-  for (const QRect& area : event->region()) painter.drawImage(area, image_, area);
+  painter.drawImage(event->rect(), image_, event->rect());
 }
 
 bool SurfaceWidget::focusNextPrevChild(bool) { return false; }

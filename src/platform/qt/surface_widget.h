@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QImage>
-#include <QRegion>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -67,7 +66,7 @@ class SurfaceWidget : public QWidget, public WindowSurface {
   void lockSurface();
   void unlockSurface();
   // A repaint of the area of the window, now on the user-interface thread, else queued to it.
-  void requestUpdate(const QRegion& area);
+  void requestUpdate(const QRect& area);
   bool onGuiThread() const;
   bool keyCameFromChild() const;
   void deliverMouse(MouseEventKind kind, const QMouseEvent& event);
@@ -85,7 +84,7 @@ class SurfaceWidget : public QWidget, public WindowSurface {
   std::mutex pendingMutex_;  // guards the three below
   std::optional<Rect> pending_;
   bool pendingErase_ = false;
-  QRegion updateArea_;  // drawn by other threads, not yet asked to be shown
+  QRect updateArea_;  // drawn by other threads, not yet asked to be shown
   std::atomic<bool> updatePosted_{false};
 
   PaintHandler paintHandler_;
