@@ -3,7 +3,9 @@
 // other, at any place, in every colour.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,32 @@ TEST(QtAsciiGlyphs, textsDrawnFromTheTableMatchQtsOwnDrawingPixelForPixel) {
         EXPECT_EQ(drawnByCanvas(fonts, id, text, x, 11, style), drawnByQt(font, text, x, 11, style))
             << "font " << static_cast<int>(id) << " text \"" << text << "\" at " << x;
       }
+    }
+  }
+}
+
+// A window surface's opaque text is cleared across its ink: the box must be Qt's own.
+TEST(QtAsciiGlyphs, theTightBoxOfATextIsQtsAndItsBlanksAdvanceAsQtLaysThemOut) {
+  const QtFontSet fonts;
+  std::vector<std::string> texts = sampleTexts();
+  for (char c = ' '; c <= '~'; ++c) texts.emplace_back(1, c);
+  texts.emplace_back("-");
+  texts.emplace_back("'^\"*");  // all above the baseline
+  texts.emplace_back("_,");     // at or below it
+  // The analysis rows' and the tables' font steps a whole pixel and takes the short way.
+  EXPECT_TRUE(fonts.get(FontId::Fixed).glyphs.tightBounds("AFR"));
+  for (FontId id : kMonospace) {
+    const QtFont& font = fonts.get(id);
+    const QFontMetricsF metrics(font.font);
+    for (const std::string& text : texts) {
+      const std::optional<QRectF> box = font.glyphs.tightBounds(text);
+      if (!box) continue;  // left to Qt
+      EXPECT_EQ(*box, metrics.tightBoundingRect(ansiToQString(text)))
+          << "font " << static_cast<int>(id) << " text \"" << text << "\"";
+    }
+    for (int blanks = 0; blanks < 100; ++blanks) {
+      EXPECT_EQ(font.glyphs.step() * blanks,
+                metrics.horizontalAdvance(ansiToQString(std::string(blanks, ' '))));
     }
   }
 }

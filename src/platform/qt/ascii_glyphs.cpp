@@ -1,8 +1,11 @@
 // The glyph table of a monospace face, checked against Qt's own layout of every character pair.
 #include "platform/qt/ascii_glyphs.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -11,6 +14,10 @@ namespace arv {
 namespace {
 
 constexpr int kCharacters = AsciiGlyphs::kLast - AsciiGlyphs::kFirst + 1;
+
+// Qt's text metrics are whole numbers of 1/64 pixel.
+long long to64(qreal pixels) { return std::llround(pixels * 64); }
+qreal from64(long long units) { return static_cast<qreal>(units) / 64; }
 
 // Every ordered pair of the printable characters, so that any kerning or substitution between
 // two of them shows in the layout.
@@ -78,7 +85,45 @@ bool AsciiGlyphs::find(const QFont& font) {
   for (size_t c = 0; c < indexes_.size(); ++c)
     inkless_[c] = face->boundingRect(indexes_[c]).isEmpty();
   step_ = step;
+  // Over a fractional step Qt rounds the tight box its own way: that is left to Qt.
+  inkKnown_ = to64(step) % 64 == 0;
+  if (inkKnown_) findInk(font);
   return step > 0;
+}
+
+// Qt's tight box of one character gives its ink; that of the character twice, its advance.
+void AsciiGlyphs::findInk(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  for (char c = kFirst; c <= kLast; ++c) {
+    const QRectF once = metrics.tightBoundingRect(QString(QLatin1Char(c)));
+    const QRectF twice = metrics.tightBoundingRect(QString(2, QLatin1Char(c)));
+    Ink& ink = ink_[static_cast<size_t>(c - kFirst)];
+    ink.left = to64(once.x());
+    ink.top = to64(once.y());
+    ink.right = to64(once.x() + once.width());
+    ink.bottom = to64(once.y() + once.height());
+    ink.advance = to64(twice.width()) - to64(once.width());
+  }
+}
+
+// As QFontEngine::tightBoundingBox adds up the glyphs' boxes over a whole-pixel step: from no box
+// at all, the right and bottom edges never short of the origin, each box one advance on from the
+// one before.
+std::optional<QRectF> AsciiGlyphs::tightBounds(std::string_view text) const {
+  if (!inkKnown_) return std::nullopt;
+  if (text.empty()) return QRectF();
+  constexpr long long kNone = 100000LL * 64;
+  long long left = kNone, top = kNone, right = 0, bottom = 0, at = 0;
+  for (char c : text) {
+    const Ink& ink = ink_[static_cast<size_t>(c - kFirst)];
+    left = std::min(left, at + ink.left);
+    top = std::min(top, ink.top);
+    right = std::max(right, at + ink.right);
+    bottom = std::max(bottom, ink.bottom);
+    at += ink.advance;
+  }
+  return QRectF(from64(left), from64(top), from64(right - left),
+                from64(std::max(0LL, bottom - top)));
 }
 
 AsciiGlyphs AsciiGlyphs::of(const QFont& font) {

@@ -8,7 +8,9 @@
 #include <QGlyphRun>
 #include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,15 +30,26 @@ class AsciiGlyphs {
   qreal step() const { return step_; }
   quint32 glyphOf(char c) const { return indexes_[static_cast<size_t>(c - kFirst)]; }
   bool inkless(char c) const { return inkless_[static_cast<size_t>(c - kFirst)]; }
+  // The box QFontMetricsF::tightBoundingRect gives a covered text, from the baseline's start;
+  // nothing when this table does not know it.
+  std::optional<QRectF> tightBounds(std::string_view text) const;
 
   static constexpr char kFirst = ' ';
   static constexpr char kLast = '~';
 
  private:
   bool find(const QFont& font);
+  void findInk(const QFont& font);
 
   std::array<quint32, kLast - kFirst + 1> indexes_{};
   std::array<bool, kLast - kFirst + 1> inkless_{};
+  // Each glyph's ink as Qt's tight box counts it, in 1/64 pixel: left and top from the glyph's
+  // origin, right and bottom never short of it, and the advance that box steps on by.
+  struct Ink {
+    long long left = 0, top = 0, right = 0, bottom = 0, advance = 0;
+  };
+  std::array<Ink, kLast - kFirst + 1> ink_{};
+  bool inkKnown_ = false;
   qreal step_ = 0;  // in pixels, a whole number of 1/64 pixel
 };
 

@@ -327,12 +327,20 @@ void QtCanvas::textInCell(int x, int y, int left, int top, std::string_view text
   if (font.fixedAdvance == 0) {
     // Block characters fill their cells exactly; other glyphs are covered across their ink, at
     // the fractional place the whole text gives them.
-    const QFontMetricsF metrics(font.font, &image_);
-    const qreal innerLeft = left + metrics.horizontalAdvance(ansiToQString(text.substr(0, first)));
-    const QRect ink = metrics.tightBoundingRect(ansiToQString(inner))
-                          .translated(innerLeft, top + font.ascent)
-                          .toAlignedRect()
-                          .adjusted(-1, 0, 1, 0);
+    QRectF box;
+    qreal innerLeft = left;
+    const std::optional<QRectF> known =
+        font.glyphs.covers(text) ? font.glyphs.tightBounds(inner) : std::nullopt;
+    if (known) {
+      box = *known;
+      innerLeft += font.glyphs.step() * static_cast<qreal>(first);
+    } else {
+      const QFontMetricsF metrics(font.font, &image_);
+      box = metrics.tightBoundingRect(ansiToQString(inner));
+      innerLeft += metrics.horizontalAdvance(ansiToQString(text.substr(0, first)));
+    }
+    const QRect ink =
+        box.translated(innerLeft, top + font.ascent).toAlignedRect().adjusted(-1, 0, 1, 0);
     covered = ink | QRect(ink.left(), top, ink.width(), font.cellHeight);
   }
   painter_.fillRect(covered, background);
