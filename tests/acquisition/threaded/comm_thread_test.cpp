@@ -17,8 +17,8 @@
 
 #include "acquisition/data_frame.h"
 #include "platform/unique_file.h"
-#include "support/failing_writer.h"
 #include "protocol/frame_layout.h"
+#include "support/failing_writer.h"
 #include "support/link_peer.h"
 #include "support/scratch_folder.h"
 
