@@ -107,6 +107,17 @@ TEST_F(StatusPanelTest, portLineClearsAfterItsLabelThenNameThenState) {
   EXPECT_EQ(textAt(90, 120), "COM7");
 }
 
+// A port that opens but sends nothing: its name still ends a blank before "No Data" (seven
+// cells of seven pixels ending at x 142), not touching it.
+TEST_F(StatusPanelTest, aSilentPortsNameKeepsABlankBeforeItsState) {
+  settings.port = "COM1";
+  panel.showPortState(true);
+  panel.showLinkSilent(true);
+  paintValues();
+  EXPECT_EQ(textAt(142, 120), "No Data");
+  EXPECT_EQ(textAt(142 - 7 * 7 - 7, 120), "COM1");
+}
+
 TEST_F(StatusPanelTest, loggingValueShowsOffPauseInAlertRedAndOn) {
   const struct {
     bool logging, paused;

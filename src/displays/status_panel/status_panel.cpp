@@ -203,7 +203,11 @@ void StatusPanel::paintPortLine(Canvas& canvas) {
     while (!name.empty() && canvas.textExtent(name + kEllipsis).width > room) name.pop_back();
     name += kEllipsis;
   }
-  const int nameRight = std::max(kPortNameX, labelEnd + cell.width + canvas.textExtent(name).width);
+  // The name's place leaves a blank before a state wider than "Closed" ("No Data").
+  const int stateLeft = kPortStateX - canvas.textExtent(state).width;
+  const int nameRight =
+      std::min(std::max(kPortNameX, labelEnd + cell.width + canvas.textExtent(name).width),
+               stateLeft - cell.width);
   canvas.textOut(nameRight, kPortY, name);
   canvas.textOut(kPortStateX, kPortY, state);
   shown_[static_cast<size_t>(PanelValue::Port)] = portLineText();
