@@ -85,7 +85,7 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if (firstQtWarning.isEmpty()) firstQtWarning = text;
     return;
   }
-  const char* display = std::getenv("DISPLAY");
+  const char* display = std::getenv("DISPLAY");  // NOLINT(concurrency-mt-unsafe): never set
   if (display == nullptr || *display == '\0') {
     std::fputs(
         "vantix: no display: DISPLAY is not set (start it on a desktop, or under xvfb-run)\n",
@@ -120,7 +120,9 @@ int main(int argc, char** argv) {
   startingUp = false;
   qInstallMessageHandler(qtMessages);
   // Configuration files and logs hold numbers with a decimal point wherever they are written.
-  std::setlocale(LC_NUMERIC, "C");
+  // Once at start-up, before the program starts its own threads (after QApplication, which sets
+  // the locale from the environment).
+  std::setlocale(LC_NUMERIC, "C");  // NOLINT(concurrency-mt-unsafe)
   QApplication::setApplicationName("vantix");
   QApplication::setDesktopFileName("vantix");
 

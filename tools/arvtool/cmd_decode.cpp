@@ -2,7 +2,6 @@
 // good frame's engine values as one JSON object per line, then a summary line.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "command.h"
 #include "decoding/adc_channels.h"
 #include "decoding/engine_values.h"
+#include "platform/error_text.h"
 #include "tool_files.h"
 #include "tool_settings.h"
 #include "tool_stdin.h"
@@ -114,7 +114,7 @@ int runDecode(const ParsedArgs& args) {
   if (!settings) return 2;
   if (!checkInputFile(log)) return 2;
   LogFileFrames file(log);
-  if (!file.isOpen()) return fail("cannot open " + log + ": " + std::strerror(errno));
+  if (!file.isOpen()) return fail("cannot open " + log + ": " + errorText(errno));
 
   ChannelState channels;
   setUpChannels(channels, *settings);

@@ -15,6 +15,7 @@
 #include "flash/flash_messages.h"
 #include "flash/tick_source.h"
 #include "platform/clock.h"
+#include "platform/error_text.h"
 #include "tool_files.h"
 
 namespace arv::tool {
@@ -75,7 +76,7 @@ int runFlash(const ParsedArgs& args) {
     if (!checkInputFile(f.file)) return 2;
     const FlashBinFile bin = inspectFlashBinFile(f.file);
     if (bin.check == BinCheck::CannotOpen) {
-      return fail("cannot open " + f.file + ": " + std::strerror(bin.error));
+      return fail("cannot open " + f.file + ": " + errorText(bin.error));
     }
     if (bin.check == BinCheck::NotFlashEdition) {
       return fail("cannot program " + f.file + ": " + std::string(kNotFlashBinText));

@@ -13,6 +13,7 @@
 #include "analysis/log_graph/log_graph_painter.h"
 #include "analysis/log_graph/log_graph_series_sink.h"
 #include "analysis_tool.h"
+#include "platform/error_text.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/svg_canvas.h"
@@ -240,7 +241,7 @@ int runGraph(const ParsedArgs& args) {
   if (outPath == "-") {
     const std::string svg = canvas.document();
     if (std::fwrite(svg.data(), 1, svg.size(), stdout) != svg.size() || std::fflush(stdout) != 0) {
-      return fail(std::string("cannot write standard output: ") + std::strerror(errno));
+      return fail(std::string("cannot write standard output: ") + errorText(errno));
     }
     return 0;
   }

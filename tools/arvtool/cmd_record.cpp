@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +24,7 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "platform/clock.h"
+#include "platform/error_text.h"
 #include "platform/unique_file.h"
 #include "signal_stop.h"
 
@@ -105,16 +105,16 @@ struct LinkWatch {
 void printLinkEvent(const LinkEvent& e) {
   switch (e.kind) {
     case LinkEvent::Kind::OpenFailed:
-      progress("link: cannot open %s: %s", e.path.c_str(), std::strerror(e.error));
+      progress("link: cannot open %s: %s", e.path.c_str(), errorText(e.error).c_str());
       break;
     case LinkEvent::Kind::RetryPause:
       progress("link: reopen in %d ms", e.pauseMs);
       break;
     case LinkEvent::Kind::ReadFailed:
-      progress("link: read failed: %s", std::strerror(e.error));
+      progress("link: read failed: %s", errorText(e.error).c_str());
       break;
     case LinkEvent::Kind::WriteFailed:
-      progress("link: write failed: %s", std::strerror(e.error));
+      progress("link: write failed: %s", errorText(e.error).c_str());
       break;
     case LinkEvent::Kind::Silent:
       progress("link: no data");
@@ -147,7 +147,8 @@ void undoLogHead(const std::string& path, const LogBefore& before) {
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
   } else if (before.kind == LogBefore::Kind::Regular &&
              ::truncate(path.c_str(), before.size) != 0) {
-    progress("cannot take the time record back out of %s: %s", path.c_str(), std::strerror(errno));
+    progress("cannot take the time record back out of %s: %s", path.c_str(),
+             errorText(errno).c_str());
   }
 }
 
@@ -236,7 +237,7 @@ int runRecord(const ParsedArgs& args) {
   if (LogResult opened = recorder.open(r.output, settings); !opened.ok()) {
     const int error = errno;
     comm.stop();
-    return fail(oneLine(opened.text) + ": " + r.output + ": " + std::strerror(error));
+    return fail(oneLine(opened.text) + ": " + r.output + ": " + errorText(error));
   }
   progress("recording %s from %s", r.output.c_str(), r.port.c_str());
   comm.requestLinkState(LinkState::Reopen, r.port);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "command.h"
+#include "platform/error_text.h"
 #include "sim/synth_log.h"
 #include "tool_files.h"
 
@@ -93,7 +94,7 @@ int runSynth(const ParsedArgs& args) {
   sim::SynthLogWriter writer(a.options);
   if (toStdout) {
     if (writer.write(stdout) != 0 || std::fflush(stdout) != 0) {
-      return fail(std::string("cannot write standard output: ") + std::strerror(errno));
+      return fail(std::string("cannot write standard output: ") + errorText(errno));
     }
   } else {
     if (!checkOutputFile(a.output)) return 2;

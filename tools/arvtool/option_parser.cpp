@@ -186,6 +186,8 @@ ParseResult parseCommandLine(std::span<const Option> options, std::span<const Op
   optind = 0;  // glibc: start afresh, as for a new argument vector
   opterr = 0;
   for (;;) {
+    // getopt's state is global: arvtool parses its one command line before it starts any thread.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
     const int c = getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
     if (c == -1) break;
     const std::string word = optind - 1 < argc ? argv[static_cast<size_t>(optind - 1)] : "";

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "acquisition/command_packets.h"
+#include "platform/error_text.h"
 #include "sim/event_line.h"
 
 namespace arv::sim {
@@ -41,12 +42,12 @@ void EcmSimulator::event(const char* format, ...) {
 
 int EcmSimulator::plugIn() {
   if (pty_.open() != 0) {
-    std::fprintf(stderr, "arvtool: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "arvtool: cannot open a pseudo-terminal: %s\n", errorText(errno).c_str());
     return -1;
   }
   if (!options_.linkPath.empty() && replaceSymlink(options_.linkPath, pty_.slavePath()) != 0) {
     std::fprintf(stderr, "arvtool: cannot link %s: %s\n", options_.linkPath.c_str(),
-                 std::strerror(errno));
+                 errorText(errno).c_str());
     return -1;
   }
   return 0;
