@@ -191,6 +191,51 @@ std::optional<FrameCounts> framesInLog(const std::string& path, const LogBefore&
   return counts;
 }
 
+// The communication thread's reports while recording: link events and port states told as
+// progress lines into WATCH, a failed log write into WRITE_FAILED.
+CommCallbacks recordingCallbacks(CommThread& comm, LogRecorder& recorder,
+                                 std::atomic<bool>& writeFailed, LinkWatch& watch) {
+  CommCallbacks callbacks;
+  callbacks.logWriteError = [&recorder, &writeFailed] {
+    // The message is the final line; the loop sees the flag and ends.
+    if (recorder.handleWriteError().status == LogStatus::WriteFailed) writeFailed.store(true);
+  };
+  callbacks.linkEvent = [&watch](const LinkEvent& e) {
+    printLinkEvent(e);
+    if (e.kind != LinkEvent::Kind::OpenFailed) return;
+    watch.lastError.store(e.error);
+    if (hopelessOpenFailure(e.error)) watch.hopeless.store(true);
+  };
+  callbacks.portState = [&comm, &watch](bool open) {
+    if (open) {
+      watch.everOpened.store(true);
+      progress("link: open %s", comm.portPath().c_str());
+    } else {
+      progress("link: closed");
+    }
+  };
+  return callbacks;
+}
+
+// 0 when the port opened and something came in; otherwise the log's head written by this run is
+// taken back out and the failure told.
+int linkOutcome(const RecordArgs& r, const LogBefore& before, const LinkWatch& watch,
+                uint64_t bytesReceived) {
+  if (watch.everOpened.load() && bytesReceived == 0) {
+    undoLogHead(r.output, before);
+    return fail("nothing received from " + devicePathForPort(r.port) + " (no ECM answered)");
+  }
+  if (!watch.everOpened.load()) {
+    undoLogHead(r.output, before);
+    const std::string path = devicePathForPort(r.port);
+    const int error = watch.lastError.load();
+    if (error == 0) return fail("the port " + path + " never opened");
+    return fail(portOpenFailureText(path, error) +
+                (hopelessOpenFailure(error) ? "" : " (the port never opened)"));
+  }
+  return 0;
+}
+
 int runRecord(const ParsedArgs& args) {
   RecordArgs r;
   if (auto error = parseArgs(args, r)) return fail(*error);
@@ -206,28 +251,9 @@ int runRecord(const ParsedArgs& args) {
   FrameSource source(ring, clock);
   CommThread comm(ring, clock);
   LogRecorder recorder(comm, clock);
-  CommCallbacks callbacks;
   std::atomic<bool> writeFailed{false};
-  callbacks.logWriteError = [&recorder, &writeFailed] {
-    // The message is the final line; the loop sees the flag and ends.
-    if (recorder.handleWriteError().status == LogStatus::WriteFailed) writeFailed.store(true);
-  };
   LinkWatch watch;
-  callbacks.linkEvent = [&watch](const LinkEvent& e) {
-    printLinkEvent(e);
-    if (e.kind != LinkEvent::Kind::OpenFailed) return;
-    watch.lastError.store(e.error);
-    if (hopelessOpenFailure(e.error)) watch.hopeless.store(true);
-  };
-  callbacks.portState = [&comm, &watch](bool open) {
-    if (open) {
-      watch.everOpened.store(true);
-      progress("link: open %s", comm.portPath().c_str());
-    } else {
-      progress("link: closed");
-    }
-  };
-  comm.setCallbacks(std::move(callbacks));
+  comm.setCallbacks(recordingCallbacks(comm, recorder, writeFailed, watch));
 
   const std::atomic<bool>& stop = installStopSignals();
   // A log that reaches the file-size limit is a write error to report, not a reason to die.
@@ -277,19 +303,7 @@ int runRecord(const ParsedArgs& args) {
   if (writeFailed.load()) {
     return fail("writing " + r.output + " failed: " + oneLine(kLogWriteFailed.text));
   }
-  if (watch.everOpened.load() && comm.bytesReceived() == 0) {
-    undoLogHead(r.output, before);
-    return fail("nothing received from " + devicePathForPort(r.port) + " (no ECM answered)");
-  }
-  if (!watch.everOpened.load()) {
-    undoLogHead(r.output, before);
-    const std::string path = devicePathForPort(r.port);
-    const int error = watch.lastError.load();
-    if (error == 0) return fail("the port " + path + " never opened");
-    return fail(portOpenFailureText(path, error) +
-                (hopelessOpenFailure(error) ? "" : " (the port never opened)"));
-  }
-  return 0;
+  return linkOutcome(r, before, watch, comm.bytesReceived());
 }
 
 }  // namespace
