@@ -132,15 +132,17 @@ int runDecode(const ParsedArgs& args) {
     const EngineValues values = decodeEngineValues(payload, units);
     appendFrameJson(lines, memos, values, channels, frames.markText(), frames.timeText());
     if (lines.size() >= kFlushBytes) {
-      std::fwrite(lines.data(), 1, lines.size(), stdout);
+      (void)std::fwrite(lines.data(), 1, lines.size(), stdout);  // stdout's error is checked below
       lines.clear();
     }
   }
-  std::fwrite(lines.data(), 1, lines.size(), stdout);
+  (void)std::fwrite(lines.data(), 1, lines.size(), stdout);
   const bool readError = file.readError();
   std::printf("{\"frames\": %ld, \"checksum_errors\": %ld}\n", frames.good(),
               frames.checksumErrors());
-  if (std::fflush(stdout) != 0) return fail("cannot write to standard output");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    return fail("cannot write to standard output");
+  }
   if (readError) return fail("error reading " + log);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "flash/tick_source.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
+#include "platform/stderr_print.h"
 #include "tool_files.h"
 
 namespace arv::tool {
@@ -65,7 +66,7 @@ class PrintedMessages : public FlashMessages {
   void addMessage(Rgb, std::string_view text) override {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     if (text.empty()) return;
-    std::fprintf(stderr, "arvtool: %.*s\n", static_cast<int>(text.size()), text.data());
+    printStderr("arvtool: %.*s\n", static_cast<int>(text.size()), text.data());
   }
   void clearMessages() override {}
 };

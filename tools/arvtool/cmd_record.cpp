@@ -25,6 +25,7 @@
 #include "config/settings.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
+#include "platform/stderr_print.h"
 #include "platform/unique_file.h"
 #include "signal_stop.h"
 
@@ -78,7 +79,7 @@ __attribute__((format(printf, 1, 2))) void progress(const char* format, ...) {
   char line[512];
   std::vsnprintf(line, sizeof line, format, values);
   va_end(values);
-  std::fprintf(stderr, "arvtool: %s\n", line);
+  printStderr("arvtool: %s\n", line);
 }
 
 // A message box's text on one line.
@@ -257,7 +258,7 @@ int runRecord(const ParsedArgs& args) {
 
   const std::atomic<bool>& stop = installStopSignals();
   // A log that reaches the file-size limit is a write error to report, not a reason to die.
-  std::signal(SIGXFSZ, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);  // cannot fail for a valid signal
   comm.start();
   const LogBefore before = logBefore(r.output);
   if (LogResult opened = recorder.open(r.output, settings); !opened.ok()) {
