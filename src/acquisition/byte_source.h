@@ -96,7 +96,8 @@ class FrameSource {
     if (mode != SourceMode::Analysis && mode != SourceMode::Playback) return ring_.read();
     // Only the one-byte read stays inline; the end and the idle are rare and out of line.
     if (std::FILE* file = fileOf(mode).readable()) {
-      const int c = getc_unlocked(file);
+      // Only the one thread that reads frames in this mode touches the file.
+      const int c = getc_unlocked(file);  // NOLINT(concurrency-mt-unsafe)
       return c != EOF ? c : fileEnded(mode);
     }
     return idle();

@@ -162,9 +162,10 @@ class FileSpan {
     return false;
   }
 
-  // Gives the unread bytes back to the file.
+  // Gives the unread bytes back to the file: they were just read from it (logs are regular
+  // files), so stepping back over them cannot fail.
   void handBack() {
-    if (next_ < end_ && !bytewise_) std::fseek(file_, next_ - end_, SEEK_CUR);
+    if (next_ < end_ && !bytewise_) (void)std::fseek(file_, next_ - end_, SEEK_CUR);
     next_ = end_ = 0;
   }
 

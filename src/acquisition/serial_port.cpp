@@ -11,7 +11,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
+
+#include "platform/error_text.h"
 
 namespace arv {
 
@@ -40,7 +41,7 @@ std::string portOpenFailureText(const std::string& devicePath, int error) {
     case EBUSY:
       return devicePath + ": port in use by another program";
     default:
-      return "cannot open " + devicePath + ": " + std::strerror(error);
+      return "cannot open " + devicePath + ": " + errorText(error);
   }
 }
 

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "config/config_file_lines.h"
+#include "platform/error_text.h"
 #include "platform/file_replace.h"
 #include "platform/regular_open.h"
 
@@ -17,7 +17,7 @@ namespace arv {
 
 namespace {
 
-std::string reasonOf(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+std::string reasonOf(int error) { return error != 0 ? errorText(error) : "unknown error"; }
 
 // The reason a result gives: a file of the wrong kind has no errno of its own.
 std::string reasonOf(const ConfigResult& result) {
@@ -108,7 +108,7 @@ std::string configFileErrorText(const std::string& path) {
 std::string ConfigResult::oneLine() const {
   switch (status) {
     case ConfigStatus::Missing:
-      return "cannot open " + path + ": " + std::strerror(ENOENT);
+      return "cannot open " + path + ": " + errorText(ENOENT);
     case ConfigStatus::CannotOpen:
       return "cannot open " + path + ": " + reasonOf(*this);
     case ConfigStatus::ReadFailed:

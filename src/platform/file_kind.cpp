@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/error_text.h"
 
 namespace arv {
 
 std::string notRegularReason(mode_t mode) {
   if (S_ISREG(mode)) return {};
-  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISDIR(mode)) return errorText(EISDIR);
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
   if (S_ISFIFO(mode)) return "a pipe, not a regular file";
   if (S_ISSOCK(mode)) return "a socket, not a regular file";

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/error_text.h"
 #include "platform/file_kind.h"
 
 namespace arv {
@@ -63,7 +64,7 @@ std::string baseOf(const std::string& path) {
 ReplaceResult failure(int error, std::string reason = {}) {
   ReplaceResult result;
   result.error = error;
-  result.reason = reason.empty() ? std::strerror(error) : std::move(reason);
+  result.reason = reason.empty() ? errorText(error) : std::move(reason);
   return result;
 }
 

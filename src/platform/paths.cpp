@@ -51,7 +51,8 @@ std::string resolved(const std::string& folder) {
 }
 
 std::string environment(const char* name) {
-  const char* value = std::getenv(name);
+  // Nothing in the programs changes their environment, so reading it races with nothing.
+  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
   return value != nullptr ? value : "";
 }
 

@@ -2,13 +2,14 @@
 #include <cstdio>
 
 #include "platform/dialogs.h"
+#include "platform/stderr_print.h"
 
 namespace arv {
 
 MessageResult RecordingDialogs::messageBox(const std::string& text, const std::string& caption,
                                            MessageButtons buttons, MessageIcon icon) {
   messages.push_back({text, caption, buttons, icon});
-  if (echoToStderr) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  if (echoToStderr) printStderr("%s: %s\n", caption.c_str(), text.c_str());
   if (nextMessageAnswer_ < messageAnswers.size()) return messageAnswers[nextMessageAnswer_++];
   switch (buttons) {
     case MessageButtons::YesNo:

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "platform/error_text.h"
 #include "platform/file_kind.h"
 
 namespace arv {
@@ -18,7 +18,7 @@ UniqueFile streamOf(OpenedFile opened, const char* mode, std::string* reason) {
   UniqueFile file(opened.ok() ? ::fdopen(opened.fd, mode) : nullptr);
   if (opened.ok() && !file) {
     opened.error = errno;
-    opened.reason = std::strerror(opened.error);
+    opened.reason = errorText(opened.error);
     ::close(opened.fd);
   }
   if (!file) {
@@ -37,13 +37,13 @@ OpenedFile openRegularFile(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     opened.error = errno;
-    opened.reason = std::strerror(opened.error);
+    opened.reason = errorText(opened.error);
     return opened;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     opened.error = errno;
-    opened.reason = std::strerror(opened.error);
+    opened.reason = errorText(opened.error);
   } else if (!S_ISREG(st.st_mode)) {
     opened.wrongKind = true;
     opened.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -56,7 +56,7 @@ OpenedFile openRegularFile(const std::string& path, int flags) {
   const int status = ::fcntl(fd, F_GETFL);
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
     opened.error = errno;
-    opened.reason = std::strerror(opened.error);
+    opened.reason = errorText(opened.error);
     ::close(fd);
     return opened;
   }

@@ -55,24 +55,7 @@ void LogGraphWindow::open() {
   auto* surface = new SurfaceWidget(kLogGraphHeight, kGraphWindowGrey, frame);
   surface->move(0, 0);
   surface->setPaintHandler([this](Canvas& canvas) { display_.paint(canvas); });
-  surface->setKeyHandler([this](const KeyEvent& key) {
-    if (key.kind == KeyEventKind::KeyDown && key.key == Key::Escape) {
-      // Escape stops a running overlay read first, as it stops the analysis build.
-      if (reader_.running()) {
-        reader_.cancel();
-      } else {
-        close();
-      }
-      return;
-    }
-    if (key.kind == KeyEventKind::Character) {
-      const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key.character)));
-      if (c == 'D' && distanceAction_ && distanceAction_->isEnabled()) distanceAction_->trigger();
-      if (c == 'S' && scalesAction_) scalesAction_->trigger();
-      return;
-    }
-    picked(display_.onKey(key));
-  });
+  surface->setKeyHandler([this](const KeyEvent& key) { onKey(key); });
   surface->setMouseHandler([this](const MouseEvent& mouse) {
     const std::optional<long> line = display_.onMouse(mouse);
     // Moves that pick nothing leave the picture as it is.
@@ -80,21 +63,44 @@ void LogGraphWindow::open() {
   });
   frame_ = frame;
   surface_ = surface;
-  factory_ = std::make_unique<QtControlFactory>(*surface, [this](const ControlNotification& n) {
-    if (display_.onNotification(n)) {
-      if (reader_.running()) {
-        reader_.cancel();
-      } else {
-        openOverlay();
-      }
-    }
-    if (surface_) surface_->invalidate(true);
-  });
+  factory_ = std::make_unique<QtControlFactory>(
+      *surface, [this](const ControlNotification& n) { onNotification(n); });
   display_.createControls(*factory_);
   addActions(*frame);
   shownGeneration_ = -1;
   analysisChanged();
   frame->show();
+}
+
+void LogGraphWindow::onKey(const KeyEvent& key) {
+  if (key.kind == KeyEventKind::KeyDown && key.key == Key::Escape) {
+    // Escape stops a running overlay read first, as it stops the analysis build.
+    if (reader_.running()) {
+      reader_.cancel();
+    } else {
+      close();
+    }
+    return;
+  }
+  if (key.kind == KeyEventKind::Character) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key.character)));
+    if (c == 'D' && distanceAction_ && distanceAction_->isEnabled()) distanceAction_->trigger();
+    if (c == 'S' && scalesAction_) scalesAction_->trigger();
+    return;
+  }
+  picked(display_.onKey(key));
+}
+
+void LogGraphWindow::onNotification(const ControlNotification& n) {
+  // The overlay button opens a log, or cancels the read under way.
+  if (display_.onNotification(n)) {
+    if (reader_.running()) {
+      reader_.cancel();
+    } else {
+      openOverlay();
+    }
+  }
+  if (surface_) surface_->invalidate(true);
 }
 
 void LogGraphWindow::close() {

@@ -58,6 +58,9 @@ class LogGraphWindow : public LogGraphLink {
  private:
   void place(QWidget& frame);
   void picked(std::optional<long> line);
+  // The graph's keys (Escape, D, S, then the display's own) and its controls' notifications.
+  void onKey(const KeyEvent& key);
+  void onNotification(const ControlNotification& n);
   void saveState();
   void openOverlay();
   void overlayRead(OverlayReadOutcome outcome);

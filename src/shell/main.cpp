@@ -18,6 +18,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/qt/qt_text.h"
+#include "platform/stderr_print.h"
 #include "shell/app_icon.h"
 #include "shell/desktop.h"
 #include "shell/launch_options.h"
@@ -31,10 +32,9 @@ void scheduleUnattended(const arv::LaunchOptions& options, arv::MainWindow& wind
     QTimer::singleShot(static_cast<int>(*options.screenshotAfterSeconds * 1000), &window,
                        [&window, path] {
                          const bool saved = window.grab().save(arv::pathToQString(path), "PNG");
-                         std::fprintf(stderr,
-                                      saved ? "vantix: screenshot saved to %s\n"
-                                            : "vantix: cannot save a screenshot to %s\n",
-                                      path.c_str());
+                         arv::printStderr(saved ? "vantix: screenshot saved to %s\n"
+                                                : "vantix: cannot save a screenshot to %s\n",
+                                          path.c_str());
                        });
   }
   if (options.quitAfterSeconds) {
@@ -52,19 +52,23 @@ int writeIcon(int size, const std::string& path) {
   const arv::ReplaceResult written =
       arv::replaceFile(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
   if (!written.ok()) {
-    std::fprintf(stderr, "vantix: cannot write %s: %s\n", path.c_str(), written.reason.c_str());
+    arv::printStderr("vantix: cannot write %s: %s\n", path.c_str(), written.reason.c_str());
     return 1;
   }
   return 0;
 }
 
+// 0 when standard output took what was WRITTEN, else 1 after saying so.
+int stdoutStatus(bool written) {
+  if (written && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  arv::printStderr("vantix: cannot write standard output\n");
+  return 1;
+}
+
 // --version and --write-icon need no window; -1 for the options that start the program.
 int runStandalone(const std::optional<arv::LaunchOptions>& options) {
   if (!options) return -1;
-  if (options->version) {
-    std::printf("vantix %s\n", ARV_VERSION);
-    return 0;
-  }
+  if (options->version) return stdoutStatus(std::printf("vantix %s\n", ARV_VERSION) >= 0);
   if (options->iconSize) return writeIcon(*options->iconSize, options->iconPath);
   return -1;
 }
@@ -77,7 +81,7 @@ bool startingUp = true;
 
 void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (!startingUp) {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    arv::printStderr("%s\n", qPrintable(qFormatLogMessage(type, context, text)));
     return;
   }
   if (type != QtFatalMsg) {
@@ -85,14 +89,14 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if (firstQtWarning.isEmpty()) firstQtWarning = text;
     return;
   }
-  const char* display = std::getenv("DISPLAY");
+  const char* display = std::getenv("DISPLAY");  // NOLINT(concurrency-mt-unsafe): never set
   if (display == nullptr || *display == '\0') {
-    std::fputs(
-        "vantix: no display: DISPLAY is not set (start it on a desktop, or under xvfb-run)\n",
-        stderr);
+    arv::printStderr(
+        "vantix: no display: DISPLAY is not set (start it on a desktop, or under xvfb-run)\n");
   } else {
-    std::fprintf(stderr, "vantix: cannot open the display %s (%s)\n", display,
-                 qPrintable(firstQtWarning.isEmpty() ? text.section('\n', 0, 0) : firstQtWarning));
+    arv::printStderr(
+        "vantix: cannot open the display %s (%s)\n", display,
+        qPrintable(firstQtWarning.isEmpty() ? text.section('\n', 0, 0) : firstQtWarning));
   }
   std::_Exit(1);
 }
@@ -103,15 +107,14 @@ int main(int argc, char** argv) {
   // Before the application object, which needs a display.
   const std::vector<std::string> raw(argv + 1, argv + argc);
   if (arv::wantsHelp(raw)) {
-    std::fputs(arv::kLaunchHelp, stdout);
-    return 0;
+    return stdoutStatus(std::fputs(arv::kLaunchHelp, stdout) >= 0);
   }
   // --version and --write-icon work without a display too (packaging writes the icon files so),
   // and a mistake is told at once unless Qt may still take some of the arguments.
   std::string problem;
   const std::optional<arv::LaunchOptions> early = arv::parseLaunchOptions(raw, &problem);
   if (!early && std::none_of(raw.begin(), raw.end(), arv::isQtOption)) {
-    std::fprintf(stderr, "vantix: %s\n%s\n", problem.c_str(), arv::kLaunchUsage);
+    arv::printStderr("vantix: %s\n%s\n", problem.c_str(), arv::kLaunchUsage);
     return 2;
   }
   if (const int status = runStandalone(early); status >= 0) return status;
@@ -120,7 +123,9 @@ int main(int argc, char** argv) {
   startingUp = false;
   qInstallMessageHandler(qtMessages);
   // Configuration files and logs hold numbers with a decimal point wherever they are written.
-  std::setlocale(LC_NUMERIC, "C");
+  // Once at start-up, before the program starts its own threads (after QApplication, which sets
+  // the locale from the environment); "C" always exists, so this cannot fail.
+  (void)std::setlocale(LC_NUMERIC, "C");  // NOLINT(concurrency-mt-unsafe)
   QApplication::setApplicationName("vantix");
   QApplication::setDesktopFileName("vantix");
 
@@ -129,13 +134,13 @@ int main(int argc, char** argv) {
   for (qsizetype i = 1; i < qtArgs.size(); ++i) args.push_back(qtArgs[i].toStdString());
   const std::optional<arv::LaunchOptions> options = arv::parseLaunchOptions(args, &problem);
   if (!options) {
-    std::fprintf(stderr, "vantix: %s\n%s\n", problem.c_str(), arv::kLaunchUsage);
+    arv::printStderr("vantix: %s\n%s\n", problem.c_str(), arv::kLaunchUsage);
     return 2;
   }
   if (const int status = runStandalone(options); status >= 0) return status;
 
   // A log that reaches the file-size limit is a write error to report, not a reason to die.
-  std::signal(SIGXFSZ, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);  // cannot fail for a valid signal
   arv::DesktopOptions desktopOptions;
   desktopOptions.flashTools = options->flashTools;
   desktopOptions.port = options->port;

@@ -5,6 +5,7 @@
 
 #include "config/config_file.h"
 #include "platform/paths.h"
+#include "platform/stderr_print.h"
 
 namespace arv {
 namespace {
@@ -54,7 +55,7 @@ Program::Program(const ProgramEnvironment& environment)
       displayThread(dispatch, source, state, clock, &playback, logFlushLinkOf(comm), &arrivals) {
   if (!configLock.held()) {
     // Also for the terminal: the box may wait where nobody sees it.
-    std::fprintf(stderr, "vantix: %s%s\n", kConfigInUseText.c_str(), configPath.c_str());
+    printStderr("vantix: %s%s\n", kConfigInUseText.c_str(), configPath.c_str());
     dialogs.messageBox(kConfigInUseText + "\n\n " + configPath, kConfigFileErrorCaption,
                        MessageButtons::Ok, MessageIcon::Information);
   }
@@ -147,7 +148,7 @@ int Program::saveConfig(bool quiet) {
   const ConfigResult saved = arv::saveConfig(settings, configPath);
   const bool readOnly = saved.status == ConfigStatus::ReadOnly;
   if (quiet && saved.hasMessage() && !(readOnly && configReadOnlyShown)) {
-    std::fprintf(stderr, "vantix: %s\n", saved.oneLine().c_str());
+    printStderr("vantix: %s\n", saved.oneLine().c_str());
   } else if (!(readOnly && configReadOnlyShown)) {
     showConfigMessage(dialogs, saved);
   }
@@ -178,8 +179,8 @@ void Program::takeSettings(Settings& copy, bool setUpChannels) {
 
 bool answered(RequestResult result, const char* step) {
   if (result == RequestResult::Done) return true;
-  std::fprintf(stderr, "vantix: the display thread did not answer within %d ms; %s\n",
-               kRequestAnswerMs, step);
+  printStderr("vantix: the display thread did not answer within %d ms; %s\n", kRequestAnswerMs,
+              step);
   return false;
 }
 

@@ -118,6 +118,11 @@ class Shell {
   // none was playing.
   bool endPlayingLog();
   bool selectPort(int id);
+  // The data log, playback and VE learning commands (those that start one leave the analysis and
+  // flash displays first); false for any other command.
+  bool runRecordingCommand(int id);
+  // The help, about, malfunction, bank select, graph and table windows; false for other commands.
+  bool showWindowOf(int id);
   // The port typed in the Other Port dialog, trimmed; nothing when cancelled or not a port.
   std::optional<std::string> askPortPath();
   void switchLive(DisplayMode target);

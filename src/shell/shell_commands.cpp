@@ -29,65 +29,13 @@ bool Shell::dispatchMenuCommand(int commandId) {
   if (!isMenuCommand(commandId)) return false;
   if (!commandBuilt(commandId) || flashRunning()) return true;
   if (selectPort(commandId)) return true;
-  const DisplayMode mode = program_.state.displayMode.load();
+  if (runRecordingCommand(commandId) || showWindowOf(commandId)) return true;
   switch (commandId) {
-    case id::kDataLog:
-      if (isAnalysisOrFlash(mode)) dispatchMenuCommand(id::kVantix);
-      startDataLog();
-      return true;
-    case id::kCloseDataLog:
-      closeDataLog();
-      return true;
-    case id::kPlayback:
-      if (isAnalysisOrFlash(mode)) dispatchMenuCommand(id::kVantix);
-      startPlayback();
-      return true;
-    case id::kStopPlayback:
-      stopPlayback();
-      return true;
-    case id::kLearnVe: {
-      if (isAnalysisOrFlash(mode)) dispatchMenuCommand(id::kVantix);
-      VeLearnShell learn = veLearnShell();
-      startVeLearn(program_.veLearn, learn);
-      return true;
-    }
-    case id::kStopLearnVe: {
-      VeLearnShell learn = veLearnShell();
-      stopVeLearn(program_.veLearn, learn);
-      return true;
-    }
-    case id::kHelp:
-    case id::kAbout:
-      if (aboutDialogs_ != nullptr) {
-        ModalScope modal(program_.state.modalOpen);
-        if (commandId == id::kHelp) {
-          aboutDialogs_->showHelp();
-        } else {
-          aboutDialogs_->showAbout();
-        }
-      }
-      return true;
     case id::kPreferences:
       runPreferences();
       return true;
     case id::kUserDevices:
       runUserDevices();
-      return true;
-    case id::kMalfCodes:
-      if (malfWindow_ != nullptr) malfWindow_->show();
-      return true;
-    case id::kBankSelect:
-      if (bankWindow_ != nullptr) bankWindow_->show();
-      return true;
-    case id::kGraph:
-      if (program_.state.displayMode.load() == DisplayMode::Analysis && program_.analysisDisplay) {
-        program_.analysisDisplay->openLogGraph();
-      }
-      return true;
-    case id::kTable:
-      if (program_.state.displayMode.load() == DisplayMode::Analysis && program_.analysisDisplay) {
-        program_.analysisDisplay->openLogTable();
-      }
       return true;
     case id::kExit:
       host_.closeWindow();
@@ -100,6 +48,71 @@ bool Shell::dispatchMenuCommand(int commandId) {
     return true;
   }
   return false;
+}
+
+bool Shell::runRecordingCommand(int commandId) {
+  const bool leaveDisplay = isAnalysisOrFlash(program_.state.displayMode.load());
+  switch (commandId) {
+    case id::kDataLog:
+      if (leaveDisplay) dispatchMenuCommand(id::kVantix);
+      startDataLog();
+      return true;
+    case id::kCloseDataLog:
+      closeDataLog();
+      return true;
+    case id::kPlayback:
+      if (leaveDisplay) dispatchMenuCommand(id::kVantix);
+      startPlayback();
+      return true;
+    case id::kStopPlayback:
+      stopPlayback();
+      return true;
+    case id::kLearnVe: {
+      if (leaveDisplay) dispatchMenuCommand(id::kVantix);
+      VeLearnShell learn = veLearnShell();
+      startVeLearn(program_.veLearn, learn);
+      return true;
+    }
+    case id::kStopLearnVe: {
+      VeLearnShell learn = veLearnShell();
+      stopVeLearn(program_.veLearn, learn);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool Shell::showWindowOf(int commandId) {
+  const bool analysis =
+      program_.state.displayMode.load() == DisplayMode::Analysis && program_.analysisDisplay;
+  switch (commandId) {
+    case id::kHelp:
+    case id::kAbout:
+      if (aboutDialogs_ != nullptr) {
+        ModalScope modal(program_.state.modalOpen);
+        if (commandId == id::kHelp) {
+          aboutDialogs_->showHelp();
+        } else {
+          aboutDialogs_->showAbout();
+        }
+      }
+      return true;
+    case id::kMalfCodes:
+      if (malfWindow_ != nullptr) malfWindow_->show();
+      return true;
+    case id::kBankSelect:
+      if (bankWindow_ != nullptr) bankWindow_->show();
+      return true;
+    case id::kGraph:
+      if (analysis) program_.analysisDisplay->openLogGraph();
+      return true;
+    case id::kTable:
+      if (analysis) program_.analysisDisplay->openLogTable();
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool Shell::selectPort(int commandId) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/stderr_print.h"
 #include "shell/modal_scope.h"
 #include "shell/shell.h"
 #include "shell/ve_learn_commands.h"
@@ -126,7 +127,7 @@ void Shell::portOpenFailed(const LinkEvent& event) {
   portProblemShown_ = problem;
   std::string text = portOpenFailureText(event.path, event.error);
   // Also for the terminal, as the configuration file's in-use line is.
-  std::fprintf(stderr, "vantix: %s\n", text.c_str());
+  printStderr("vantix: %s\n", text.c_str());
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   program_.dialogs.messageBox(text, kPortErrorCaption, MessageButtons::Ok,
                               MessageIcon::Information);
@@ -158,7 +159,7 @@ bool Shell::shutdown() {
   // window shows its list, so where it stopped and what that left is said on stderr.
   if (p.flashView) {
     for (const std::string& line : p.flashView->stopRun()) {
-      if (bySignal_) std::fprintf(stderr, "vantix: %s\n", line.c_str());
+      if (bySignal_) printStderr("vantix: %s\n", line.c_str());
     }
   }
   // The floating windows go before the main window, keeping their places and open flags.
@@ -177,7 +178,7 @@ bool Shell::shutdown() {
     if (!bySignal_) {
       present(closed);
     } else if (closed.hasMessage()) {
-      std::fprintf(stderr, "vantix: %s\n", oneLine(closed.text).c_str());
+      printStderr("vantix: %s\n", oneLine(closed.text).c_str());
     }
   }
   VeLearnShell learn = veLearnShell();

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "platform/error_text.h"
 #include "platform/file_kind.h"
 #include "platform/file_replace.h"
 #include "platform/regular_open.h"
@@ -55,7 +55,7 @@ bool readImage(const std::string& path, Image& bytes, int& error, std::string& r
     if (n <= 0) {
       error = n < 0 ? errno : 0;
       if (n == 0) break;
-      reason = std::strerror(error);
+      reason = errorText(error);
       ::close(opened.fd);
       return false;
     }

@@ -8,6 +8,7 @@
 
 #include "command.h"
 #include "command_help.h"
+#include "support/file_size_limit.h"
 #include "support/tool_runner.h"
 
 namespace arv::tool {
@@ -233,6 +234,21 @@ TEST(OptionTableProgram, aDashIsStandardOutputOrStandardInput) {
     const std::string fromFile = tool.out;
     ASSERT_EQ(tool.run(verb + " -" + rest, tool.path("run.dat")), 0) << tool.err;
     EXPECT_TRUE(tool.out == fromFile) << tool.out.size() << " bytes, not " << fromFile.size();
+  }
+}
+
+// Standard output that cannot take what is printed (a full disk under a redirection) fails the
+// run, for the help and the list of commands as for the results.
+TEST(OptionTableProgram, whatStandardOutputCannotTakeFailsTheRun) {
+  test::ToolRunner tool;
+  const std::string log = "'" + tool.path("run.dat") + "'";
+  ASSERT_EQ(tool.run("synth --seconds=20 --seed=4 -o " + log), 0) << tool.err;
+  const test::FileSizeLimit full(64);
+  for (const std::string& args : std::vector<std::string>{"help", "decode --help", "decode " + log,
+                                                          "quarter --from 1 --csv " + log}) {
+    SCOPED_TRACE(args);
+    EXPECT_NE(tool.run(args), 0);
+    EXPECT_EQ(tool.out.size(), 64u);
   }
 }
 

@@ -2,7 +2,6 @@
 // good frame's engine values as one JSON object per line, then a summary line.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "command.h"
 #include "decoding/adc_channels.h"
 #include "decoding/engine_values.h"
+#include "platform/error_text.h"
 #include "tool_files.h"
 #include "tool_settings.h"
 #include "tool_stdin.h"
@@ -114,7 +114,7 @@ int runDecode(const ParsedArgs& args) {
   if (!settings) return 2;
   if (!checkInputFile(log)) return 2;
   LogFileFrames file(log);
-  if (!file.isOpen()) return fail("cannot open " + log + ": " + std::strerror(errno));
+  if (!file.isOpen()) return fail("cannot open " + log + ": " + errorText(errno));
 
   ChannelState channels;
   setUpChannels(channels, *settings);
@@ -132,15 +132,17 @@ int runDecode(const ParsedArgs& args) {
     const EngineValues values = decodeEngineValues(payload, units);
     appendFrameJson(lines, memos, values, channels, frames.markText(), frames.timeText());
     if (lines.size() >= kFlushBytes) {
-      std::fwrite(lines.data(), 1, lines.size(), stdout);
+      (void)std::fwrite(lines.data(), 1, lines.size(), stdout);  // stdout's error is checked below
       lines.clear();
     }
   }
-  std::fwrite(lines.data(), 1, lines.size(), stdout);
+  (void)std::fwrite(lines.data(), 1, lines.size(), stdout);
   const bool readError = file.readError();
   std::printf("{\"frames\": %ld, \"checksum_errors\": %ld}\n", frames.good(),
               frames.checksumErrors());
-  if (std::fflush(stdout) != 0) return fail("cannot write to standard output");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    return fail("cannot write to standard output");
+  }
   if (readError) return fail("error reading " + log);
   return 0;
 }

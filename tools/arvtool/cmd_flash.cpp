@@ -15,6 +15,8 @@
 #include "flash/flash_messages.h"
 #include "flash/tick_source.h"
 #include "platform/clock.h"
+#include "platform/error_text.h"
+#include "platform/stderr_print.h"
 #include "tool_files.h"
 
 namespace arv::tool {
@@ -64,7 +66,7 @@ class PrintedMessages : public FlashMessages {
   void addMessage(Rgb, std::string_view text) override {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     if (text.empty()) return;
-    std::fprintf(stderr, "arvtool: %.*s\n", static_cast<int>(text.size()), text.data());
+    printStderr("arvtool: %.*s\n", static_cast<int>(text.size()), text.data());
   }
   void clearMessages() override {}
 };
@@ -75,7 +77,7 @@ int runFlash(const ParsedArgs& args) {
     if (!checkInputFile(f.file)) return 2;
     const FlashBinFile bin = inspectFlashBinFile(f.file);
     if (bin.check == BinCheck::CannotOpen) {
-      return fail("cannot open " + f.file + ": " + std::strerror(bin.error));
+      return fail("cannot open " + f.file + ": " + errorText(bin.error));
     }
     if (bin.check == BinCheck::NotFlashEdition) {
       return fail("cannot program " + f.file + ": " + std::string(kNotFlashBinText));

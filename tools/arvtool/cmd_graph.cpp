@@ -13,6 +13,7 @@
 #include "analysis/log_graph/log_graph_painter.h"
 #include "analysis/log_graph/log_graph_series_sink.h"
 #include "analysis_tool.h"
+#include "platform/error_text.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/svg_canvas.h"
@@ -178,6 +179,53 @@ std::string noLaunch(const std::string& log) {
 
 std::string baseName(const std::string& path) { return splitPath(path).name; }
 
+// Where the overlay log goes: OVERLAY points at the series and the pass beside it.
+struct OverlayParts {
+  std::optional<LogGraphSeries>& series;
+  LogGraphPass& pass;
+  LogGraphOverlay& overlay;
+};
+
+// Reads the overlay log and aligns it with SERIES as the arguments ask; 0, or the exit status
+// after the failure was told.
+int readOverlay(AnalysisToolSession& session, const GraphArgs& parsed, const LogGraphSeries& series,
+                OverlayParts out) {
+  const bool byDistance = parsed.axis == LogGraphAxis::Distance;
+  out.series = readSeries(session, *parsed.overlay);
+  if (!out.series) return 1;
+  if (out.series->lineCount() == 0) return fail(*parsed.overlay + " holds no good frame");
+  if (byDistance) {
+    out.pass = logGraphPass(*out.series);
+    if (!out.pass.usable()) return fail(noLaunch(*parsed.overlay));
+  }
+  const OverlayAlignment align = parsed.align.value_or(
+      byDistance ? OverlayAlignment{OverlayAlign::Launch, 1} : OverlayAlignment{});
+  const std::optional<long> shift = overlayShift(series, *out.series, align);
+  if (!shift) {
+    return fail("cannot align at " + overlayAlignmentName(align) + ": " +
+                (align.how == OverlayAlign::Launch ? "a log never moves off from standstill"
+                                                   : "a log has fewer marks"));
+  }
+  out.overlay = {&*out.series, *shift,
+                 baseName(*parsed.overlay) + " at its " + overlayAlignmentName(align),
+                 byDistance ? &out.pass : nullptr, baseName(*parsed.overlay)};
+  return 0;
+}
+
+// The picture to OUT_PATH, or to standard output for "-"; the exit status.
+int writeGraph(const SvgCanvas& canvas, const std::string& outPath) {
+  if (outPath == "-") {
+    const std::string svg = canvas.document();
+    if (std::fwrite(svg.data(), 1, svg.size(), stdout) != svg.size() || std::fflush(stdout) != 0) {
+      return fail(std::string("cannot write standard output: ") + errorText(errno));
+    }
+    return 0;
+  }
+  const ReplaceResult written = replaceFile(outPath, canvas.document());
+  if (!written.ok()) return fail("cannot write " + outPath + ": " + written.reason);
+  return 0;
+}
+
 int runGraph(const ParsedArgs& args) {
   const std::optional<GraphArgs> parsed = parseGraphArgs(args);
   if (!parsed) return 2;
@@ -207,24 +255,9 @@ int runGraph(const ParsedArgs& args) {
   LogGraphOverlay overlay;
   LogGraphPass overlayPass;
   if (parsed->overlay) {
-    overlaySeries = readSeries(session, *parsed->overlay);
-    if (!overlaySeries) return 1;
-    if (overlaySeries->lineCount() == 0) return fail(*parsed->overlay + " holds no good frame");
-    if (byDistance) {
-      overlayPass = logGraphPass(*overlaySeries);
-      if (!overlayPass.usable()) return fail(noLaunch(*parsed->overlay));
-    }
-    const OverlayAlignment align = parsed->align.value_or(
-        byDistance ? OverlayAlignment{OverlayAlign::Launch, 1} : OverlayAlignment{});
-    const std::optional<long> shift = overlayShift(*series, *overlaySeries, align);
-    if (!shift) {
-      return fail("cannot align at " + overlayAlignmentName(align) + ": " +
-                  (align.how == OverlayAlign::Launch ? "a log never moves off from standstill"
-                                                     : "a log has fewer marks"));
-    }
-    overlay = {&*overlaySeries, *shift,
-               baseName(*parsed->overlay) + " at its " + overlayAlignmentName(align),
-               byDistance ? &overlayPass : nullptr, baseName(*parsed->overlay)};
+    const int status =
+        readOverlay(session, *parsed, *series, {overlaySeries, overlayPass, overlay});
+    if (status != 0) return status;
   }
   SvgCanvas canvas(parsed->width, parsed->height);
   const LogGraphPicture picture{.channels = parsed->channels,
@@ -236,17 +269,7 @@ int runGraph(const ParsedArgs& args) {
                                 .pass = byDistance ? &pass : nullptr};
   paintLogGraph(canvas, *series, view, picture, {0, 0, parsed->width, parsed->height});
 
-  const std::string& outPath = *parsed->analysis.output;
-  if (outPath == "-") {
-    const std::string svg = canvas.document();
-    if (std::fwrite(svg.data(), 1, svg.size(), stdout) != svg.size() || std::fflush(stdout) != 0) {
-      return fail(std::string("cannot write standard output: ") + std::strerror(errno));
-    }
-    return 0;
-  }
-  const ReplaceResult written = replaceFile(outPath, canvas.document());
-  if (!written.ok()) return fail("cannot write " + outPath + ": " + written.reason);
-  return 0;
+  return writeGraph(canvas, *parsed->analysis.output);
 }
 
 }  // namespace

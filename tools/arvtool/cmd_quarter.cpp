@@ -87,8 +87,8 @@ int runQuarter(const ParsedArgs& args) {
   const QuarterMileResult r = computeQuarterMile(lines, *start, settings->kphOrMph == 1);
   if (args.has("--csv")) {
     const std::string csvText = quarterMileResultsCsv(r, splitPath(args.operands[0]).name);
-    std::fwrite(csvText.data(), 1, csvText.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const bool written = std::fwrite(csvText.data(), 1, csvText.size(), stdout) == csvText.size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
   }
   std::printf("zeroToSixty %.6f\n", r.zeroToSixty);
   std::printf("sixtyFoot %.6f\n", r.sixtyFoot);

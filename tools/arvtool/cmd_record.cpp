@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +24,8 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "platform/clock.h"
+#include "platform/error_text.h"
+#include "platform/stderr_print.h"
 #include "platform/unique_file.h"
 #include "signal_stop.h"
 
@@ -78,7 +79,7 @@ __attribute__((format(printf, 1, 2))) void progress(const char* format, ...) {
   char line[512];
   std::vsnprintf(line, sizeof line, format, values);
   va_end(values);
-  std::fprintf(stderr, "arvtool: %s\n", line);
+  printStderr("arvtool: %s\n", line);
 }
 
 // A message box's text on one line.
@@ -105,16 +106,16 @@ struct LinkWatch {
 void printLinkEvent(const LinkEvent& e) {
   switch (e.kind) {
     case LinkEvent::Kind::OpenFailed:
-      progress("link: cannot open %s: %s", e.path.c_str(), std::strerror(e.error));
+      progress("link: cannot open %s: %s", e.path.c_str(), errorText(e.error).c_str());
       break;
     case LinkEvent::Kind::RetryPause:
       progress("link: reopen in %d ms", e.pauseMs);
       break;
     case LinkEvent::Kind::ReadFailed:
-      progress("link: read failed: %s", std::strerror(e.error));
+      progress("link: read failed: %s", errorText(e.error).c_str());
       break;
     case LinkEvent::Kind::WriteFailed:
-      progress("link: write failed: %s", std::strerror(e.error));
+      progress("link: write failed: %s", errorText(e.error).c_str());
       break;
     case LinkEvent::Kind::Silent:
       progress("link: no data");
@@ -147,7 +148,8 @@ void undoLogHead(const std::string& path, const LogBefore& before) {
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
   } else if (before.kind == LogBefore::Kind::Regular &&
              ::truncate(path.c_str(), before.size) != 0) {
-    progress("cannot take the time record back out of %s: %s", path.c_str(), std::strerror(errno));
+    progress("cannot take the time record back out of %s: %s", path.c_str(),
+             errorText(errno).c_str());
   }
 }
 
@@ -190,6 +192,51 @@ std::optional<FrameCounts> framesInLog(const std::string& path, const LogBefore&
   return counts;
 }
 
+// The communication thread's reports while recording: link events and port states told as
+// progress lines into WATCH, a failed log write into WRITE_FAILED.
+CommCallbacks recordingCallbacks(CommThread& comm, LogRecorder& recorder,
+                                 std::atomic<bool>& writeFailed, LinkWatch& watch) {
+  CommCallbacks callbacks;
+  callbacks.logWriteError = [&recorder, &writeFailed] {
+    // The message is the final line; the loop sees the flag and ends.
+    if (recorder.handleWriteError().status == LogStatus::WriteFailed) writeFailed.store(true);
+  };
+  callbacks.linkEvent = [&watch](const LinkEvent& e) {
+    printLinkEvent(e);
+    if (e.kind != LinkEvent::Kind::OpenFailed) return;
+    watch.lastError.store(e.error);
+    if (hopelessOpenFailure(e.error)) watch.hopeless.store(true);
+  };
+  callbacks.portState = [&comm, &watch](bool open) {
+    if (open) {
+      watch.everOpened.store(true);
+      progress("link: open %s", comm.portPath().c_str());
+    } else {
+      progress("link: closed");
+    }
+  };
+  return callbacks;
+}
+
+// 0 when the port opened and something came in; otherwise the log's head written by this run is
+// taken back out and the failure told.
+int linkOutcome(const RecordArgs& r, const LogBefore& before, const LinkWatch& watch,
+                uint64_t bytesReceived) {
+  if (watch.everOpened.load() && bytesReceived == 0) {
+    undoLogHead(r.output, before);
+    return fail("nothing received from " + devicePathForPort(r.port) + " (no ECM answered)");
+  }
+  if (!watch.everOpened.load()) {
+    undoLogHead(r.output, before);
+    const std::string path = devicePathForPort(r.port);
+    const int error = watch.lastError.load();
+    if (error == 0) return fail("the port " + path + " never opened");
+    return fail(portOpenFailureText(path, error) +
+                (hopelessOpenFailure(error) ? "" : " (the port never opened)"));
+  }
+  return 0;
+}
+
 int runRecord(const ParsedArgs& args) {
   RecordArgs r;
   if (auto error = parseArgs(args, r)) return fail(*error);
@@ -205,38 +252,19 @@ int runRecord(const ParsedArgs& args) {
   FrameSource source(ring, clock);
   CommThread comm(ring, clock);
   LogRecorder recorder(comm, clock);
-  CommCallbacks callbacks;
   std::atomic<bool> writeFailed{false};
-  callbacks.logWriteError = [&recorder, &writeFailed] {
-    // The message is the final line; the loop sees the flag and ends.
-    if (recorder.handleWriteError().status == LogStatus::WriteFailed) writeFailed.store(true);
-  };
   LinkWatch watch;
-  callbacks.linkEvent = [&watch](const LinkEvent& e) {
-    printLinkEvent(e);
-    if (e.kind != LinkEvent::Kind::OpenFailed) return;
-    watch.lastError.store(e.error);
-    if (hopelessOpenFailure(e.error)) watch.hopeless.store(true);
-  };
-  callbacks.portState = [&comm, &watch](bool open) {
-    if (open) {
-      watch.everOpened.store(true);
-      progress("link: open %s", comm.portPath().c_str());
-    } else {
-      progress("link: closed");
-    }
-  };
-  comm.setCallbacks(std::move(callbacks));
+  comm.setCallbacks(recordingCallbacks(comm, recorder, writeFailed, watch));
 
   const std::atomic<bool>& stop = installStopSignals();
   // A log that reaches the file-size limit is a write error to report, not a reason to die.
-  std::signal(SIGXFSZ, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);  // cannot fail for a valid signal
   comm.start();
   const LogBefore before = logBefore(r.output);
   if (LogResult opened = recorder.open(r.output, settings); !opened.ok()) {
     const int error = errno;
     comm.stop();
-    return fail(oneLine(opened.text) + ": " + r.output + ": " + std::strerror(error));
+    return fail(oneLine(opened.text) + ": " + r.output + ": " + errorText(error));
   }
   progress("recording %s from %s", r.output.c_str(), r.port.c_str());
   comm.requestLinkState(LinkState::Reopen, r.port);
@@ -276,19 +304,7 @@ int runRecord(const ParsedArgs& args) {
   if (writeFailed.load()) {
     return fail("writing " + r.output + " failed: " + oneLine(kLogWriteFailed.text));
   }
-  if (watch.everOpened.load() && comm.bytesReceived() == 0) {
-    undoLogHead(r.output, before);
-    return fail("nothing received from " + devicePathForPort(r.port) + " (no ECM answered)");
-  }
-  if (!watch.everOpened.load()) {
-    undoLogHead(r.output, before);
-    const std::string path = devicePathForPort(r.port);
-    const int error = watch.lastError.load();
-    if (error == 0) return fail("the port " + path + " never opened");
-    return fail(portOpenFailureText(path, error) +
-                (hopelessOpenFailure(error) ? "" : " (the port never opened)"));
-  }
-  return 0;
+  return linkOutcome(r, before, watch, comm.bytesReceived());
 }
 
 }  // namespace

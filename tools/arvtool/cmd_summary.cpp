@@ -14,6 +14,7 @@
 #include "analysis/analysis_build.h"
 #include "analysis/log_summary/log_summary.h"
 #include "analysis_tool.h"
+#include "platform/stderr_print.h"
 #include "platform/unique_file.h"
 #include "tool_files.h"
 #include "tool_settings.h"
@@ -117,10 +118,9 @@ class Progress {
     ++done_;
     const size_t tenth = std::max<size_t>(1, total_ / 10);
     if (terminal_) {
-      std::fprintf(stderr, "\rarvtool: summary: %zu/%zu logs%s", done_, total_,
-                   done_ == total_ ? "\n" : "");
+      printStderr("\rarvtool: summary: %zu/%zu logs%s", done_, total_, done_ == total_ ? "\n" : "");
     } else if (done_ % tenth == 0 || done_ == total_) {
-      std::fprintf(stderr, "arvtool: summary: %zu/%zu logs\n", done_, total_);
+      printStderr("arvtool: summary: %zu/%zu logs\n", done_, total_);
     }
   }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "command.h"
+#include "platform/error_text.h"
 #include "sim/synth_log.h"
 #include "tool_files.h"
 
@@ -93,7 +94,7 @@ int runSynth(const ParsedArgs& args) {
   sim::SynthLogWriter writer(a.options);
   if (toStdout) {
     if (writer.write(stdout) != 0 || std::fflush(stdout) != 0) {
-      return fail(std::string("cannot write standard output: ") + std::strerror(errno));
+      return fail(std::string("cannot write standard output: ") + errorText(errno));
     }
   } else {
     if (!checkOutputFile(a.output)) return 2;
@@ -109,14 +110,18 @@ int runSynth(const ParsedArgs& args) {
   }
 
   const sim::SynthLogStats& s = writer.stats();
-  std::fprintf(
-      toStdout ? stderr : stdout,
-      "synth: %s: %d frames (%d good, %d checksum errors: %d corrupted, %d markers in checksums, "
-      "%d markers at payload ends; %d skipped for markers in sync pairs), %d time records, "
-      "%d marks, %" PRIu64 " bytes\n",
-      a.output.c_str(), s.frames, s.goodFrames(), s.checksumErrors(), s.corruptedChecksums,
-      s.markerInChecksum, s.markerAtPayloadEnd, s.markerInSync, s.timeRecords, s.markRecords,
-      s.bytes);
+  // On stdout unless the log went there; a summary stdout did not take is told as a failure.
+  std::FILE* report = toStdout ? stderr : stdout;
+  const bool told =
+      std::fprintf(report,
+                   "synth: %s: %d frames (%d good, %d checksum errors: %d corrupted, %d markers in "
+                   "checksums, %d markers at payload ends; %d skipped for markers in sync pairs), "
+                   "%d time records, %d marks, %" PRIu64 " bytes\n",
+                   a.output.c_str(), s.frames, s.goodFrames(), s.checksumErrors(),
+                   s.corruptedChecksums, s.markerInChecksum, s.markerAtPayloadEnd, s.markerInSync,
+                   s.timeRecords, s.markRecords, s.bytes) >= 0 &&
+      std::fflush(report) == 0;
+  if (!told && report == stdout) return fail("cannot write standard output");
   return 0;
 }
 

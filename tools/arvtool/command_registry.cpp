@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "command.h"
+#include "platform/stderr_print.h"
 
 namespace arv::tool {
 
@@ -37,7 +38,7 @@ const Command* commandNamed(const std::string& name) {
 }
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "arvtool: %s\n", message.c_str());
+  printStderr("arvtool: %s\n", message.c_str());
   return 2;
 }
 

@@ -10,13 +10,17 @@ namespace arv::tool {
 
 namespace {
 
-void printUsage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: arvtool COMMAND [ARGS]\n       arvtool COMMAND --help\n"
-               "       arvtool --version\n\ncommands:\n");
+// False when OUT did not take it all.
+bool printUsage(std::FILE* out) {
+  std::string text =
+      "usage: arvtool COMMAND [ARGS]\n       arvtool COMMAND --help\n"
+      "       arvtool --version\n\ncommands:\n";
   for (const Command& c : commands()) {
-    std::fprintf(out, "  %-10s %s\n%s", c.name, usageOf(c).c_str(), wrapped(c.summary, 15).c_str());
+    const std::string name = c.name;
+    text += "  " + name + std::string(name.size() < 10 ? 10 - name.size() : 0, ' ') + " " +
+            usageOf(c) + "\n" + wrapped(c.summary, 15);
   }
+  return std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
 }
 
 int printVersion() {
@@ -28,8 +32,7 @@ int runCommand(const Command& c, const Args& args) {
   const ParseResult parsed = parseCommandLine(c.options, c.operands, c.name, args);
   switch (parsed.outcome) {
     case ParseResult::Outcome::Help:
-      std::fputs(helpOf(c).c_str(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 2;
+      return std::fputs(helpOf(c).c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 2;
     case ParseResult::Outcome::Version:
       return printVersion();
     case ParseResult::Outcome::Error:
@@ -52,10 +55,7 @@ int main(int argc, char** argv) {
   }
   installCleanupSignals();
   const std::string name = argv[1];
-  if (name == "--help" || name == "-h" || name == "help") {
-    printUsage(stdout);
-    return 0;
-  }
+  if (name == "--help" || name == "-h" || name == "help") return printUsage(stdout) ? 0 : 2;
   if (name == "--version" && argc == 2) return printVersion();
   if (const Command* c = commandNamed(name)) return runCommand(*c, Args(argv + 2, argv + argc));
   return fail("unknown command '" + name + "' (see arvtool --help)");

@@ -142,27 +142,71 @@ std::optional<std::string> valueProblem(const Option& o, const std::string& valu
   return std::nullopt;
 }
 
+namespace {
+
+// The tables getopt_long reads. '-': operands come back in place, so they may sit between
+// options; ':': a missing value is told apart from an unknown option.
+struct GetoptTables {
+  std::string shortOptions = "-:";
+  std::vector<option> longOptions;
+};
+
+GetoptTables getoptTables(const std::vector<const Option*>& all) {
+  GetoptTables tables;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const int hasArg = all[i]->kind == ValueKind::Flag ? no_argument : required_argument;
+    if (all[i]->shortName != 0) {
+      tables.shortOptions += all[i]->shortName;
+      if (hasArg == required_argument) tables.shortOptions += ':';
+    }
+    if (all[i]->name[0] != '\0') {
+      tables.longOptions.push_back(
+          {all[i]->name, hasArg, nullptr, kIndexBase + static_cast<int>(i)});
+    }
+  }
+  tables.longOptions.push_back({nullptr, 0, nullptr, 0});
+  return tables;
+}
+
+// The option getopt_long's value C stands for: an index into ALL, or a short name.
+const Option* optionOf(const std::vector<const Option*>& all, int c) {
+  if (c >= kIndexBase) return all[static_cast<size_t>(c - kIndexBase)];
+  for (const Option* o : all) {
+    if (o->shortName == c) return o;
+  }
+  return nullptr;
+}
+
+// What getopt_long refused with C (':' a missing value, '?' the rest); WORD is the argument.
+std::string refusal(int c, const std::string& word, const std::vector<const Option*>& all) {
+  if (c == ':') {
+    const Option* missing = optionOf(all, optopt);
+    if (missing == nullptr) return "an option needs a value";
+    return optionKey(*missing) + " needs a value " + missing->value;
+  }
+  if (optopt >= kIndexBase) return optionKey(*optionOf(all, optopt)) + " takes no value";
+  if (optopt != 0) return std::string("unknown option '-") + char(optopt) + "'";
+  return "unknown option '" + word.substr(0, word.find('=')) + "'";
+}
+
+// A required option left out, or operands that do not fit.
+std::optional<std::string> incompleteness(std::span<const Option> options,
+                                          std::span<const Operand> operands,
+                                          const ParsedArgs& args) {
+  for (const Option& o : options) {
+    if (o.required && !args.has(optionKey(o))) return "missing " + optionKey(o) + " " + o.value;
+  }
+  return operandProblem(operands, args.operands);
+}
+
+}  // namespace
+
 ParseResult parseCommandLine(std::span<const Option> options, std::span<const Operand> operands,
                              const std::string& command, const Args& args) {
   std::vector<const Option*> all;
   for (const Option& o : options) all.push_back(&o);
   for (const Option& o : kCommon) all.push_back(&o);
-
-  // '-': operands come back in place, so they may sit between options; ':': a missing value is
-  // told apart from an unknown option.
-  std::string shortOptions = "-:";
-  std::vector<option> longOptions;
-  for (size_t i = 0; i < all.size(); ++i) {
-    const int hasArg = all[i]->kind == ValueKind::Flag ? no_argument : required_argument;
-    if (all[i]->shortName != 0) {
-      shortOptions += all[i]->shortName;
-      if (hasArg == required_argument) shortOptions += ':';
-    }
-    if (all[i]->name[0] != '\0') {
-      longOptions.push_back({all[i]->name, hasArg, nullptr, kIndexBase + static_cast<int>(i)});
-    }
-  }
-  longOptions.push_back({nullptr, 0, nullptr, 0});
+  const GetoptTables tables = getoptTables(all);
 
   std::vector<std::string> words{"arvtool " + command};
   words.insert(words.end(), args.begin(), args.end());
@@ -176,38 +220,22 @@ ParseResult parseCommandLine(std::span<const Option> options, std::span<const Op
     result.error = std::move(message) + seeHelp(command);
     return result;
   };
-  const auto indexOfShort = [&](int c) -> const Option* {
-    for (const Option* o : all) {
-      if (o->shortName == c) return o;
-    }
-    return nullptr;
-  };
   const int argc = static_cast<int>(words.size());
   optind = 0;  // glibc: start afresh, as for a new argument vector
   opterr = 0;
   for (;;) {
-    const int c = getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+    // getopt's state is global: arvtool parses its one command line before it starts any thread.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
+    const int c = getopt_long(argc, argv.data(), tables.shortOptions.c_str(),
+                              tables.longOptions.data(), nullptr);
     if (c == -1) break;
     const std::string word = optind - 1 < argc ? argv[static_cast<size_t>(optind - 1)] : "";
     if (c == 1) {
       result.args.operands.emplace_back(optarg);
       continue;
     }
-    const Option* o = c >= kIndexBase ? all[static_cast<size_t>(c - kIndexBase)] : indexOfShort(c);
-    if (c == ':') {
-      const Option* missing = optopt >= kIndexBase ? all[static_cast<size_t>(optopt - kIndexBase)]
-                                                   : indexOfShort(optopt);
-      if (missing == nullptr) return refuse("an option needs a value");
-      return refuse(optionKey(*missing) + " needs a value " + missing->value);
-    }
-    if (c == '?') {
-      if (optopt >= kIndexBase) {
-        return refuse(optionKey(*all[static_cast<size_t>(optopt - kIndexBase)]) +
-                      " takes no value");
-      }
-      if (optopt != 0) return refuse(std::string("unknown option '-") + char(optopt) + "'");
-      return refuse("unknown option '" + word.substr(0, word.find('=')) + "'");
-    }
+    if (c == ':' || c == '?') return refuse(refusal(c, word, all));
+    const Option* o = optionOf(all, c);
     if (o == nullptr) return refuse("unknown option '" + word + "'");
     const std::string value = optarg != nullptr ? optarg : "";
     if (std::optional<std::string> problem = valueProblem(*o, value)) return refuse(*problem);
@@ -224,12 +252,7 @@ ParseResult parseCommandLine(std::span<const Option> options, std::span<const Op
     result.outcome = ParseResult::Outcome::Version;
     return result;
   }
-  for (const Option& o : options) {
-    if (o.required && !result.args.has(optionKey(o))) {
-      return refuse("missing " + optionKey(o) + " " + o.value);
-    }
-  }
-  if (std::optional<std::string> problem = operandProblem(operands, result.args.operands)) {
+  if (std::optional<std::string> problem = incompleteness(options, operands, result.args)) {
     return refuse(*problem);
   }
   return result;

@@ -15,9 +15,10 @@ extern "C" void onStopSignal(int) { stopRequested.store(true); }
 
 extern "C" void onEndingSignal(int sig) {
   removeUnfinishedReplacements();
-  // Ended by the signal itself, so that the parent sees how it ended.
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  // Ended by the signal itself, so that the parent sees how it ended. Neither can fail for the
+  // signal being handled, and a handler has no one to tell.
+  (void)std::signal(sig, SIG_DFL);
+  (void)std::raise(sig);
 }
 
 void installHandler(void (*handler)(int)) {

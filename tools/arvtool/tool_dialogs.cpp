@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/stderr_print.h"
+
 namespace arv::tool {
 
 namespace {
@@ -25,7 +27,7 @@ std::string folded(const std::string& text) {
 }  // namespace
 
 void printMessage(const std::string& caption, const std::string& text) {
-  std::fprintf(stderr, "arvtool: %s: %s\n", folded(caption).c_str(), folded(text).c_str());
+  printStderr("arvtool: %s: %s\n", folded(caption).c_str(), folded(text).c_str());
 }
 
 MessageResult ToolDialogs::messageBox(const std::string& text, const std::string& caption,

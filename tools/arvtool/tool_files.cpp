@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "acquisition/serial_port.h"
 #include "command.h"
+#include "platform/error_text.h"
 #include "platform/file_kind.h"
 #include "platform/file_replace.h"
 #include "platform/regular_open.h"
@@ -58,7 +58,7 @@ std::optional<std::string> portProblem(const std::string& port) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    std::string text = "cannot open " + named + ": " + std::strerror(error);
+    std::string text = "cannot open " + named + ": " + errorText(error);
     if (error == EACCES) text += " (serial ports belong to the dialout group; see README)";
     return text;
   }

@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "command.h"
+#include "platform/error_text.h"
 #include "platform/unique_file.h"
 
 namespace arv::tool {
@@ -16,7 +16,7 @@ std::optional<std::string> inputPath(const std::string& log) {
   if (!copy) {
     copy.reset(std::tmpfile());
     if (!copy) {
-      fail(std::string("cannot make a file for standard input: ") + std::strerror(errno));
+      fail(std::string("cannot make a file for standard input: ") + errorText(errno));
       return std::nullopt;
     }
     char buffer[1 << 16];
@@ -25,7 +25,7 @@ std::optional<std::string> inputPath(const std::string& log) {
       if (std::fwrite(buffer, 1, n, copy.get()) != n) break;
     }
     if (std::ferror(stdin) != 0 || std::fflush(copy.get()) != 0) {
-      fail(std::string("cannot read standard input: ") + std::strerror(errno));
+      fail(std::string("cannot read standard input: ") + errorText(errno));
       return std::nullopt;
     }
   }

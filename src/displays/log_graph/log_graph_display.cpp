@@ -290,6 +290,16 @@ void LogGraphDisplay::clearOverlay() {
   syncControls();
 }
 
+std::vector<LogGraphChannel> LogGraphDisplay::chosenChannels() const {
+  // The choices are read in order; "(none)" leaves a slot out.
+  std::vector<LogGraphChannel> chosen;
+  for (const auto& choice : choices_) {
+    const int item = choice ? choice->selection() : 0;
+    if (item > 0) chosen.push_back(kLogGraphChannels[static_cast<size_t>(item - 1)].channel);
+  }
+  return chosen;
+}
+
 bool LogGraphDisplay::onNotification(const ControlNotification& n) {
   if (n.id == kLogGraphOverlayId && n.code == Notification::Clicked) return true;
   if (n.id == kLogGraphClearId && n.code == Notification::Clicked) {
@@ -309,13 +319,7 @@ bool LogGraphDisplay::onNotification(const ControlNotification& n) {
   }
   if (n.id >= kLogGraphChoiceId && n.id < kLogGraphChoiceId + kMaxLogGraphChannels &&
       n.code == Notification::SelectionChanged) {
-    // The choices are read in order; "(none)" leaves a slot out.
-    std::vector<LogGraphChannel> chosen;
-    for (const auto& choice : choices_) {
-      const int item = choice ? choice->selection() : 0;
-      if (item > 0) chosen.push_back(kLogGraphChannels[static_cast<size_t>(item - 1)].channel);
-    }
-    state_.channels = chosen;
+    state_.channels = chosenChannels();
     return false;
   }
   if (n.id != kLogGraphBarId || !bar_) return false;

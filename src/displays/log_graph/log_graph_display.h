@@ -109,6 +109,8 @@ class LogGraphDisplay {
   bool alignOverlay();
   LogGraphPicture picture() const;
   std::optional<long> onDistanceKey(const KeyEvent& key);
+  // The channels the choice controls name, in their order.
+  std::vector<LogGraphChannel> chosenChannels() const;
   void keepState();
   void syncControls();
   void pan(long lines);

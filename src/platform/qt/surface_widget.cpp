@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/qt/qt_input.h"
+#include "platform/stderr_print.h"
 
 namespace arv {
 namespace {
@@ -47,7 +48,7 @@ bool SurfaceWidget::onGuiThread() const { return QThread::currentThread() == thr
 void SurfaceWidget::lockSurface() {
   if (drawingThread_.load() == std::this_thread::get_id()) {
     // Waiting for ourselves would hang the program silently.
-    std::fprintf(stderr, "vantix: a window surface was locked again by the thread drawing on it\n");
+    printStderr("vantix: a window surface was locked again by the thread drawing on it\n");
     std::abort();
   }
   mutex_.lock();

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "velearn/fitpack/bspline.h"
 #include "velearn/fitpack/knots.h"
@@ -132,6 +133,41 @@ struct Search {
 
 enum class KnotOutcome { kDone, kSmooth };
 
+// Whether the least-squares spline just fitted (its fp - s in FPMS) ends the first stage: kDone
+// when it (or an error in IER) is the answer, kSmooth when it is below s; nothing when more
+// knots are wanted.
+std::optional<KnotOutcome> trialOutcome(Search& search, int iopt, double acc, int& ier,
+                                        double fpms) {
+  if (iopt < 0 || std::abs(fpms) < acc) return KnotOutcome::kDone;
+  if (fpms < 0.0) return KnotOutcome::kSmooth;
+  if (search.x.knots.n == search.x.nmax && search.y.knots.n == search.y.nmax) {
+    ier = kIerInterpolating;
+    search.spline.fp = 0.0;
+    return KnotOutcome::kDone;
+  }
+  if (search.x.full() && search.y.full()) {
+    ier = kIerStorage;
+    return KnotOutcome::kDone;
+  }
+  return std::nullopt;
+}
+
+// The direction that asks for fewer knots gets them; on a tie, the other one than last
+// (LAST_DIRECTION: -1 x, 1 y, 0 none yet; set to the one chosen).
+void addKnots(Direction& x, Direction& y, double fpms, double acc, int& lastDirection) {
+  const int wantX = x.knotsWanted(fpms, acc);
+  const int wantY = y.knotsWanted(fpms, acc);
+  const bool preferX = wantX < wantY || (wantX == wantY && lastDirection >= 0);
+  const bool addInX = preferX ? !x.full() : y.full();
+  if (addInX) {
+    lastDirection = -1;
+    x.add(wantX);
+  } else {
+    lastDirection = 1;
+    y.add(wantY);
+  }
+}
+
 // First stage: least-squares splines on growing sets of knots until fp <= s. Returns kDone
 // when that spline (or an error) is the answer, kSmooth when the smoothing search must follow.
 KnotOutcome findKnots(Search& search, int iopt, double acc, int& ier, double& fpms) {
@@ -149,83 +185,76 @@ KnotOutcome findKnots(Search& search, int iopt, double acc, int& ier, double& fp
     const double fp = search.fit(-1.0);
     search.spline.fp = fp;
     if (ier == kIerPolynomial) search.fp0 = fp;
-    if (iopt < 0) return KnotOutcome::kDone;
-    fpms = fp - search.s;
-    if (std::abs(fpms) < acc) return KnotOutcome::kDone;
-    if (fpms < 0.0) return KnotOutcome::kSmooth;
-    if (x.knots.n == x.nmax && y.knots.n == y.nmax) {
-      ier = kIerInterpolating;
-      search.spline.fp = 0.0;
-      return KnotOutcome::kDone;
-    }
-    if (x.full() && y.full()) {
-      ier = kIerStorage;
-      return KnotOutcome::kDone;
+    if (iopt >= 0) fpms = fp - search.s;
+    if (const std::optional<KnotOutcome> outcome = trialOutcome(search, iopt, acc, ier, fpms)) {
+      return *outcome;
     }
     ier = 0;
     if (lastDirection < 0) x.reduction = fpold - fp;
     if (lastDirection > 0) y.reduction = fpold - fp;
     fpold = fp;
-    const int wantX = x.knotsWanted(fpms, acc);
-    const int wantY = y.knotsWanted(fpms, acc);
-    // The direction that asks for fewer knots gets them; on a tie, the other one than last.
-    const bool preferX = wantX < wantY || (wantX == wantY && lastDirection >= 0);
-    const bool addInX = preferX ? !x.full() : y.full();
-    if (addInX) {
-      lastDirection = -1;
-      x.add(wantX);
-    } else {
-      lastDirection = 1;
-      y.add(wantY);
-    }
+    addKnots(x, y, fpms, acc, lastDirection);
   }
   return KnotOutcome::kSmooth;
 }
 
-// Second stage: the smoothing parameter p with fp(p) = s, found by rational interpolation of
-// fp(p) between a p with fp > s and one with fp < s (p = infinity at first).
-int findSmoothing(Search& search, double acc, double fpms) {
+// The bracket of the smoothing search: fp(p1) - s = f1 > 0 and fp(p3) - s = f3 < 0, p3 < 0
+// standing for infinity. LOW and HIGH are set once a step has shown fp falling clearly below f1
+// (above f3) with the sign of that end: from then on that end is only moved by the rational step.
+struct SmoothingBracket {
   double p1 = 0.0;
-  double f1 = search.fp0 - search.s;
+  double f1 = 0.0;
   double p3 = -1.0;
-  double f3 = fpms;
-  double p = 1.0;
-  // Set once a step has shown fp falling clearly below f1 (above f3) with the sign of that
-  // end: from then on that end of the bracket is only moved by the rational step.
-  bool bracketLow = false;
-  bool bracketHigh = false;
-  for (int iter = 1; iter <= kMaxIterations; ++iter) {
-    search.spline.fp = search.fit(p);
-    const double f2 = search.spline.fp - search.s;
-    if (std::abs(f2) < acc) return 0;
-    if (iter == kMaxIterations) return kIerIterations;
-    const double p2 = p;
-    if (!bracketHigh) {
+  double f3 = 0.0;
+  bool low = false;
+  bool high = false;
+
+  // Moves an end to P2 (with F2 = fp(P2) - s) while fp there hardly differs from that end's,
+  // and sets P to the next p to try; false when neither end moved.
+  bool moveEnd(double p2, double f2, double acc, double& p) {
+    if (!high) {
       if (f2 - f3 <= acc) {
         // p is too large: fp hardly differs from the least-squares spline.
         p3 = p2;
         f3 = f2;
         p = p * kCon4;
         if (p <= p1) p = p1 * kCon9 + p2 * kCon1;
-        continue;
+        return true;
       }
-      if (f2 < 0.0) bracketHigh = true;
+      if (f2 < 0.0) high = true;
     }
-    if (!bracketLow) {
+    if (!low) {
       if (f1 - f2 <= acc) {
         // p is too small: fp hardly differs from the polynomial.
         p1 = p2;
         f1 = f2;
         p = p / kCon4;
-        if (p3 < 0.0) continue;
-        if (p >= p3) p = p2 * kCon1 + p3 * kCon9;
-        continue;
+        if (p3 >= 0.0 && p >= p3) p = p2 * kCon1 + p3 * kCon9;
+        return true;
       }
-      if (f2 > 0.0) bracketLow = true;
+      if (f2 > 0.0) low = true;
     }
+    return false;
+  }
+};
+
+// Second stage: the smoothing parameter p with fp(p) = s, found by rational interpolation of
+// fp(p) between a p with fp > s and one with fp < s (p = infinity at first).
+int findSmoothing(Search& search, double acc, double fpms) {
+  SmoothingBracket b;
+  b.f1 = search.fp0 - search.s;
+  b.f3 = fpms;
+  double p = 1.0;
+  for (int iter = 1; iter <= kMaxIterations; ++iter) {
+    search.spline.fp = search.fit(p);
+    const double f2 = search.spline.fp - search.s;
+    if (std::abs(f2) < acc) return 0;
+    if (iter == kMaxIterations) return kIerIterations;
+    const double p2 = p;
+    if (b.moveEnd(p2, f2, acc, p)) continue;
     // fp(p) decreases strictly; anything else means s cannot be reached reliably.
-    if (f2 >= f1 || f2 <= f3) return kIerNoRoot;
-    p = rationalRoot(p1, f1, p2, f2, p3, f3);
+    if (f2 >= b.f1 || f2 <= b.f3) return kIerNoRoot;
+    p = rationalRoot(b.p1, b.f1, p2, f2, b.p3, b.f3);
   }
   return kIerIterations;
 }

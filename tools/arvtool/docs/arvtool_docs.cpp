@@ -9,11 +9,12 @@
 
 #include "docs/completion_script.h"
 #include "docs/manual_page.h"
+#include "platform/stderr_print.h"
 
 namespace {
 
 int refuse(const std::string& message) {
-  std::fprintf(stderr, "arvtool_docs: %s\n", message.c_str());
+  arv::printStderr("arvtool_docs: %s\n", message.c_str());
   return 1;
 }
 

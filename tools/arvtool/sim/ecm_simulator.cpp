@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "acquisition/command_packets.h"
+#include "platform/error_text.h"
+#include "platform/stderr_print.h"
 #include "sim/event_line.h"
 
 namespace arv::sim {
@@ -41,12 +43,12 @@ void EcmSimulator::event(const char* format, ...) {
 
 int EcmSimulator::plugIn() {
   if (pty_.open() != 0) {
-    std::fprintf(stderr, "arvtool: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+    printStderr("arvtool: cannot open a pseudo-terminal: %s\n", errorText(errno).c_str());
     return -1;
   }
   if (!options_.linkPath.empty() && replaceSymlink(options_.linkPath, pty_.slavePath()) != 0) {
-    std::fprintf(stderr, "arvtool: cannot link %s: %s\n", options_.linkPath.c_str(),
-                 std::strerror(errno));
+    printStderr("arvtool: cannot link %s: %s\n", options_.linkPath.c_str(),
+                errorText(errno).c_str());
     return -1;
   }
   return 0;
@@ -84,8 +86,8 @@ int EcmSimulator::run(const std::atomic<bool>& stop) {
     sentLogFile_ = std::make_unique<FileReplacement>(options_.sentLogPath);
     sentLog_ = sentLogFile_->stream();
     if (sentLog_ == nullptr) {
-      std::fprintf(stderr, "arvtool: cannot write %s: %s\n", options_.sentLogPath.c_str(),
-                   sentLogFile_->status().reason.c_str());
+      printStderr("arvtool: cannot write %s: %s\n", options_.sentLogPath.c_str(),
+                  sentLogFile_->status().reason.c_str());
       return -1;
     }
   }
@@ -123,8 +125,8 @@ int EcmSimulator::run(const std::atomic<bool>& stop) {
     sentLog_ = nullptr;
     const ReplaceResult written = sentLogFile_->commit();
     if (!written.ok()) {
-      std::fprintf(stderr, "arvtool: cannot write %s: %s\n", options_.sentLogPath.c_str(),
-                   written.reason.c_str());
+      printStderr("arvtool: cannot write %s: %s\n", options_.sentLogPath.c_str(),
+                  written.reason.c_str());
       return -1;
     }
   }

@@ -5,9 +5,10 @@ namespace arv::sim {
 
 void vprintEventLine(std::FILE* out, const char* format, va_list args) {
   if (out == nullptr) return;
-  std::vfprintf(out, format, args);
-  std::fputc('\n', out);
-  std::fflush(out);
+  // A reader of the events that went away does not stop the simulated ECM.
+  (void)std::vfprintf(out, format, args);
+  (void)std::fputc('\n', out);
+  (void)std::fflush(out);
 }
 
 }  // namespace arv::sim

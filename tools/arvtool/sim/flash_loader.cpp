@@ -88,6 +88,25 @@ std::vector<uint8_t> FlashLoader::acknowledge(uint8_t type, uint8_t bank, uint8_
   return framed(options_.nak ? 'N' : 'A', std::move(payload));
 }
 
+std::vector<uint8_t> FlashLoader::storePage(const std::vector<uint8_t>& d) {
+  if (infoBank_ < 0 || d[0] >= kLoaderBankSize / kPageSize) {
+    return framed('N', {7, static_cast<uint8_t>(infoBank_), d[0], 0, 0, 0, 0x20, 0x20, 0x20, 0x20,
+                        0x20, 0x20});
+  }
+  BankArea& area = banks_[static_cast<size_t>(infoBank_)];
+  std::copy(d.begin() + 1, d.end(), area.begin() + static_cast<long>(d[0] * kPageSize));
+  return acknowledge(7, static_cast<uint8_t>(infoBank_), d[0], 0);
+}
+
+std::vector<uint8_t> FlashLoader::readBack(uint8_t bankNumber) {
+  if (options_.nak) return acknowledge(1, bankNumber, 0, 0);
+  std::vector<uint8_t> payload{bankNumber};
+  const BankArea& area = bank(bankNumber);
+  payload.insert(payload.end(), area.begin(), area.end());
+  if (options_.corruptReadback) payload[1 + kCorruptOffset] ^= 0x01;
+  return framed('C', std::move(payload));
+}
+
 std::vector<uint8_t> FlashLoader::answer(const ReceivedPacket& message) {
   const std::vector<uint8_t>& d = message.data;
   if (message.lead != kSPacketLead || d.size() != kMessageData) {
@@ -104,23 +123,12 @@ std::vector<uint8_t> FlashLoader::answer(const ReceivedPacket& message) {
     case 7: {
       event("loader page %d bank %d", d[0], infoBank_);
       if (quiet) return {};
-      if (infoBank_ < 0 || d[0] >= kLoaderBankSize / kPageSize) {
-        return framed('N', {7, static_cast<uint8_t>(infoBank_), d[0], 0, 0, 0, 0x20, 0x20, 0x20,
-                            0x20, 0x20, 0x20});
-      }
-      BankArea& area = banks_[static_cast<size_t>(infoBank_)];
-      std::copy(d.begin() + 1, d.end(), area.begin() + static_cast<long>(d[0] * kPageSize));
-      return acknowledge(7, static_cast<uint8_t>(infoBank_), d[0], 0);
+      return storePage(d);
     }
     case 1: {
       event("loader read bank %d", d[0]);
       if (quiet) return {};
-      if (options_.nak) return acknowledge(1, d[0], 0, 0);
-      std::vector<uint8_t> payload{d[0]};
-      const BankArea& area = bank(d[0]);
-      payload.insert(payload.end(), area.begin(), area.end());
-      if (options_.corruptReadback) payload[1 + kCorruptOffset] ^= 0x01;
-      return framed('C', std::move(payload));
+      return readBack(d[0]);
     }
     case 4: {
       event("loader stop");

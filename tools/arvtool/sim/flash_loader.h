@@ -50,6 +50,10 @@ class FlashLoader {
  private:
   std::vector<uint8_t> acknowledge(uint8_t type, uint8_t bank, uint8_t page, uint8_t echo);
   std::vector<uint8_t> framed(uint8_t letter, std::vector<uint8_t> payload) const;
+  // The page D[0] of the bank the last info message named, written with D's other bytes.
+  std::vector<uint8_t> storePage(const std::vector<uint8_t>& d);
+  // The whole bank BANK_NUMBER read back ('C'), or the NAK the options ask for.
+  std::vector<uint8_t> readBack(uint8_t bankNumber);
   void event(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   LoaderOptions options_;
