@@ -190,8 +190,6 @@ int runGraph(const ParsedArgs& args) {
   if (!settings) return 2;
 
   AnalysisToolSession session(*settings);
-  std::optional<AnalysisToolLines> lines = session.buildLines(parsed->analysis.log);
-  if (!lines) return 1;
   const std::optional<LogGraphSeries> series = readSeries(session, parsed->analysis.log);
   if (!series) return 1;
   if (series->lineCount() == 0) return fail(parsed->analysis.log + " holds no good frame");
