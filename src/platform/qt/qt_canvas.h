@@ -62,6 +62,9 @@ class QtCanvas : public Canvas {
   bool fillStraight(Point a, Point b);
   void drawPoints(const std::vector<QPoint>& points);
   void drawRuns(std::vector<QPoint>& pixels);
+  void fillInPenColour(const QRect& rect);
+  QRgb* ownPixels();
+  void polylineInPixels(std::span<const Point> points, QRgb* pixels);
   QPen outlinePen() const;
   void drawOemText(int left, int top, std::string_view text, const QtFont& font);
   void drawGlyphs(int left, int top, std::string_view text, const QtFont& font);
@@ -92,6 +95,8 @@ class QtCanvas : public Canvas {
   QRect touched_;
   std::array<std::optional<AsciiGlyphPainter>, 6> asciiPainters_;  // per FontId, at first use
   std::vector<QRect> touchedParts_;
+  QRect pixelBounds_;  // the image inside the clip
+  bool writesPixels_ = false;
 };
 
 }  // namespace arv
