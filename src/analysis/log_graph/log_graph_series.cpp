@@ -53,6 +53,7 @@ void LogGraphSeries::addLine(const char* line) {
 
 void LogGraphSeries::finish(const std::vector<uint16_t>& knockCounts) {
   shareOutSeconds();
+  for (size_t c = 0; c < values_.size(); ++c) blocks_[c] = ValueBlocks(values_[c]);
   const std::vector<float>& speed = values_[static_cast<size_t>(LogGraphChannel::Speed)];
   launchLine_ = -1;
   for (size_t i = 0; i + 1 < speed.size() && launchLine_ < 0; ++i) {

@@ -8,6 +8,7 @@
 
 #include "analysis/line_store.h"
 #include "analysis/log_graph/log_graph_channels.h"
+#include "analysis/log_graph/log_graph_curve_blocks.h"
 
 namespace arv {
 
@@ -35,6 +36,10 @@ class LogGraphSeries {
   // quarter-mile timing integrates a run's distance from.
   const std::vector<uint16_t>& pulseCounts() const { return pulseCounts_; }
   const std::vector<int32_t>& pulsesPerMile() const { return pulsesPerMile_; }
+  // The channel's values in blocks, for the lowest and highest value of a stretch of lines.
+  const ValueBlocks& blocks(LogGraphChannel channel) const {
+    return blocks_[static_cast<size_t>(channel)];
+  }
   int runSeconds(long line) const { return runSeconds_[static_cast<size_t>(line)]; }
   // The line's time in seconds from the log's first line: the run time's whole seconds shared out
   // among the lines that print them, so that it rises with every line.
@@ -56,6 +61,7 @@ class LogGraphSeries {
 
  private:
   std::array<std::vector<float>, kLogGraphChannels.size()> values_;
+  std::array<ValueBlocks, kLogGraphChannels.size()> blocks_;
   void shareOutSeconds();
   std::vector<int> runSeconds_;
   std::vector<uint16_t> pulseCounts_;
