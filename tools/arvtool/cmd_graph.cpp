@@ -11,7 +11,7 @@
 #include "analysis/analysis_build.h"
 #include "analysis/log_graph/log_graph_overlay.h"
 #include "analysis/log_graph/log_graph_painter.h"
-#include "analysis/log_graph/log_graph_series_sink.h"
+#include "analysis/log_graph/log_graph_series_build.h"
 #include "analysis_tool.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
@@ -160,12 +160,14 @@ bool chooseSpan(const LogGraphSeries& series, const GraphArgs& args, LogGraphVie
   return true;
 }
 
-// The lines go straight into the series as they are built; none of their text is kept.
-std::optional<LogGraphSeries> readSeries(AnalysisToolSession& session, const std::string& log) {
-  LogGraphSeriesSink sink;
-  if (sink.stream() == nullptr) return std::nullopt;
-  AnalysisBuildResult built = buildAnalysisFile(log, sink.stream(), session.context());
-  LogGraphSeries series = sink.finish(built.knockCounts);
+// The series straight from the log's decoded frames, with only the channels drawn: no analysis
+// line is made, and a ten-hour log's series holds a few numbers a frame.
+std::optional<LogGraphSeries> readSeries(AnalysisToolSession& session, const std::string& log,
+                                         const std::vector<LogGraphChannel>& drawn) {
+  LogGraphChannelSet channels;
+  for (const LogGraphChannel channel : drawn) channels.set(static_cast<size_t>(channel));
+  LogGraphSeries series;
+  const AnalysisBuildResult built = buildLogGraphSeries(log, session.context(), channels, series);
   session.report(built.message);
   if (!built.ok()) return std::nullopt;
   return series;
@@ -190,7 +192,8 @@ int runGraph(const ParsedArgs& args) {
   if (!settings) return 2;
 
   AnalysisToolSession session(*settings);
-  const std::optional<LogGraphSeries> series = readSeries(session, parsed->analysis.log);
+  const std::optional<LogGraphSeries> series =
+      readSeries(session, parsed->analysis.log, parsed->channels);
   if (!series) return 1;
   if (series->lineCount() == 0) return fail(parsed->analysis.log + " holds no good frame");
 
@@ -205,7 +208,7 @@ int runGraph(const ParsedArgs& args) {
   LogGraphOverlay overlay;
   LogGraphPass overlayPass;
   if (parsed->overlay) {
-    overlaySeries = readSeries(session, *parsed->overlay);
+    overlaySeries = readSeries(session, *parsed->overlay, parsed->channels);
     if (!overlaySeries) return 1;
     if (overlaySeries->lineCount() == 0) return fail(*parsed->overlay + " holds no good frame");
     if (byDistance) {
