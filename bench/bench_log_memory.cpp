@@ -9,5 +9,6 @@ ARV_LOG_COMMAND_MEMORY_BENCHMARK(decodeMemory, {"decode"});
 ARV_LOG_COMMAND_MEMORY_BENCHMARK(knockMemory, {"knock"});
 ARV_LOG_COMMAND_MEMORY_BENCHMARK(tripMemory, {"trip"});
 ARV_LOG_COMMAND_MEMORY_BENCHMARK(quarterMemory, {"quarter"}, {"--start", "1"});
+ARV_LOG_COMMAND_MEMORY_BENCHMARK(graphMemory, {"graph"}, {"-o", "OUT"});
 
 BENCHMARK_MAIN();

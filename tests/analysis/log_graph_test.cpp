@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_line_format.h"
@@ -91,9 +92,10 @@ TEST(LogGraphSeries, marksTimeRecordsRunTimeAndKnockRises) {
 TEST(LogGraphDecimation, aOneFrameSpikeSurvivesTheWholeLogViewAndTheOverlaysToo) {
   std::vector<float> values(61200, 800.0f);
   values[33333] = 6500.0f;
+  const ValueBlocks blocks(values);
   LogGraphView view(61200);
   for (const long shift : {0L, 1000L, -20000L}) {
-    const std::vector<LogGraphPoint> points = logGraphCurvePoints(values, shift, view, 798);
+    const std::vector<LogGraphPoint> points = logGraphCurvePoints(values, blocks, shift, view, 798);
     // Two points at most a column, and the spike in the column columnOf names for its line.
     EXPECT_LE(points.size(), 2u * 798u);
     int spikes = 0;
@@ -106,8 +108,8 @@ TEST(LogGraphDecimation, aOneFrameSpikeSurvivesTheWholeLogViewAndTheOverlaysToo)
   }
   // Zoomed in, a point a line; lines the overlay lacks are left out.
   view.show(100, 200);
-  EXPECT_EQ(logGraphCurvePoints(values, 0, view, 798).size(), 200u);
-  EXPECT_EQ(logGraphCurvePoints(values, 150, view, 798).size(), 150u);
+  EXPECT_EQ(logGraphCurvePoints(values, blocks, 0, view, 798).size(), 200u);
+  EXPECT_EQ(logGraphCurvePoints(values, blocks, 150, view, 798).size(), 150u);
   std::vector<Point> level{{0, 5}, {1, 5}, {2, 5}, {2, 9}, {2, 7}, {2, 1}, {3, 1}};
   removeStraightRuns(level);
   EXPECT_EQ(level, (std::vector<Point>{{0, 5}, {2, 5}, {2, 9}, {2, 1}, {3, 1}}));
@@ -134,6 +136,48 @@ TEST(LogGraphView, zoomKeepsTheCursorColumnAndStopsAtTheLimits) {
   view.setCursor(61199);
   EXPECT_EQ(view.first() + view.span(), 61200);
   EXPECT_EQ(view.lineAt(799, 800), 61199);
+}
+
+// Time records on most lines (as a ten-hour log has them every second, and closer at a wide
+// zoom), marks here and there: at every zoom each column that holds one gets one tick, and no
+// other column does.
+TEST(LogGraphPainter, everyColumnHoldingARecordGetsOneTickAtEveryZoom) {
+  const int count = 20000;
+  std::vector<LineFlag> flags(count, LineFlag::Plain);
+  for (int i = 0; i < count; ++i) {
+    if (i % 3 != 0 && (i < 9000 || i > 9400)) flags[i] = LineFlag::Time;
+    if (i % 997 == 5) flags[i] = LineFlag::Mark;
+  }
+  MemoryLineStore store(linesWithRpm(std::vector<int>(count, 1000), flags));
+  const LogGraphSeries series = LogGraphSeries::fromLines(store);
+  const Rect area{0, 0, 802, 300};
+  const LogGraphChannel channels[] = {LogGraphChannel::Rpm};
+  LogGraphPicture picture;
+  picture.channels = channels;
+  const Rect plot = logGraphPlotArea(area, 1);
+  const int width = plot.right - plot.left;
+  for (const long span : {50L, 600L, 799L, 1234L, 7777L, 19999L, 20000L}) {
+    LogGraphView view(series.lineCount());
+    view.show(count - span > 4321 ? 4321 : count - span, span);
+    test::RecordingCanvas canvas(802, 300);
+    paintLogGraph(canvas, series, view, picture, area);
+    for (const auto& [colour, lines] : {std::pair{kLogGraphTimeColour, series.timeLines()},
+                                        std::pair{kLogGraphMarkColour, series.markLines()}}) {
+      std::vector<int> expected;  // the columns of the records in view, each once
+      for (const long line : lines) {
+        if (line < view.first() || line >= view.first() + span) continue;
+        const int x = plot.left + view.columnOf(line, width);
+        if (expected.empty() || expected.back() != x) expected.push_back(x);
+      }
+      std::vector<int> ticks;
+      for (const test::LineRecord& l : canvas.lines()) {
+        if (l.pen.colour == colour && l.from.x == l.to.x && l.from.y == plot.top + 1) {
+          ticks.push_back(l.from.x);
+        }
+      }
+      EXPECT_EQ(ticks, expected) << span;
+    }
+  }
 }
 
 TEST(LogGraphPainter, marksSitAtTheirLinesColumnsAndKnockDotsOnTheRpmCurve) {

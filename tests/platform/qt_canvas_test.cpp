@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "image_probe.h"
 
@@ -394,6 +396,42 @@ TEST_F(CanvasTest, oemTextOtherThanBlocksIsDrawnInItsCells) {
   EXPECT_GT(bounds->right, 10 + 6 * 8);
   EXPECT_GE(bounds->top, 9);
   EXPECT_LE(bounds->bottom, 10 + 12);
+}
+
+// One-pixel strokes are written straight into a 32-bit image; into any other image Qt draws
+// them. Both must set the same pixels: steep, shallow, upright and level segments, solid and
+// dotted, lines and polylines, with and without a clip, parts outside the image too.
+TEST(CanvasPixels, strokesWrittenStraightSetThePixelsQtDraws) {
+  static QtFontSet fonts;
+  const std::vector<Point> path{{-5, 40},   {3, 3},    {3, 140},  {4, 2},    {60, 75},  {61, 10},
+                                {61, 149},  {62, 149}, {150, 20}, {151, 20}, {151, 90}, {230, 60},
+                                {120, 160}, {119, -8}, {20, 100}, {20, 100}};
+  for (const std::optional<Rect> clip :
+       {std::optional<Rect>{}, std::optional<Rect>{{15, 12, 140, 97}}}) {
+    for (const PenStyle style : {PenStyle::Solid, PenStyle::Dotted}) {
+      auto draw = [&](QImage::Format format) {
+        QImage image(200, 150, format);
+        image.fill(QColor(kGrey.r, kGrey.g, kGrey.b));
+        {
+          QtCanvas canvas(image, fonts, clip);
+          canvas.setPen({kBlue, 1, style});
+          canvas.polyline(path);
+          // Strokes that end upright, down and up: their end points stay bare.
+          const Point down[] = {{170, 20}, {170, 120}};
+          const Point up[] = {{180, 120}, {180, 14}};
+          canvas.polyline(down);
+          canvas.polyline(up);
+          canvas.setPen({kRed, 1, style});
+          canvas.moveTo(190, 2);
+          canvas.lineTo(100, 148);
+          canvas.lineTo(100, 5);
+        }
+        return image.convertToFormat(QImage::Format_RGB32);
+      };
+      EXPECT_EQ(draw(QImage::Format_RGB32), draw(QImage::Format_RGB888))
+          << (clip ? "clipped " : "") << (style == PenStyle::Dotted ? "dotted" : "solid");
+    }
+  }
 }
 
 }  // namespace

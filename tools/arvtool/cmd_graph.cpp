@@ -11,7 +11,7 @@
 #include "analysis/analysis_build.h"
 #include "analysis/log_graph/log_graph_overlay.h"
 #include "analysis/log_graph/log_graph_painter.h"
-#include "analysis/log_graph/log_graph_series_sink.h"
+#include "analysis/log_graph/log_graph_series_build.h"
 #include "analysis_tool.h"
 #include "platform/error_text.h"
 #include "platform/file_replace.h"
@@ -161,12 +161,14 @@ bool chooseSpan(const LogGraphSeries& series, const GraphArgs& args, LogGraphVie
   return true;
 }
 
-// The lines go straight into the series as they are built; none of their text is kept.
-std::optional<LogGraphSeries> readSeries(AnalysisToolSession& session, const std::string& log) {
-  LogGraphSeriesSink sink;
-  if (sink.stream() == nullptr) return std::nullopt;
-  AnalysisBuildResult built = buildAnalysisFile(log, sink.stream(), session.context());
-  LogGraphSeries series = sink.finish(built.knockCounts);
+// The series straight from the log's decoded frames, with only the channels drawn: no analysis
+// line is made, and a ten-hour log's series holds a few numbers a frame.
+std::optional<LogGraphSeries> readSeries(AnalysisToolSession& session, const std::string& log,
+                                         const std::vector<LogGraphChannel>& drawn) {
+  LogGraphChannelSet channels;
+  for (const LogGraphChannel channel : drawn) channels.set(static_cast<size_t>(channel));
+  LogGraphSeries series;
+  const AnalysisBuildResult built = buildLogGraphSeries(log, session.context(), channels, series);
   session.report(built.message);
   if (!built.ok()) return std::nullopt;
   return series;
@@ -191,7 +193,7 @@ struct OverlayParts {
 int readOverlay(AnalysisToolSession& session, const GraphArgs& parsed, const LogGraphSeries& series,
                 OverlayParts out) {
   const bool byDistance = parsed.axis == LogGraphAxis::Distance;
-  out.series = readSeries(session, *parsed.overlay);
+  out.series = readSeries(session, *parsed.overlay, parsed.channels);
   if (!out.series) return 1;
   if (out.series->lineCount() == 0) return fail(*parsed.overlay + " holds no good frame");
   if (byDistance) {
@@ -238,9 +240,8 @@ int runGraph(const ParsedArgs& args) {
   if (!settings) return 2;
 
   AnalysisToolSession session(*settings);
-  std::optional<AnalysisToolLines> lines = session.buildLines(parsed->analysis.log);
-  if (!lines) return 1;
-  const std::optional<LogGraphSeries> series = readSeries(session, parsed->analysis.log);
+  const std::optional<LogGraphSeries> series =
+      readSeries(session, parsed->analysis.log, parsed->channels);
   if (!series) return 1;
   if (series->lineCount() == 0) return fail(parsed->analysis.log + " holds no good frame");
 

@@ -20,13 +20,8 @@ Covered covered(const std::vector<float>& values, long shift, long first, long e
 
 }  // namespace
 
-ValueExtent ValueExtent::joined(const ValueExtent& other) const {
-  if (!other.any) return *this;
-  if (!any) return other;
-  return {std::min(low, other.low), std::max(high, other.high), true};
-}
-
-std::vector<LogGraphPoint> logGraphCurvePoints(const std::vector<float>& values, long shift,
+std::vector<LogGraphPoint> logGraphCurvePoints(const std::vector<float>& values,
+                                               const ValueBlocks& blocks, long shift,
                                                const LogGraphView& view, int width) {
   std::vector<LogGraphPoint> points;
   const long span = view.span();
@@ -47,25 +42,21 @@ std::vector<LogGraphPoint> logGraphCurvePoints(const std::vector<float>& values,
     const long to = view.first() + ((column + 1) * span + width - 1) / width;
     const Covered c = covered(values, shift, from, to);
     if (c.first >= c.end) continue;
-    const auto begin = values.begin() + c.first;
-    const auto [low, high] = std::minmax_element(begin, values.begin() + c.end);
-    const float first = *begin;
-    if (points.empty()) previous = first;
+    const ValueExtent e = blocks.extent(values, c.first, c.end);
+    if (points.empty()) previous = values[static_cast<size_t>(c.first)];
     // The stroke starts at the end nearer the previous column's last value.
-    const bool upwards = previous - *low <= *high - previous;
-    points.push_back({column, upwards ? *low : *high});
-    if (*high != *low) points.push_back({column, upwards ? *high : *low});
+    const bool upwards = previous - e.low <= e.high - previous;
+    points.push_back({column, upwards ? e.low : e.high});
+    if (e.high != e.low) points.push_back({column, upwards ? e.high : e.low});
     previous = values[static_cast<size_t>(c.end - 1)];
   }
   return points;
 }
 
-ValueExtent logGraphValueExtent(const std::vector<float>& values, long shift,
-                                const LogGraphView& view) {
+ValueExtent logGraphValueExtent(const std::vector<float>& values, const ValueBlocks& blocks,
+                                long shift, const LogGraphView& view) {
   const Covered c = covered(values, shift, view.first(), view.first() + view.span());
-  if (c.first >= c.end) return {};
-  const auto [low, high] = std::minmax_element(values.begin() + c.first, values.begin() + c.end);
-  return {*low, *high, true};
+  return blocks.extent(values, c.first, c.end);
 }
 
 void removeStraightRuns(std::vector<Point>& points) {

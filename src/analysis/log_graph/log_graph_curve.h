@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "analysis/log_graph/log_graph_curve_blocks.h"
 #include "analysis/log_graph/log_graph_view.h"
 #include "platform/canvas.h"
 
@@ -15,22 +16,15 @@ struct LogGraphPoint {
   float value = 0;
 };
 
-struct ValueExtent {
-  float low = 0;
-  float high = 0;
-  bool any = false;
-  bool empty() const { return !any; }
-  ValueExtent joined(const ValueExtent& other) const;
-};
-
 // values[j] is drawn where the view's line j + shift is (shift 0 for the log itself); lines the
-// view does not hold, and view lines without a value, are left out.
-std::vector<LogGraphPoint> logGraphCurvePoints(const std::vector<float>& values, long shift,
+// view does not hold, and view lines without a value, are left out. blocks are the values'.
+std::vector<LogGraphPoint> logGraphCurvePoints(const std::vector<float>& values,
+                                               const ValueBlocks& blocks, long shift,
                                                const LogGraphView& view, int width);
 
 // The lowest and highest of the values in view.
-ValueExtent logGraphValueExtent(const std::vector<float>& values, long shift,
-                                const LogGraphView& view);
+ValueExtent logGraphValueExtent(const std::vector<float>& values, const ValueBlocks& blocks,
+                                long shift, const LogGraphView& view);
 
 // Drops the points that lie on a straight run between their neighbours (level runs, and
 // points inside a column's vertical stroke): fewer points, the same picture.

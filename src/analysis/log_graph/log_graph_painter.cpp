@@ -169,20 +169,37 @@ void paintAxis(Canvas& canvas, const LogGraphSeries& series, const LogGraphView&
   }
 }
 
+// Calls draw(line, column) for the first of the lines in view in each pixel column that holds
+// any, in the order of the columns. It jumps to near the next column's lines after each one, so a
+// ten-hour log's 36,000 time records cost about as many looks as the plot has columns.
+template <typename Draw>
+void eachColumnsFirstLine(const std::vector<long>& lines, const LogGraphView& view, int width,
+                          Draw draw) {
+  const long end = view.first() + view.span();
+  int lastX = -1;
+  auto it = std::lower_bound(lines.begin(), lines.end(), view.first());
+  while (it != lines.end() && *it < end) {
+    const int x = view.columnOf(*it, width);
+    if (x != lastX) draw(*it, x);
+    lastX = x;
+    // A line before the next column's first: columnOf rounds, so one line short of the exact
+    // border, and the lines between are looked at one by one.
+    const long near =
+        view.first() +
+        static_cast<long>(std::floor((x + 1) * static_cast<double>(view.span()) / width)) - 1;
+    it = near > *it ? std::lower_bound(it + 1, lines.end(), near) : it + 1;
+  }
+}
+
 // Marks and time records as ticks hanging from the top of the plot, one a pixel column.
 void paintTicks(Canvas& canvas, const LogGraphView& view, const std::vector<long>& lines,
                 Rgb colour, const Rect& plot) {
   canvas.setPen({colour, 1, PenStyle::Solid});
-  const int width = plotColumns(plot);
-  int lastX = -1;
-  const auto from = std::lower_bound(lines.begin(), lines.end(), view.first());
-  for (auto it = from; it != lines.end() && *it < view.first() + view.span(); ++it) {
-    const int x = plot.left + view.columnOf(*it, width);
-    if (x == lastX) continue;
-    lastX = x;
+  eachColumnsFirstLine(lines, view, plotColumns(plot), [&](long, int column) {
+    const int x = plot.left + column;
     canvas.moveTo(x, plot.top + 1);
     canvas.lineTo(x, plot.top + 1 + kTickHeight);
-  }
+  });
 }
 
 // Each band over the extent of its lines, [first, last + 1) on the time axis, at least a pixel
@@ -205,11 +222,11 @@ void paintBands(Canvas& canvas, const LogGraphView& view, std::span<const LogGra
   }
 }
 
-void paintCurve(Canvas& canvas, const std::vector<float>& values, long shift,
+void paintCurve(Canvas& canvas, const LogGraphSeries& series, LogGraphChannel channel, long shift,
                 const LogGraphView& view, const LogGraphScale& scale, Rgb colour,
                 const Rect& plot) {
-  const std::vector<LogGraphPoint> curve =
-      logGraphCurvePoints(values, shift, view, plotColumns(plot));
+  const std::vector<LogGraphPoint> curve = logGraphCurvePoints(
+      series.values(channel), series.blocks(channel), shift, view, plotColumns(plot));
   if (curve.empty()) return;
   std::vector<Point> points;
   points.reserve(curve.size() + 1);
@@ -223,26 +240,22 @@ void paintKnock(Canvas& canvas, const LogGraphSeries& series, const LogGraphView
                 const LogGraphScale& rpmScale, const Rect& plot) {
   canvas.setPen({kLogGraphKnockColour, 1, PenStyle::Solid});
   canvas.setBrush({kLogGraphKnockColour, false});
-  const int width = plotColumns(plot);
-  const std::vector<long>& lines = series.knockLines();
-  int lastX = -1;
-  const auto from = std::lower_bound(lines.begin(), lines.end(), view.first());
-  for (auto it = from; it != lines.end() && *it < view.first() + view.span(); ++it) {
-    const int x = plot.left + view.columnOf(*it, width);
-    if (x == lastX) continue;  // one dot a column is all the eye can tell apart
-    lastX = x;
-    const int yy = logGraphValueY(rpmScale, series.value(LogGraphChannel::Rpm, *it), plot);
-    paintKnockDot(canvas, x, yy);
-  }
+  // One dot a column is all the eye can tell apart.
+  eachColumnsFirstLine(series.knockLines(), view, plotColumns(plot), [&](long line, int column) {
+    const int x = plot.left + column;
+    paintKnockDot(canvas, x,
+                  logGraphValueY(rpmScale, series.value(LogGraphChannel::Rpm, line), plot));
+  });
 }
 
 LogGraphScale scaleOf(const LogGraphSeries& series, const LogGraphView& view,
                       const LogGraphPicture& picture, LogGraphChannel channel) {
   if (const std::optional<LogGraphScale> fixed = fixedScale(picture, channel)) return *fixed;
-  ValueExtent extent = logGraphValueExtent(series.values(channel), 0, view);
-  if (picture.overlay != nullptr) {
-    extent = extent.joined(logGraphValueExtent(picture.overlay->series->values(channel),
-                                               picture.overlay->shift, view));
+  ValueExtent extent = logGraphValueExtent(series.values(channel), series.blocks(channel), 0, view);
+  if (const LogGraphOverlay* overlay = picture.overlay) {
+    const LogGraphSeries& second = *overlay->series;
+    extent = extent.joined(
+        logGraphValueExtent(second.values(channel), second.blocks(channel), overlay->shift, view));
   }
   return dataScale(channel, extent);
 }
@@ -345,7 +358,7 @@ void paintLogGraph(Canvas& canvas, const LogGraphSeries& series, const LogGraphV
   if (const LogGraphOverlay* overlay = picture.overlay) {
     for (size_t i = scales.size(); i-- > 0;) {
       const LogGraphChannel channel = picture.channels[i];
-      paintCurve(canvas, overlay->series->values(channel), overlay->shift, view, scales[i],
+      paintCurve(canvas, *overlay->series, channel, overlay->shift, view, scales[i],
                  curveColour(channel, true), plot);
     }
   }
@@ -353,8 +366,7 @@ void paintLogGraph(Canvas& canvas, const LogGraphSeries& series, const LogGraphV
   for (size_t i = scales.size(); i-- > 0;) {
     const LogGraphChannel channel = picture.channels[i];
     if (channel == LogGraphChannel::Rpm) rpmScale = scales[i];
-    paintCurve(canvas, series.values(channel), 0, view, scales[i], curveColour(channel, false),
-               plot);
+    paintCurve(canvas, series, channel, 0, view, scales[i], curveColour(channel, false), plot);
   }
   paintKnock(canvas, series, view, rpmScale, plot);
 

@@ -27,19 +27,29 @@ int digitsIn(const char* line, int first, int last) {
 
 constexpr long kLinesPerRead = 1024;
 
+// The counter is 16 bits and wraps; a rise of more than half its range is a restart.
+bool knockRise(uint16_t before, uint16_t after) {
+  const auto rise = static_cast<uint16_t>(after - before);
+  return rise != 0 && rise < 0x8000;
+}
+
 }  // namespace
 
 void LogGraphSeries::reserve(long lines) {
   const auto n = static_cast<size_t>(std::max(0L, lines));
-  for (auto& column : values_) column.reserve(n);
+  for (size_t c = 0; c < values_.size(); ++c) {
+    if (kept_[c]) values_[c].reserve(n);
+  }
   runSeconds_.reserve(n);
   pulseCounts_.reserve(n);
   pulsesPerMile_.reserve(n);
+  seconds_.reserve(n);
 }
 
 void LogGraphSeries::addLine(const char* line) {
   const long index = lineCount();
   for (size_t c = 0; c < kLogGraphChannels.size(); ++c) {
+    if (!kept_[c]) continue;
     values_[c].push_back(
         static_cast<float>(logGraphChannelValue(line, kLogGraphChannels[c].channel)));
   }
@@ -51,19 +61,34 @@ void LogGraphSeries::addLine(const char* line) {
   if (line[0] == static_cast<char>(LineFlag::Time)) timeLines_.push_back(index);
 }
 
+void LogGraphSeries::addValues(const LogGraphLineValues& line) {
+  const long index = lineCount();
+  for (size_t c = 0; c < line.values.size(); ++c) {
+    if (kept_[c]) values_[c].push_back(line.values[c]);
+  }
+  runSeconds_.push_back(line.runSeconds);
+  pulseCounts_.push_back(line.pulseCount);
+  pulsesPerMile_.push_back(line.pulsesPerMile);
+  if (line.flag == LineFlag::Mark) markLines_.push_back(index);
+  if (line.flag == LineFlag::Time) timeLines_.push_back(index);
+  if (index > 0 && knockRise(lastKnockCount_, line.knockCount)) knockLines_.push_back(index);
+  lastKnockCount_ = line.knockCount;
+}
+
 void LogGraphSeries::finish(const std::vector<uint16_t>& knockCounts) {
   shareOutSeconds();
+  for (size_t c = 0; c < values_.size(); ++c) blocks_[c] = ValueBlocks(values_[c]);
   const std::vector<float>& speed = values_[static_cast<size_t>(LogGraphChannel::Speed)];
   launchLine_ = -1;
   for (size_t i = 0; i + 1 < speed.size() && launchLine_ < 0; ++i) {
     if (speed[i] == 0 && speed[i + 1] > 0) launchLine_ = static_cast<long>(i);
   }
+  // Lines added with their values have their knock events already.
+  if (knockCounts.empty()) return;
   knockLines_.clear();
   const size_t known = std::min(knockCounts.size(), runSeconds_.size());
   for (size_t i = 1; i < known; ++i) {
-    // The counter is 16 bits and wraps; a rise of more than half its range is a restart.
-    const uint16_t rise = static_cast<uint16_t>(knockCounts[i] - knockCounts[i - 1]);
-    if (rise != 0 && rise < 0x8000) knockLines_.push_back(static_cast<long>(i));
+    if (knockRise(knockCounts[i - 1], knockCounts[i])) knockLines_.push_back(static_cast<long>(i));
   }
 }
 

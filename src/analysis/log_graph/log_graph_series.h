@@ -3,13 +3,29 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
+#include "analysis/analysis_line.h"
 #include "analysis/line_store.h"
 #include "analysis/log_graph/log_graph_channels.h"
+#include "analysis/log_graph/log_graph_curve_blocks.h"
 
 namespace arv {
+
+// A set of channels, by their place in kLogGraphChannels.
+using LogGraphChannelSet = std::bitset<kLogGraphChannels.size()>;
+
+// One line's fields as numbers: values[c] for the channels kept, with the frame's knock counter.
+struct LogGraphLineValues {
+  std::array<float, kLogGraphChannels.size()> values{};
+  int runSeconds = 0;
+  LineFlag flag = LineFlag::Plain;
+  uint16_t knockCount = 0;
+  uint16_t pulseCount = 0;
+  int32_t pulsesPerMile = 0;
+};
 
 class LogGraphSeries {
  public:
@@ -20,6 +36,11 @@ class LogGraphSeries {
   // Building a series line by line as the analysis build writes them (see
   // log_graph_series_sink.h), so that the lines need not be kept: add every line, then finish.
   void addLine(const char* line);
+  // Or line by line from the values the lines would print (see log_graph_series_build.h), then
+  // finish with no counts.
+  void addValues(const LogGraphLineValues& line);
+  // Keeps only these channels' values (set before the first line); the others' stay empty.
+  void keepOnly(LogGraphChannelSet channels) { kept_ = channels; }
   // Room for about this many lines, so that adding them moves nothing.
   void reserve(long lines);
   void finish(const std::vector<uint16_t>& knockCounts);
@@ -35,6 +56,10 @@ class LogGraphSeries {
   // quarter-mile timing integrates a run's distance from.
   const std::vector<uint16_t>& pulseCounts() const { return pulseCounts_; }
   const std::vector<int32_t>& pulsesPerMile() const { return pulsesPerMile_; }
+  // The channel's values in blocks, for the lowest and highest value of a stretch of lines.
+  const ValueBlocks& blocks(LogGraphChannel channel) const {
+    return blocks_[static_cast<size_t>(channel)];
+  }
   int runSeconds(long line) const { return runSeconds_[static_cast<size_t>(line)]; }
   // The line's time in seconds from the log's first line: the run time's whole seconds shared out
   // among the lines that print them, so that it rises with every line.
@@ -56,6 +81,9 @@ class LogGraphSeries {
 
  private:
   std::array<std::vector<float>, kLogGraphChannels.size()> values_;
+  std::array<ValueBlocks, kLogGraphChannels.size()> blocks_;
+  LogGraphChannelSet kept_ = LogGraphChannelSet().set();
+  uint16_t lastKnockCount_ = 0;
   void shareOutSeconds();
   std::vector<int> runSeconds_;
   std::vector<uint16_t> pulseCounts_;

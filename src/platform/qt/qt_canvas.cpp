@@ -49,6 +49,28 @@ std::optional<QRect> blockPart(char16_t ch) {
   }
 }
 
+// Passes each pixel of a one-pixel line from a to b, without b, to put; a dotted line every other
+// one, its pattern running on in phase.
+template <typename Put>
+void walkLine(Point a, Point b, bool dotted, int& phase, Put put) {
+  const int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
+  const int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
+  int err = dx + dy;
+  for (int x = a.x, y = a.y; x != b.x || y != b.y;) {
+    if (!dotted || phase % 2 == 0) put(x, y);
+    ++phase;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
 }  // namespace
 
 QtCanvas::QtCanvas(QImage& image, const QtFontSet& fonts, std::optional<Rect> clip,
@@ -56,10 +78,15 @@ QtCanvas::QtCanvas(QImage& image, const QtFontSet& fonts, std::optional<Rect> cl
     : image_(image), fonts_(fonts), cells_(cells), painter_(&image) {
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  pixelBounds_ = image.rect();
   if (clip) {
     auto rect = toQRect(*clip);
     painter_.setClipRect(rect ? *rect : QRect(0, 0, 0, 0));
+    pixelBounds_ &= rect ? *rect : QRect();
   }
+  const QImage::Format format = image.format();
+  writesPixels_ = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                  format == QImage::Format_ARGB32_Premultiplied;
 }
 
 QtCanvas::~QtCanvas() { painter_.end(); }
@@ -81,23 +108,8 @@ BackgroundMode QtCanvas::setBackgroundMode(BackgroundMode mode) {
 TextAlign QtCanvas::setTextAlign(TextAlign align) { return std::exchange(align_, align); }
 
 void QtCanvas::plotLine(Point a, Point b, std::vector<QPoint>& out) {
-  const int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
-  const int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
-  int err = dx + dy;
-  const bool dotted = pen_.style == PenStyle::Dotted;
-  for (int x = a.x, y = a.y; x != b.x || y != b.y;) {
-    if (!dotted || dotPhase_ % 2 == 0) out.emplace_back(x, y);
-    ++dotPhase_;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  walkLine(a, b, pen_.style == PenStyle::Dotted, dotPhase_,
+           [&](int x, int y) { out.emplace_back(x, y); });
 }
 
 // An upright or level solid stroke is one fill of the pixels plotLine would set (all but the
@@ -109,7 +121,7 @@ bool QtCanvas::fillStraight(Point a, Point b) {
   };
   const auto [left, right] = a.x == b.x ? std::pair{a.x, a.x} : span(a.x, b.x);
   const auto [top, bottom] = a.y == b.y ? std::pair{a.y, a.y} : span(a.y, b.y);
-  painter_.fillRect(QRect(left, top, right - left + 1, bottom - top + 1), toQColor(pen_.colour));
+  fillInPenColour(QRect(left, top, right - left + 1, bottom - top + 1));
   return true;
 }
 
@@ -118,17 +130,44 @@ void QtCanvas::touchStroke(const QRect& box) {
   touch(box.normalized().adjusted(-reach, -reach, reach, reach));
 }
 
+// Qt's cost per point, and per row of a one-pixel-wide fill, is many times the write itself; an
+// image of 32-bit pixels that only this canvas holds is written straight. The pen is opaque.
+QRgb* QtCanvas::ownPixels() {
+  if (!writesPixels_ || !image_.isDetached()) return nullptr;
+  return reinterpret_cast<QRgb*>(image_.bits());
+}
+
 void QtCanvas::drawPoints(const std::vector<QPoint>& points) {
   if (points.empty()) return;
+  if (QRgb* pixels = ownPixels()) {
+    const QRgb colour = qRgb(pen_.colour.r, pen_.colour.g, pen_.colour.b);
+    const qsizetype stride = image_.bytesPerLine() / 4;
+    for (const QPoint& p : points) {
+      if (pixelBounds_.contains(p)) pixels[p.y() * stride + p.x()] = colour;
+    }
+    return;
+  }
   painter_.setPen(QPen(toQColor(pen_.colour), 1));
   painter_.drawPoints(points.data(), static_cast<int>(points.size()));
+}
+
+void QtCanvas::fillInPenColour(const QRect& rect) {
+  if (QRgb* pixels = ownPixels()) {
+    const QRgb colour = qRgb(pen_.colour.r, pen_.colour.g, pen_.colour.b);
+    const qsizetype stride = image_.bytesPerLine() / 4;
+    const QRect r = rect & pixelBounds_;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      std::fill_n(pixels + y * stride + r.left(), r.width(), colour);
+    }
+    return;
+  }
+  painter_.fillRect(rect, toQColor(pen_.colour));
 }
 
 // Upright runs of solid pixels as one fill each: a zoomed-out curve is mostly long strokes up and
 // down, which cost a fill apiece instead of a point a pixel.
 void QtCanvas::drawRuns(std::vector<QPoint>& pixels) {
   constexpr size_t kShortestRun = 3;
-  const QColor colour = toQColor(pen_.colour);
   size_t kept = 0;
   for (size_t i = 0; i < pixels.size();) {
     size_t end = i + 1;
@@ -141,7 +180,7 @@ void QtCanvas::drawRuns(std::vector<QPoint>& pixels) {
     if (end - i >= kShortestRun) {
       const int top = std::min(pixels[i].y(), pixels[end - 1].y());
       const int bottom = std::max(pixels[i].y(), pixels[end - 1].y());
-      painter_.fillRect(QRect(pixels[i].x(), top, 1, bottom - top + 1), colour);
+      fillInPenColour(QRect(pixels[i].x(), top, 1, bottom - top + 1));
     } else {
       for (size_t k = i; k < end; ++k) pixels[kept++] = pixels[k];
     }
@@ -179,14 +218,46 @@ void QtCanvas::lineTo(int x, int y) {
   position_ = to;
 }
 
+// The pixels plotLine and the straight fills would set, written as they are found.
+void QtCanvas::polylineInPixels(std::span<const Point> points, QRgb* pixels) {
+  const QRgb colour = qRgb(pen_.colour.r, pen_.colour.g, pen_.colour.b);
+  const qsizetype stride = image_.bytesPerLine() / 4;
+  const QRect& bounds = pixelBounds_;
+  const int left = bounds.left(), top = bounds.top();
+  const auto width = static_cast<unsigned>(bounds.width());
+  const auto height = static_cast<unsigned>(bounds.height());
+  const auto put = [&](int x, int y) {
+    if (static_cast<unsigned>(x - left) < width && static_cast<unsigned>(y - top) < height) {
+      pixels[y * stride + x] = colour;
+    }
+  };
+  const bool dotted = pen_.style == PenStyle::Dotted;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const Point a = points[i - 1];
+    const Point b = points[i];
+    if (!dotted && a.x == b.x && a.y != b.y) {
+      if (static_cast<unsigned>(a.x - left) >= width) continue;
+      const int from = std::max(a.y < b.y ? a.y : b.y + 1, top);
+      const int to = std::min(a.y < b.y ? b.y - 1 : a.y, bounds.bottom());
+      for (int y = from; y <= to; ++y) pixels[y * stride + a.x] = colour;
+      continue;
+    }
+    walkLine(a, b, dotted, dotPhase_, put);
+  }
+}
+
 void QtCanvas::polyline(std::span<const Point> points) {
   if (points.size() < 2) return;
   QRect box(QPoint(points[0].x, points[0].y), QSize(1, 1));
   for (Point p : points) box |= QRect(QPoint(p.x, p.y), QSize(1, 1));
   touchStroke(box);
   if (pen_.width == 1) {
-    std::vector<QPoint> pixels;
     dotPhase_ = 0;
+    if (QRgb* own = ownPixels()) {
+      polylineInPixels(points, own);
+      return;
+    }
+    std::vector<QPoint> pixels;
     const bool solid = pen_.style == PenStyle::Solid;
     for (size_t i = 1; i < points.size(); ++i) {
       const Point a = points[i - 1];

@@ -59,6 +59,9 @@ class QtCanvas : public Canvas {
   bool fillStraight(Point a, Point b);
   void drawPoints(const std::vector<QPoint>& points);
   void drawRuns(std::vector<QPoint>& pixels);
+  void fillInPenColour(const QRect& rect);
+  QRgb* ownPixels();
+  void polylineInPixels(std::span<const Point> points, QRgb* pixels);
   QPen outlinePen() const;
   void drawOemText(int left, int top, std::string_view text, const QtFont& font);
   void drawGlyphs(int left, int top, std::string_view text, const QtFont& font);
@@ -84,6 +87,8 @@ class QtCanvas : public Canvas {
   int dotPhase_ = 0;  // the dot pattern runs on across connected segments
   QRect touched_;
   std::array<std::optional<AsciiGlyphPainter>, 6> asciiPainters_;  // per FontId, at first use
+  QRect pixelBounds_;                                              // the image inside the clip
+  bool writesPixels_ = false;
 };
 
 }  // namespace arv
