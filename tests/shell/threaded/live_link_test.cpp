@@ -132,7 +132,9 @@ TEST(LiveLink, aFullDeviceShowsTheWriteErrorOnceAndClosesTheLog) {
 }
 
 TEST(LiveLink, thePortLineFollowsTheLinkAsItGoesAndComesBack) {
-  LiveRig rig({"--hangup-after", "1", "--down", "1"});
+  // Down for three seconds: the state is polled, and a loaded machine can hold the user-interface
+  // thread for longer than a one-second outage.
+  LiveRig rig({"--hangup-after", "2", "--down", "3"});
   ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
   EXPECT_TRUE(rig.showsPortState("Open"));
   ASSERT_TRUE(rig.portClosedWithin(8000));
