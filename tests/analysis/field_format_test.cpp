@@ -163,21 +163,26 @@ TEST(FieldWriter, fixedMatchesPrintfOverArbitraryDoubles) {
   }
 }
 
+// V in a field of WIDTH, space- and zero-padded, as printf writes it.
+void expectIntegerAsPrintf(long v, int width) {
+  char expected[64];
+  LineBuffer out;
+  std::snprintf(expected, sizeof expected, "%*ld", width, v);
+  FieldWriter(out).integer(v, width);
+  EXPECT_EQ(out.view(), expected) << v << " width " << width;
+  out.clear();
+  std::snprintf(expected, sizeof expected, "%0*ld", width, v);
+  FieldWriter(out).integer(v, width, true);
+  EXPECT_EQ(out.view(), expected) << v << " zero-padded width " << width;
+}
+
 TEST(FieldWriter, integersMatchPrintf) {
   const long values[] = {0,     1,         -1,      5,       -5,       9,       10,
                          99,    -99,       100,     999,     -999,     1000,    9999,
                          65535, 123456789, INT_MAX, INT_MIN, LONG_MAX, LONG_MIN};
   for (long v : values) {
     for (int width : {0, 1, 2, 3, 4, 5, 6}) {
-      char expected[64];
-      LineBuffer out;
-      std::snprintf(expected, sizeof expected, "%*ld", width, v);
-      FieldWriter(out).integer(v, width);
-      EXPECT_EQ(out.view(), expected) << v << " width " << width;
-      out.clear();
-      std::snprintf(expected, sizeof expected, "%0*ld", width, v);
-      FieldWriter(out).integer(v, width, true);
-      EXPECT_EQ(out.view(), expected) << v << " zero-padded width " << width;
+      expectIntegerAsPrintf(v, width);
     }
   }
 }
@@ -198,15 +203,7 @@ TEST(FieldWriter, valuesAroundEveryPowerOfTenMatchPrintfInNarrowAndWideFields) {
   }
   for (int width : {0, 2, 3, 15, 16, 17, 25}) {
     for (long v : integers) {
-      char expected[64];
-      LineBuffer out;
-      std::snprintf(expected, sizeof expected, "%*ld", width, v);
-      FieldWriter(out).integer(v, width);
-      EXPECT_EQ(out.view(), expected) << v << " width " << width;
-      out.clear();
-      std::snprintf(expected, sizeof expected, "%0*ld", width, v);
-      FieldWriter(out).integer(v, width, true);
-      EXPECT_EQ(out.view(), expected) << v << " zero-padded width " << width;
+      expectIntegerAsPrintf(v, width);
     }
     for (double v : reals) {
       for (int precision = 0; precision <= 3; ++precision) {
