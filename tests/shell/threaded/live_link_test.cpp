@@ -191,6 +191,26 @@ TEST(LiveLink, aSilentLinkVeilsTheLastValuesUntilFramesComeAgain) {
       << rig.linkReport();
 }
 
+// Opens LOG for recording and lets a few thousand bytes of the stream reach it.
+void recordSomeStream(LiveRig& rig, const std::string& log) {
+  Program& p = rig.program();
+  const uint64_t before = p.comm.bytesReceived();
+  ASSERT_TRUE(p.recorder.open(log, p.settings).ok());
+  ASSERT_TRUE(pumpUntil([&] { return p.comm.bytesReceived() > before + 6000; }, 10000));
+}
+
+// The log's last bytes are the last the simulator sent (its --sent-log SENT_LOG).
+void expectLogEndsAsTheStream(const std::string& log, const std::string& sentLog) {
+  const std::vector<uint8_t> logged = test::readByteFile(log);
+  const std::vector<uint8_t> streamed = test::readByteFile(sentLog);
+  constexpr size_t kTail = 2000;
+  ASSERT_GT(logged.size(), kTail);
+  ASSERT_GT(streamed.size(), kTail);
+  EXPECT_EQ(std::vector<uint8_t>(logged.end() - kTail, logged.end()),
+            std::vector<uint8_t>(streamed.end() - kTail, streamed.end()))
+      << "logged " << logged.size() << ", sent " << streamed.size();
+}
+
 // Closing the program stops the stream before the log closes: the log ends with the last byte
 // the ECM sent.
 TEST(LiveLink, closingTheProgramKeepsTheEndOfTheStreamInTheLog) {
@@ -200,20 +220,12 @@ TEST(LiveLink, closingTheProgramKeepsTheEndOfTheStreamInTheLog) {
   ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
   Program& p = rig.program();
   const std::string log = rig.path("end.dat");
-  const uint64_t before = p.comm.bytesReceived();
-  ASSERT_TRUE(p.recorder.open(log, p.settings).ok());
-  ASSERT_TRUE(pumpUntil([&] { return p.comm.bytesReceived() > before + 6000; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(recordSomeStream(rig, log));
   rig.window().close();
   EXPECT_FALSE(p.recorder.logging());
   ASSERT_TRUE(rig.printed("stream off", 5000)) << rig.simulatorOutput();
   ASSERT_EQ(rig.end(5000), 0) << rig.simulatorOutput();
-  const std::vector<uint8_t> logged = test::readByteFile(log);
-  const std::vector<uint8_t> streamed = test::readByteFile(sentLog);
-  constexpr size_t kTail = 2000;
-  ASSERT_GT(streamed.size(), kTail);
-  EXPECT_EQ(std::vector<uint8_t>(logged.end() - kTail, logged.end()),
-            std::vector<uint8_t>(streamed.end() - kTail, streamed.end()))
-      << "logged " << logged.size() << ", sent " << streamed.size();
+  expectLogEndsAsTheStream(log, sentLog);
 }
 
 // A stop signal while a log records and the configuration cannot be saved: no box waits for
@@ -226,9 +238,7 @@ TEST(LiveLink, aSignalledCloseWithAFailingSaveStillEndsTheLogWholeAndSaysWhy) {
   ASSERT_TRUE(rig.startAndOpen()) << rig.linkReport();
   Program& p = rig.program();
   const std::string log = rig.path("end.dat");
-  const uint64_t before = p.comm.bytesReceived();
-  ASSERT_TRUE(p.recorder.open(log, p.settings).ok());
-  ASSERT_TRUE(pumpUntil([&] { return p.comm.bytesReceived() > before + 6000; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(recordSomeStream(rig, log));
   // A folder where the file was: no save can replace it, not even as root.
   std::filesystem::remove(rig.configPath());
   std::filesystem::create_directory(rig.configPath());
@@ -242,14 +252,7 @@ TEST(LiveLink, aSignalledCloseWithAFailingSaveStillEndsTheLogWholeAndSaysWhy) {
   EXPECT_NE(said.find(rig.configPath()), std::string::npos) << said;
   ASSERT_TRUE(rig.printed("stream off", 5000)) << rig.simulatorOutput();
   ASSERT_EQ(rig.end(5000), 0) << rig.simulatorOutput();
-  const std::vector<uint8_t> logged = test::readByteFile(log);
-  const std::vector<uint8_t> streamed = test::readByteFile(sentLog);
-  constexpr size_t kTail = 2000;
-  ASSERT_GT(logged.size(), kTail);
-  ASSERT_GT(streamed.size(), kTail);
-  EXPECT_EQ(std::vector<uint8_t>(logged.end() - kTail, logged.end()),
-            std::vector<uint8_t>(streamed.end() - kTail, streamed.end()))
-      << "logged " << logged.size() << ", sent " << streamed.size();
+  expectLogEndsAsTheStream(log, sentLog);
 }
 
 // Where the tachometer's needle ends for an engine speed, out of 7000 RPM.
